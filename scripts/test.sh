@@ -6,24 +6,25 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 jobs=$(nproc)
+root=${SERANTO_BUILD_ROOT:-build}
 export CTEST_OUTPUT_ON_FAILURE=1
 
 echo "== g++ build and tests"
-cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$root/gcc" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-cmake --build build/gcc -j "$jobs"
-ctest --test-dir build/gcc -j "$jobs"
+cmake --build "$root/gcc" -j "$jobs"
+ctest --test-dir "$root/gcc" -j "$jobs"
 
 echo "== clang++ build with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B "$root/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSERANTO_SANITIZE=address,undefined
-cmake --build build/asan -j "$jobs"
+cmake --build "$root/asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan -j "$jobs"
+  ctest --test-dir "$root/asan" -j "$jobs"
 
 echo "== MinGW-w64 cross build (i686, real Windows headers)"
-cmake -S . -B build/mingw -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B "$root/mingw" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
-cmake --build build/mingw -j "$jobs"
+cmake --build "$root/mingw" -j "$jobs"
 
 echo "All test builds passed."
