@@ -1,0 +1,15 @@
+// Appending a whole block: AppendBlock cuts at the capacity, so room is made first and no
+// label, unit or caption text is lost on the way into a line.
+#ifndef SERANTO_MODEL_KEL_APPEND_H
+#define SERANTO_MODEL_KEL_APPEND_H
+
+#include "base/Kel_BLC.h"
+
+inline bool AppendWhole(Kel_BLC* to, const Kel_BLC* from) {
+  if (to == nullptr || from == nullptr)
+    return false;
+  to->Reserve(from->Length() + 1);
+  return to->AppendBlock(from);
+}
+
+#endif

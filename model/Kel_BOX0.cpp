@@ -1,0 +1,933 @@
+// Form field: binding, the integer view of the bound variable, value to text and back by
+// display type, ranges, label and unit texts, focus rules and the form-line readers.
+#include "model/Kel_BOX0.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "model/Kel_Append.h"
+#include "model/Kel_BIG.h"
+#include "model/Kel_DF.h"
+#include "model/Kel_ER.h"
+#include "model/Kel_Saturate.h"
+
+namespace {
+
+Kel_BOX0::TextResolver g_resolver = nullptr;
+
+constexpr const char* kNoText = "-?-";
+
+// Bits [first, first + count) of v; a count <= 0 keeps every bit above first.
+std::uint32_t GetBits(std::uint32_t v, std::int32_t first, std::int32_t count) {
+  v >>= first;
+  if (count > 0 && count < 32)
+    v &= (1u << count) - 1u;
+  return v;
+}
+
+std::uint32_t PutBits(std::uint32_t field, std::int32_t first, std::int32_t count,
+                      std::uint32_t v) {
+  if (count <= 0)
+    return field << first;
+  const std::uint32_t low = count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1u;
+  const std::uint32_t mask = low << first;
+  return (v & ~mask) | ((field << first) & mask);
+}
+
+// Bit positions and counts come from the file: anything a 32-bit word cannot hold is refused.
+bool ValidBits(std::int32_t first, std::int32_t count) {
+  return first >= 0 && first < 32 && count >= 0 && count <= 32;
+}
+
+// The number of bits that x needs, at least 1; -1 when that is more than a word holds.
+std::int32_t BitsFor(double x) {
+  if (std::isnan(x) || x <= 1.0)
+    return 1;
+  const double n = std::floor(std::log(std::fabs(x) + 0.1) / std::log(2.0) + 1.0);
+  if (!(n <= 32.0))
+    return -1;
+  return static_cast<std::int32_t>(n);
+}
+
+}  // namespace
+
+Kel_BOX0::TextResolver Kel_BOX0::SetTextResolver(TextResolver resolver) {
+  TextResolver before = g_resolver;
+  g_resolver = resolver;
+  return before;
+}
+
+Kel_BOX0::Kel_BOX0() {
+  Kel_BOX0::Clear();
+}
+
+Kel_BOX0::~Kel_BOX0() {
+  Kel_BOX0::Clear();
+  ClearMarked();
+}
+
+void Kel_BOX0::Clear() {
+  m_kind = 0;
+  m_format.Reset();
+  Unbind();
+  m_highlight = false;
+  m_inputBlocked = false;
+  m_editable = false;
+}
+
+bool Kel_BOX0::CopyFrom(const Kel_BAS* other) {
+  const auto* src = dynamic_cast<const Kel_BOX0*>(other);
+  if (src == nullptr || src == this)
+    return true;
+  Unbind();
+  m_format.CopyFrom(&src->m_format);
+  m_bound = src->m_bound;
+  m_dataType = src->m_dataType;
+  m_editable = src->m_editable;
+  return true;
+}
+
+bool Kel_BOX0::SetFormat(const Kel_MASKE* record) {
+  Clear();
+  return m_format.CopyFrom(record);
+}
+
+void Kel_BOX0::CopyBinding(const Kel_BOX0* other) {
+  if (other == nullptr || other == this)
+    return;
+  Unbind();
+  m_bound = other->m_bound;
+  m_dataType = other->m_dataType;
+}
+
+// ---- binding
+
+void Kel_BOX0::DeleteOwned() {
+  if (!OwnsData() || m_bound == nullptr)
+    return;
+  switch (m_dataType) {
+    case kDataString:
+    case kDataBlock:
+      delete static_cast<Kel_BLC*>(m_bound);
+      break;
+    case kDataShort:
+      delete static_cast<std::int16_t*>(m_bound);
+      break;
+    case kDataUShort:
+      delete static_cast<std::uint16_t*>(m_bound);
+      break;
+    case kDataLong:
+      delete static_cast<std::int32_t*>(m_bound);
+      break;
+    case kDataULong:
+      delete static_cast<std::uint32_t*>(m_bound);
+      break;
+    case kDataDouble:
+      delete static_cast<double*>(m_bound);
+      break;
+    case kDataTime:
+      delete static_cast<SYSTEMTIME*>(m_bound);
+      break;
+    case kDataCaption:
+      delete static_cast<Kel_BIG*>(m_bound);
+      break;
+    default:
+      break;
+  }
+}
+
+void Kel_BOX0::Unbind() {
+  DeleteOwned();
+  ClearMarked();
+  m_dataType = kDataNone;
+  m_bound = nullptr;
+}
+
+bool Kel_BOX0::Bind(std::uint8_t code, void* p) {
+  Unbind();
+  m_dataType = code;
+  m_bound = p;
+  return true;
+}
+
+bool Kel_BOX0::BindString(Kel_BLC* s) {
+  Unbind();
+  return s != nullptr && Bind(kDataString, s);
+}
+
+bool Kel_BOX0::BindBlock(Kel_BLC* b) {
+  Unbind();
+  return b != nullptr && Bind(kDataBlock, b);
+}
+
+bool Kel_BOX0::BindShort(std::int16_t* v) {
+  return Bind(kDataShort, v);
+}
+bool Kel_BOX0::BindLong(std::int32_t* v) {
+  return Bind(kDataLong, v);
+}
+bool Kel_BOX0::BindByte(std::uint8_t* v) {
+  return Bind(kDataByte, v);
+}
+bool Kel_BOX0::BindUShort(std::uint16_t* v) {
+  return Bind(kDataUShort, v);
+}
+bool Kel_BOX0::BindULong(std::uint32_t* v) {
+  return Bind(kDataULong, v);
+}
+bool Kel_BOX0::BindDouble(double* v) {
+  return Bind(kDataDouble, v);
+}
+bool Kel_BOX0::BindBitByte(std::uint8_t* v) {
+  return Bind(kDataBitByte, v);
+}
+bool Kel_BOX0::BindTime(SYSTEMTIME* t) {
+  return Bind(kDataTime, t);
+}
+
+bool Kel_BOX0::BindCaption(Kel_BIG* caption) {
+  Unbind();
+  if (caption == nullptr)
+    return false;
+  m_format.typeWord = static_cast<std::int16_t>(m_format.typeWord | Kel_MASKE::kCaptionBound);
+  return Bind(kDataCaption, caption);
+}
+
+bool Kel_BOX0::BindObject(Kel_ER* reference) {
+  Unbind();
+  return reference != nullptr && Bind(kDataObject, reference);
+}
+
+bool Kel_BOX0::BindElement(Kel_ELLI* element) {
+  Unbind();
+  return element != nullptr && Bind(kDataElement, element);
+}
+
+bool Kel_BOX0::BindOrMakeString(Kel_BLC_STR** s, bool create) {
+  if (s == nullptr)
+    return false;
+  if (*s == nullptr) {
+    if (!create)
+      return false;
+    *s = new (std::nothrow) Kel_BLC_STR();
+    if (*s == nullptr)
+      return false;
+  }
+  return BindString(*s);
+}
+
+bool Kel_BOX0::BindNew(std::uint8_t code) {
+  Unbind();
+  void* p = nullptr;
+  switch (code) {
+    case kDataString:
+    case kDataBlock:
+      p = new (std::nothrow) Kel_BLC_STR();
+      break;
+    case kDataShort:
+      p = new (std::nothrow) std::int16_t(0);
+      break;
+    case kDataUShort:
+      p = new (std::nothrow) std::uint16_t(0);
+      break;
+    case kDataLong:
+      p = new (std::nothrow) std::int32_t(0);
+      break;
+    case kDataULong:
+      p = new (std::nothrow) std::uint32_t(0);
+      break;
+    case kDataDouble:
+      p = new (std::nothrow) double(0.0);
+      break;
+    case kDataTime:
+      p = new (std::nothrow) SYSTEMTIME{};
+      break;
+    case kDataCaption:
+      p = new (std::nothrow) Kel_BIG();
+      break;
+    default:
+      return false;
+  }
+  if (p == nullptr)
+    return false;
+  Bind(code, p);
+  SetMarked();
+  return true;
+}
+
+// ---- integer view
+
+bool Kel_BOX0::GetWide(std::int64_t& out) const {
+  if (m_bound == nullptr)
+    return false;
+  switch (m_dataType) {
+    case kDataShort:
+      out = *static_cast<const std::int16_t*>(m_bound);
+      return true;
+    case kDataLong:
+      out = *static_cast<const std::int32_t*>(m_bound);
+      return true;
+    case kDataByte:
+    case kDataBitByte:
+      out = *static_cast<const std::uint8_t*>(m_bound);
+      return true;
+    case kDataUShort:
+      out = *static_cast<const std::uint16_t*>(m_bound);
+      return true;
+    case kDataULong:
+      out = *static_cast<const std::uint32_t*>(m_bound);
+      return true;
+    case kDataDouble:
+      out = SaturateTo<std::int32_t>(*static_cast<const double*>(m_bound));
+      return true;
+    case kDataObject:
+      out = static_cast<const Kel_ER*>(m_bound)->Number();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Kel_BOX0::GetInt(std::int32_t& out) const {
+  std::int64_t v = 0;
+  if (!GetWide(v))
+    return false;
+  out = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+  return true;
+}
+
+bool Kel_BOX0::SetInt(std::int32_t value) {
+  if (m_bound == nullptr)
+    return false;
+  switch (m_dataType) {
+    case kDataShort:
+      *static_cast<std::int16_t*>(m_bound) = static_cast<std::int16_t>(value);
+      return true;
+    case kDataLong:
+      *static_cast<std::int32_t*>(m_bound) = value;
+      return true;
+    case kDataByte:
+    case kDataBitByte:
+      *static_cast<std::uint8_t*>(m_bound) = static_cast<std::uint8_t>(value);
+      return true;
+    case kDataUShort:
+      *static_cast<std::uint16_t*>(m_bound) = static_cast<std::uint16_t>(value);
+      return true;
+    case kDataULong:
+      *static_cast<std::uint32_t*>(m_bound) = static_cast<std::uint32_t>(value);
+      return true;
+    case kDataObject:
+      static_cast<Kel_ER*>(m_bound)->SetNumber(value);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- bits
+
+bool Kel_BOX0::BitRange(std::int32_t& first, std::int32_t& count) const {
+  switch (DisplayType()) {
+    case kShowBit:
+      first = m_format.decimals;
+      count = 1;
+      break;
+    case kShowBitField:
+      first = m_format.decimals;
+      count = BitsFor(m_format.max);
+      break;
+    case kShowBitRange:
+      first = SaturateTo<std::int32_t>(m_format.min);
+      count = SaturateTo<std::int32_t>(m_format.max);
+      break;
+    default:
+      return false;
+  }
+  return ValidBits(first, count);
+}
+
+bool Kel_BOX0::GetFieldBits(std::int32_t& value) const {
+  std::int32_t first = 0;
+  std::int32_t count = 0;
+  if (!BitRange(first, count))
+    return false;
+  value = static_cast<std::int32_t>(GetBits(static_cast<std::uint32_t>(value), first, count));
+  return true;
+}
+
+bool Kel_BOX0::PutFieldBits(std::int32_t fieldValue, std::int32_t& value) const {
+  std::int32_t first = 0;
+  std::int32_t count = 0;
+  if (!BitRange(first, count))
+    return false;
+  value = static_cast<std::int32_t>(PutBits(static_cast<std::uint32_t>(fieldValue), first, count,
+                                            static_cast<std::uint32_t>(value)));
+  return true;
+}
+
+// An option in a bit range of the variable when min or max asks for one.
+bool Kel_BOX0::OptionRange(std::int32_t& first, std::int32_t& count) const {
+  first = 0;
+  count = 0;
+  if (!(m_format.min > 0.5 || m_format.max > 0.5))
+    return true;
+  first = SaturateTo<std::int32_t>(m_format.min);
+  count = SaturateTo<std::int32_t>(m_format.max);
+  return ValidBits(first, count);
+}
+
+bool Kel_BOX0::FormatOption(Kel_BLC* block) const {
+  std::int32_t v = 0;
+  std::int32_t first = 0;
+  std::int32_t count = 0;
+  if (!GetInt(v) || !OptionRange(first, count))
+    return false;
+  if (first != 0 || count != 0) {
+    v = static_cast<std::int32_t>(GetBits(static_cast<std::uint32_t>(v), first, count));
+  }
+  if (v == m_format.decimals) {
+    block->PutChar(static_cast<char>(kBullet));
+    block->PutChar('>');
+  } else {
+    block->PutChar(' ');
+  }
+  return true;
+}
+
+bool Kel_BOX0::ParseOption() {
+  std::int32_t v = 0;
+  std::int32_t first = 0;
+  std::int32_t count = 0;
+  if (!GetInt(v) || !OptionRange(first, count))
+    return false;
+  if (first == 0 && count == 0)
+    return SetInt(m_format.decimals);
+  return SetInt(static_cast<std::int32_t>(PutBits(static_cast<std::uint32_t>(m_format.decimals),
+                                                  first, count, static_cast<std::uint32_t>(v))));
+}
+
+// ---- value to text and back
+
+bool Kel_BOX0::FormatReal(double v, Kel_BLC* block) const {
+  block->AppendReal(v, static_cast<std::int16_t>(m_format.valueWidth & 0x3F),
+                    static_cast<std::int16_t>(m_format.decimals & 0x0F),
+                    static_cast<std::uint8_t>(m_format.numberFormat), 0);
+  return true;
+}
+
+bool Kel_BOX0::BlockByteIndex(Kel_BLC*& b, std::int32_t& index) const {
+  if (m_dataType != kDataString && m_dataType != kDataBlock)
+    return false;
+  b = static_cast<Kel_BLC*>(m_bound);
+  index = b->Mark();
+  return b->Length() > 0 && index >= 0 && index < b->Length();
+}
+
+bool Kel_BOX0::FormatValue(Kel_BLC* block) {
+  if (block == nullptr)
+    return false;
+  block->Clear();
+  if (m_bound == nullptr)
+    return false;
+  std::int64_t wide = 0;
+  const bool hasInt = GetWide(wide);
+  const std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
+  switch (DisplayType()) {
+    case kShowText:
+    case kShowHidden:
+    case kShowStringArray:
+      if (m_dataType != kDataString)
+        return false;
+      AppendWhole(block, static_cast<const Kel_BLC*>(m_bound));
+      return true;
+    case kShowBlockByte: {
+      Kel_BLC* b = nullptr;
+      std::int32_t index = 0;
+      if (!BlockByteIndex(b, index))
+        return false;
+      const std::int32_t keep = b->Pos();
+      b->SetPos(index);
+      const std::uint8_t byte = b->PeekByte();
+      b->SetPos(keep);
+      block->AppendInt(byte, 0, 0);
+      return true;
+    }
+    case kShowChar:
+      if (!hasInt)
+        return false;
+      block->PutChar(static_cast<char>(v & 0xFF));
+      return true;
+    case kShowInt:
+    case kShowName:
+      if (!hasInt)
+        return false;
+      if (m_dataType == kDataULong) {
+        block->AppendUInt(static_cast<std::uint32_t>(wide), 0, 0, ' ');
+      } else {
+        block->AppendInt(v, 0, 0);
+      }
+      return true;
+    case kShowReal:
+      if (m_dataType == kDataDouble) {
+        return FormatReal(*static_cast<const double*>(m_bound), block);
+      }
+      return hasInt && FormatReal(static_cast<double>(wide), block);
+    case kShowBit:
+    case kShowBitField:
+    case kShowBitRange: {
+      std::int32_t bits = v;
+      if (!hasInt || !GetFieldBits(bits))
+        return false;
+      if (DisplayType() != kShowBit) {
+        block->AppendInt(bits, 0, 0);
+      } else if (m_format.valueWidth < 3) {
+        block->AppendInt(bits, 0, ' ');
+      } else {
+        block->AppendInt(bits, 2, 0);
+      }
+      return true;
+    }
+    case kShowDateTime:
+      if (m_dataType != kDataTime)
+        return false;
+      block->AppendDateTime(static_cast<const SYSTEMTIME*>(m_bound), 's');
+      return true;
+    case kShowOption:
+    case kShowOptionMark:
+    case kShowOptionMarkAlt:
+      return FormatOption(block);
+    case kShowTextOrReal:
+      if (m_dataType == kDataString) {
+        AppendWhole(block, static_cast<const Kel_BLC*>(m_bound));
+        return true;
+      }
+      return hasInt && FormatReal(static_cast<double>(wide), block);
+    case kShowReference:
+      if (m_dataType != kDataObject)
+        return false;
+      static_cast<Kel_ER*>(m_bound)->ToText(block);
+      return true;
+    default:
+      block->AppendText(kNoText);
+      return false;
+  }
+}
+
+bool Kel_BOX0::FormatShownValue(Kel_BLC* block, char mask) {
+  if (!FormatValue(block))
+    return false;
+  if (DisplayType() == kShowHidden) {
+    const std::int32_t n = block->Length();
+    block->Clear();
+    if (n > 0)
+      block->PutChars(mask, static_cast<std::int16_t>(n));
+  }
+  return true;
+}
+
+bool Kel_BOX0::ParseValue(Kel_BLC* text) {
+  if (m_bound == nullptr)
+    return false;
+  Kel_BLC_STR empty;
+  Kel_BLC* t = text != nullptr ? text : &empty;
+  t->SetPos(0);
+  switch (DisplayType()) {
+    case kShowText:
+    case kShowHidden:
+    case kShowStringArray: {
+      if (m_dataType != kDataString)
+        return false;
+      auto* s = static_cast<Kel_BLC*>(m_bound);
+      s->Clear();
+      if (t->Length() > 0)
+        AppendWhole(s, t);
+      return true;
+    }
+    case kShowBlockByte: {
+      Kel_BLC* b = nullptr;
+      std::int32_t index = 0;
+      if (!BlockByteIndex(b, index))
+        return false;
+      const std::int32_t value = t->ReadInt();
+      const std::int32_t keep = b->Pos();
+      b->SetPos(index);
+      b->StoreChar(static_cast<char>(value & 0xFF));
+      b->SetPos(keep);
+      return true;
+    }
+    case kShowChar: {
+      unsigned char c = 0;
+      if (!t->PeekChar(c))
+        return false;
+      return SetInt(c);
+    }
+    case kShowInt:
+    case kShowReal:
+      if (m_dataType == kDataDouble) {
+        const double d = t->ReadReal();
+        if (!std::isfinite(d))
+          return false;
+        *static_cast<double*>(m_bound) = d;
+        return true;
+      }
+      switch (m_dataType) {
+        case kDataShort:
+        case kDataLong:
+        case kDataByte:
+        case kDataUShort:
+        case kDataULong:
+          return SetInt(t->ReadInt());
+        default:
+          return false;
+      }
+    case kShowBit: {
+      std::int32_t v = 0;
+      if (!GetInt(v))
+        return false;
+      if (text == nullptr)
+        return SetInt(0);
+      const std::int32_t set = t->ReadInt() != 0 ? 1 : 0;
+      if (!PutFieldBits(set, v))
+        return false;
+      return SetInt(v);
+    }
+    case kShowBitField:
+    case kShowBitRange: {
+      std::int32_t v = 0;
+      if (!GetInt(v) || !PutFieldBits(t->ReadInt(), v))
+        return false;
+      return SetInt(v);
+    }
+    case kShowOption:
+    case kShowOptionMark:
+    case kShowOptionMarkAlt:
+      return ParseOption();
+    case kShowReference:
+      if (m_dataType != kDataObject)
+        return false;
+      static_cast<Kel_ER*>(m_bound)->FromText(t);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Kel_BOX0::ResetValue() {
+  if (DisplayType() == kShowReference && m_dataType == kDataObject && m_bound != nullptr) {
+    static_cast<Kel_ER*>(m_bound)->SetNumber(0);
+    return true;
+  }
+  return ParseValue(nullptr);
+}
+
+// ---- ranges
+
+std::int16_t Kel_BOX0::CheckRange(Kel_BLC* text) {
+  if (text == nullptr)
+    return 0;
+  const std::int16_t type = DisplayType();
+  if ((type != kShowInt && type != kShowReal) || !m_format.OrderRange())
+    return 0;
+  text->SetPos(0);
+  const double v = type == kShowInt ? static_cast<double>(text->ReadInt()) : text->ReadReal();
+  std::int16_t result = 0;
+  double bound = 0.0;
+  if (m_format.min != 0.0 && v < m_format.min) {
+    result = 1;
+    bound = m_format.min;
+  } else if (m_format.max != 0.0 && v > m_format.max) {
+    result = 2;
+    bound = m_format.max;
+  } else {
+    return 0;
+  }
+  text->Clear();
+  if (type == kShowInt) {
+    text->AppendInt(SaturateTo<std::int32_t>(bound), 0, ' ');
+  } else {
+    FormatReal(bound, text);
+  }
+  return result;
+}
+
+bool Kel_BOX0::RangeText(Kel_BLC* block) {
+  if (block == nullptr)
+    return false;
+  block->Clear();
+  const std::int16_t type = DisplayType();
+  if (type != kShowInt && type != kShowReal)
+    return false;
+  if (m_format.min != 0.0) {
+    if (type == kShowInt) {
+      block->AppendInt(SaturateTo<std::int32_t>(m_format.min), 0, ' ');
+    } else {
+      FormatReal(m_format.min, block);
+    }
+  }
+  block->AppendText("...");
+  if (m_format.max != 0.0) {
+    if (type == kShowInt) {
+      block->AppendInt(SaturateTo<std::int32_t>(m_format.max), 0, 0);
+    } else {
+      FormatReal(m_format.max, block);
+    }
+  }
+  return true;
+}
+
+// ---- label and unit texts
+
+void Kel_BOX0::SetText(Kel_BLC_STR*& slot, const char* text) {
+  if (text == nullptr) {
+    delete slot;
+    slot = nullptr;
+    return;
+  }
+  if (slot == nullptr)
+    slot = new (std::nothrow) Kel_BLC_STR();
+  if (slot == nullptr)
+    return;
+  slot->SetText(text);
+  if (g_resolver != nullptr)
+    g_resolver(slot);
+}
+
+void Kel_BOX0::SetLabelText(const char* text) {
+  SetText(m_format.label, text);
+}
+
+void Kel_BOX0::SetUnitText(const char* text) {
+  SetText(m_format.unit, text);
+}
+
+void Kel_BOX0::SetLabelFit(const char* text) {
+  SetLabelText(text);
+  const std::int32_t n = m_format.label != nullptr ? m_format.label->Length() : 0;
+  m_format.labelWidth = SaturateTo<std::int16_t>(static_cast<std::int64_t>(n) + 1);
+}
+
+void Kel_BOX0::SetUnitTextFit(const char* text) {
+  SetUnitTextPlus(text, 0);
+}
+
+void Kel_BOX0::SetUnitTextPlus(const char* text, std::int16_t n) {
+  SetUnitText(text);
+  const std::int32_t len = m_format.unit != nullptr ? m_format.unit->Length() : 0;
+  m_format.unitWidth = SaturateTo<std::int16_t>(static_cast<std::int64_t>(len) + n);
+}
+
+bool Kel_BOX0::SetBlankUnit(std::int16_t n) {
+  m_format.unitWidth = n;
+  if (m_format.unit == nullptr)
+    m_format.unit = new (std::nothrow) Kel_BLC_STR();
+  if (m_format.unit == nullptr)
+    return false;
+  m_format.unit->Clear();
+  if (n > 0)
+    m_format.unit->PutChars(' ', n);
+  return true;
+}
+
+void Kel_BOX0::DeleteLabelText() {
+  SetText(m_format.label, nullptr);
+}
+
+void Kel_BOX0::DeleteUnitText() {
+  SetText(m_format.unit, nullptr);
+}
+
+// ---- number format
+
+bool Kel_BOX0::ApplyNumberFormatBy(const Kel_DF0* format, std::int16_t mode) {
+  if (format == nullptr)
+    return false;
+  switch (mode & 3) {
+    case 1:
+      if (m_format.valueWidth < format->width)
+        m_format.valueWidth = format->width;
+      break;
+    case 2:
+      break;
+    default:
+      m_format.valueWidth = format->width;
+      break;
+  }
+  // The unit may hold a 0 byte only when it came from a file; take it as a C text.
+  Kel_BLC_STR unit(format->unit);
+  unit.Terminate(0);
+  SetUnitTextPlus(unit.Text(), 1);
+  if (DisplayType() == 0) {
+    m_format.typeWord = static_cast<std::int16_t>(m_format.typeWord | 0x14);
+  }
+  if (DisplayType() == kShowReal) {
+    m_format.numberFormat = format->kind;
+    m_format.decimals = format->decimals;
+  }
+  return true;
+}
+
+// ---- focus
+
+void Kel_BOX0::SetEditable(bool flag) {
+  const std::int16_t a = m_format.access;
+  const bool readOnly =
+      (a & kAccessReadOnly) != 0 && (a & (kAccessOnlyUnbound | kAccessByGroup)) == 0;
+  m_editable = flag && m_format.fieldId != 0 && m_format.typeWord != 0 &&
+               (a & kAccessNoInput) == 0 && !readOnly && !m_inputBlocked;
+}
+
+void Kel_BOX0::UpdateInputBlock(std::int32_t groupMask) {
+  m_inputBlocked = false;
+  switch (m_format.access & 0x2A) {
+    case 0x02:
+      m_inputBlocked = true;
+      break;
+    case 0x0A:
+      m_inputBlocked = m_bound == nullptr;
+      break;
+    case 0x22:
+      m_inputBlocked = (m_number & groupMask) != 0;
+      break;
+    default:
+      break;
+  }
+}
+
+bool Kel_BOX0::CanTakeFocus(bool mode, bool unblock) {
+  if (unblock)
+    m_inputBlocked = false;
+  if (!m_editable)
+    return false;
+  if (m_bound == nullptr && !mode)
+    return false;
+  const std::int16_t a = m_format.access;
+  const bool open = (a & kAccessReadOnly) == 0 || (a & (kAccessOnlyUnbound | kAccessByGroup)) != 0;
+  return open && !m_inputBlocked;
+}
+
+// ---- form lines
+
+bool Kel_BOX0::ReadLayout(Kel_BLC* block) {
+  if (block == nullptr)
+    return false;
+  m_flags = kFlagNew;
+  std::int16_t* const fields[] = {&m_format.typeWord, &m_format.fieldId,    &m_format.column,
+                                  &m_format.row,      &m_format.labelWidth, &m_format.valueWidth,
+                                  &m_format.decimals, &m_format.unitWidth};
+  for (std::int16_t* f : fields) {
+    *f = SaturateTo<std::int16_t>(static_cast<std::int64_t>(block->ReadInt()));
+  }
+  m_format.min = FiniteOrZero(block->ReadReal());
+  m_format.max = FiniteOrZero(block->ReadReal());
+  return true;
+}
+
+bool Kel_BOX0::ReadUnitRest(Kel_BLC* block) {
+  if (block == nullptr)
+    return false;
+  if (m_format.unit == nullptr)
+    m_format.unit = new (std::nothrow) Kel_BLC_STR();
+  if (m_format.unit == nullptr)
+    return false;
+  m_format.unit->Clear();
+  return block->ReadRest(m_format.unit);
+}
+
+bool Kel_BOX0::WriteFormatLine(Kel_BLC* block) const {
+  if (block == nullptr)
+    return false;
+  block->Alloc(256);
+  block->AppendInt(29, 0, ' ');
+  block->AppendInt(m_number, 0, ' ');
+  m_format.WriteText(block);
+  return true;
+}
+
+// ---- faces
+
+bool Kel_BOX0::WriteValueToLine(Kel_BLC* line, std::int16_t row) {
+  if (line == nullptr || m_bound == nullptr)
+    return false;
+  if (row > 0 && row != m_format.row)
+    return false;
+  Kel_BLC_STR text;
+  FormatShownValue(&text, kHiddenInLine);
+  return WriteTextAtValue(&text, line, row);
+}
+
+bool Kel_BOX0::WriteTextAtValue(Kel_BLC* text, Kel_BLC* line, std::int16_t row) {
+  if (text == nullptr || line == nullptr)
+    return false;
+  if (row > 0 && row != m_format.row)
+    return false;
+  const std::int16_t width = m_format.valueWidth;
+  if (width > 0) {
+    text->Truncate(width);
+    if (m_dataType != kDataString)
+      text->AlignRight(width);
+  }
+  std::int16_t n = width < m_format.LabelWidth() ? width : m_format.LabelWidth();
+  if (n <= 0)
+    return true;
+  const std::int16_t column =
+      m_format.column > 0 ? static_cast<std::int16_t>(m_format.column - 1) : 0;
+  line->PutAtColumn(text, column, n);
+  return true;
+}
+
+std::int16_t Kel_BOX0::HitTest(std::int16_t, std::int16_t) {
+  return 0;
+}
+
+std::int16_t Kel_BOX0::HandleKey(std::int16_t column, std::int16_t row) {
+  return HitTest(column, row);
+}
+
+void Kel_BOX0::ValueRect(RECT* out) {
+  if (out == nullptr)
+    return;
+  out->left = m_format.column;
+  out->top = m_format.row;
+  out->right = m_format.column + m_format.valueWidth;
+  out->bottom = m_format.row;
+}
+
+void Kel_BOX0::FullRect(RECT* out) {
+  ValueRect(out);
+}
+
+bool Kel_BOX0::PrintToPage(std::int16_t, std::int16_t) {
+  return false;
+}
+
+bool Kel_BOX0::CursorPos(std::int16_t& column, std::int16_t& row) {
+  column = m_format.column;
+  row = m_format.row;
+  return column > 0 && row > 0;
+}
+
+void Kel_BOX0::Draw(std::int16_t, Kel_DC*, bool) {}
+void Kel_BOX0::DrawValueLeft(Kel_BLC*, std::int16_t, Kel_DC*, bool) {}
+void Kel_BOX0::DrawValueRight(Kel_BLC*, std::int16_t, Kel_DC*, bool) {}
+void Kel_BOX0::DrawCheckMark(std::int16_t, Kel_DC*, bool) {}
+void Kel_BOX0::DrawLabelUnit(std::int16_t, Kel_DC*) {}
+void Kel_BOX0::DrawTextObject(std::int16_t, Kel_DC*) {}
+void Kel_BOX0::DrawLabelFrame(std::int16_t, Kel_DC*) {}
+void Kel_BOX0::DrawGraphic(std::int16_t, Kel_DC*) {}
+void Kel_BOX0::DrawViaElement(std::int16_t, Kel_DC*, bool) {}
+void Kel_BOX0::DrawRawText(std::int16_t, Kel_DC*) {}
+
+void Kel_BOX0::MarkerCaption(std::int16_t bit, Kel_BLC* out) {
+  if (out == nullptr)
+    return;
+  static constexpr char kLetters[] = "?RASDNC";
+  out->Clear();
+  if (bit >= 0 && bit <= 6) {
+    out->PutChar(' ');
+    out->PutChar(kLetters[bit]);
+  } else {
+    out->PutChar('F');
+    out->PutChar(static_cast<char>('0' + (bit >= 0 && bit <= 9 ? bit : 0)));
+  }
+}

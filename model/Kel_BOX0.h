@@ -1,0 +1,204 @@
+// A form field: an element with a format record, bound to one program variable by a
+// data-type code; turns the value into text and back by display type, checks ranges,
+// decides about the input focus and reads and writes its form lines.
+#ifndef SERANTO_MODEL_KEL_BOX0_H
+#define SERANTO_MODEL_KEL_BOX0_H
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "base/Kel_BLC.h"
+#include "model/Kel_ELLI.h"
+#include "model/Kel_MASKE.h"
+
+class Kel_BIG;
+class Kel_DC;
+class Kel_DF0;
+class Kel_ER;
+
+class Kel_BOX0 : public Kel_ELLI {
+ public:
+  // Data-type codes: what the bound pointer points to.
+  static constexpr std::uint8_t kDataNone = 0;
+  static constexpr std::uint8_t kDataString = 1;
+  static constexpr std::uint8_t kDataBlock = 4;
+  static constexpr std::uint8_t kDataShort = 12;
+  static constexpr std::uint8_t kDataLong = 13;
+  static constexpr std::uint8_t kDataByte = 14;
+  static constexpr std::uint8_t kDataUShort = 18;
+  static constexpr std::uint8_t kDataULong = 19;
+  static constexpr std::uint8_t kDataDouble = 20;
+  static constexpr std::uint8_t kDataBitByte = 23;
+  static constexpr std::uint8_t kDataTime = 26;
+  static constexpr std::uint8_t kDataCaption = 27;
+  static constexpr std::uint8_t kDataStringArray = 32;
+  static constexpr std::uint8_t kDataObject = 33;
+  static constexpr std::uint8_t kDataElement = 35;
+
+  // Display types (the format's type word & 0x3F, integer kinds read as 15).
+  static constexpr std::int16_t kShowText = 1;
+  static constexpr std::int16_t kShowStatic = 3;
+  static constexpr std::int16_t kShowBlockByte = 4;
+  static constexpr std::int16_t kShowHidden = 6;
+  static constexpr std::int16_t kShowChar = 7;
+  static constexpr std::int16_t kShowInt = 15;
+  static constexpr std::int16_t kShowReal = 20;
+  static constexpr std::int16_t kShowBit = 23;
+  static constexpr std::int16_t kShowBitField = 24;
+  static constexpr std::int16_t kShowDateTime = 26;
+  static constexpr std::int16_t kShowCaption = 27;
+  static constexpr std::int16_t kShowGraphic = 28;
+  static constexpr std::int16_t kShowBitRange = 29;
+  static constexpr std::int16_t kShowOption = 30;
+  static constexpr std::int16_t kShowTextOrReal = 31;
+  static constexpr std::int16_t kShowStringArray = 32;
+  static constexpr std::int16_t kShowReference = 33;
+  static constexpr std::int16_t kShowPageHeader = 34;
+  static constexpr std::int16_t kShowElement = 35;
+  static constexpr std::int16_t kShowName = 36;
+  static constexpr std::int16_t kShowOptionMark = 37;
+  static constexpr std::int16_t kShowOptionMarkAlt = 38;
+
+  // Access bits of the format.
+  static constexpr std::int16_t kAccessNoInput = 0x01;
+  static constexpr std::int16_t kAccessReadOnly = 0x02;
+  static constexpr std::int16_t kAccessOwnLook = 0x04;
+  static constexpr std::int16_t kAccessOnlyUnbound = 0x08;
+  static constexpr std::int16_t kAccessByGroup = 0x20;
+
+  static constexpr unsigned char kBullet = 149;
+  static constexpr char kHiddenInLine = '*';
+
+  // Resolves text-table references in label and unit texts; none until the text table
+  // plugs itself in.
+  using TextResolver = void (*)(Kel_BLC* text);
+  static TextResolver SetTextResolver(TextResolver resolver);
+
+  Kel_BOX0();
+  ~Kel_BOX0() override;
+
+  // Copies format, binding and the editable flag; the copy never owns the data.
+  bool CopyFrom(const Kel_BAS* other) override;
+  void Clear() override;
+
+  // Faces of the field on text lines, the screen, reports and clicks. The text-line writers
+  // never give a hidden text in clear; the screen and report faces come with the drawing.
+  virtual bool WriteValueToLine(Kel_BLC* line, std::int16_t row);
+  virtual bool WriteTextAtValue(Kel_BLC* text, Kel_BLC* line, std::int16_t row);
+  virtual std::int16_t HitTest(std::int16_t column, std::int16_t row);
+  virtual std::int16_t HandleKey(std::int16_t column, std::int16_t row);
+  virtual void ValueRect(RECT* out);
+  virtual void FullRect(RECT* out);
+  virtual bool PrintToPage(std::int16_t columnOffset, std::int16_t rowOffset);
+  virtual bool CursorPos(std::int16_t& column, std::int16_t& row);
+  virtual void Draw(std::int16_t row, Kel_DC* dc, bool focus);
+  virtual void DrawValueLeft(Kel_BLC* text, std::int16_t row, Kel_DC* dc, bool focus);
+  virtual void DrawValueRight(Kel_BLC* text, std::int16_t row, Kel_DC* dc, bool focus);
+  virtual void DrawCheckMark(std::int16_t row, Kel_DC* dc, bool focus);
+  virtual void DrawLabelUnit(std::int16_t row, Kel_DC* dc);
+  virtual void DrawTextObject(std::int16_t row, Kel_DC* dc);
+  virtual void DrawLabelFrame(std::int16_t row, Kel_DC* dc);
+  // Two characters: a blank and the marker's letter.
+  virtual void MarkerCaption(std::int16_t bit, Kel_BLC* out);
+  virtual void DrawGraphic(std::int16_t row, Kel_DC* dc);
+  virtual void DrawViaElement(std::int16_t row, Kel_DC* dc, bool focus);
+  virtual void DrawRawText(std::int16_t row, Kel_DC* dc);
+
+  Kel_MASKE& Format() { return m_format; }
+  const Kel_MASKE& Format() const { return m_format; }
+  bool SetFormat(const Kel_MASKE* record);
+  void CopyBinding(const Kel_BOX0* other);
+  std::int16_t GetFieldId() const { return m_format.fieldId; }
+  void SetFieldId(std::int16_t id) { m_format.fieldId = id; }
+  std::int16_t GetRow() const { return m_format.row; }
+  void SetRow(std::int16_t row) { m_format.row = row; }
+  std::int16_t DisplayType() const { return m_format.DisplayType(); }
+  std::uint8_t DataType() const { return m_dataType; }
+  void* Bound() const { return m_bound; }
+  bool IsBound() const { return m_bound != nullptr; }
+  bool OwnsData() const { return IsMarked(); }
+  bool IsHighlighted() const { return m_highlight; }
+  void SetHighlight(bool on) { m_highlight = on; }
+  bool IsInputBlocked() const { return m_inputBlocked; }
+  bool IsEditable() const { return m_editable; }
+
+  bool BindString(Kel_BLC* s);
+  bool BindBlock(Kel_BLC* b);
+  bool BindShort(std::int16_t* v);
+  bool BindLong(std::int32_t* v);
+  bool BindByte(std::uint8_t* v);
+  bool BindUShort(std::uint16_t* v);
+  bool BindULong(std::uint32_t* v);
+  bool BindDouble(double* v);
+  bool BindBitByte(std::uint8_t* v);
+  bool BindTime(SYSTEMTIME* t);
+  bool BindCaption(Kel_BIG* caption);
+  bool BindObject(Kel_ER* reference);
+  bool BindElement(Kel_ELLI* element);
+  // Makes an empty string through the pointer when it holds none and create is set; the
+  // caller owns it.
+  bool BindOrMakeString(Kel_BLC_STR** s, bool create);
+  void Unbind();
+  // A variable of the code, owned by the field.
+  bool BindNew(std::uint8_t code);
+
+  bool GetInt(std::int32_t& out) const;
+  bool SetInt(std::int32_t value);
+  bool FormatValue(Kel_BLC* block);
+  bool ParseValue(Kel_BLC* text);
+  // The value text as it may be shown: a hidden text with every character replaced.
+  bool FormatShownValue(Kel_BLC* block, char mask);
+  bool GetFieldBits(std::int32_t& value) const;
+  bool PutFieldBits(std::int32_t fieldValue, std::int32_t& value) const;
+  bool ResetValue();
+
+  // 0 inside the range, 1 below min, 2 above max (the text then holds the bound).
+  std::int16_t CheckRange(Kel_BLC* text);
+  bool RangeText(Kel_BLC* block);
+
+  void SetLabelText(const char* text);
+  void SetUnitText(const char* text);
+  void SetLabelFit(const char* text);
+  void SetUnitTextFit(const char* text);
+  void SetUnitTextPlus(const char* text, std::int16_t n);
+  bool SetBlankUnit(std::int16_t n);
+  void DeleteLabelText();
+  void DeleteUnitText();
+
+  bool ApplyNumberFormatBy(const Kel_DF0* format, std::int16_t mode);
+  bool ApplyNumberFormat(const Kel_DF0* format) { return ApplyNumberFormatBy(format, 0); }
+
+  void SetEditable(bool flag);
+  void UpdateInputBlock(std::int32_t groupMask);
+  bool CanTakeFocus(bool mode, bool unblock);
+
+  bool ReadLayout(Kel_BLC* block);
+  bool ReadTexts(Kel_BLC* block) { return m_format.ReadTexts(block); }
+  bool ReadUnitRest(Kel_BLC* block);
+  bool ReadFormatText(Kel_BLC* block) { return m_format.ReadText(block); }
+  void UpgradeFormat() { m_format.Upgrade(); }
+  bool WriteFormatLine(Kel_BLC* block) const;
+
+ protected:
+  // The integer view as a 64-bit value, so that unsigned 32-bit data keeps its sign.
+  bool GetWide(std::int64_t& out) const;
+  bool FormatReal(double v, Kel_BLC* block) const;
+  bool OptionRange(std::int32_t& first, std::int32_t& count) const;
+  bool BitRange(std::int32_t& first, std::int32_t& count) const;
+  bool FormatOption(Kel_BLC* block) const;
+  bool ParseOption();
+  bool BlockByteIndex(Kel_BLC*& b, std::int32_t& index) const;
+  void SetText(Kel_BLC_STR*& slot, const char* text);
+  bool Bind(std::uint8_t code, void* p);
+  void DeleteOwned();
+
+  Kel_MASKE m_format;
+  std::uint8_t m_dataType = kDataNone;
+  void* m_bound = nullptr;
+  bool m_highlight = false;
+  bool m_inputBlocked = false;
+  bool m_editable = false;
+};
+
+#endif

@@ -1,0 +1,575 @@
+// The owning list: adding and numbering, clamped cursor access, selection, lookups by number,
+// clipboard editing and the whole-list operations.
+#include "model/Kel_OLLI.h"
+
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "model/Kel_ELLI.h"
+#include "model/Kel_ER.h"
+
+namespace {
+
+constexpr std::int32_t kMaxCount = 32767;
+
+std::int32_t ClampInto(std::int32_t i, std::int32_t count) {
+  if (i < 0)
+    return 0;
+  if (i >= count)
+    return count - 1;
+  return i;
+}
+
+}  // namespace
+
+Kel_OLLI::~Kel_OLLI() {
+  Clear();
+  delete m_clipboard;
+  delete m_scratch;
+}
+
+Kel_ELLI* Kel_OLLI::NewElement() {
+  auto* e = new (std::nothrow) Kel_ELLI();
+  if (e != nullptr)
+    e->Clear();
+  return e;
+}
+
+void Kel_OLLI::Clear() {
+  Node* n = m_head;
+  while (n != nullptr) {
+    Node* next = n->next;
+    delete n->element;
+    delete n;
+    n = next;
+  }
+  m_head = nullptr;
+  m_cursorNode = nullptr;
+  m_count = 0;
+  m_selected = -1;
+  m_cursor = -1;
+  m_highest = 0;
+}
+
+bool Kel_OLLI::ResetTo(std::int32_t n) {
+  Clear();
+  return PrependNewN(n);
+}
+
+void Kel_OLLI::RaiseHighest(std::int32_t n) {
+  if (n > m_highest)
+    m_highest = n;
+}
+
+void Kel_OLLI::ApplyNumbering(Kel_ELLI* element) {
+  if (element->GetSortKey() == 0)
+    element->SetSortKey(m_count);
+  const std::int32_t n = element->GetNumber();
+  RaiseHighest(n);
+  if (n != 0 || m_numberingMode == kNumberKeep)
+    return;
+  if (m_numberingMode == kNumberRecompute)
+    RecomputeHighest();
+  if (m_numberingMode == kNumberNext || m_numberingMode == kNumberRecompute) {
+    // At the top of the range no free number is left; the element stays unnumbered.
+    if (m_highest == std::numeric_limits<std::int32_t>::max())
+      return;
+    element->SetNumber(++m_highest);
+    return;
+  }
+  const std::int32_t number = m_numberingMode * m_count;
+  element->SetNumber(number);
+  RaiseHighest(number);
+}
+
+bool Kel_OLLI::Link(Kel_ELLI* element, Node* after) {
+  if (element == nullptr)
+    element = NewElement();
+  if (element == nullptr)
+    return false;
+  if (m_count >= kMaxCount) {
+    delete element;
+    return false;
+  }
+  Node* node = new (std::nothrow) Node{element, nullptr};
+  if (node == nullptr) {
+    delete element;
+    return false;
+  }
+  if (after == nullptr) {
+    node->next = m_head;
+    m_head = node;
+    m_cursor = 0;
+    m_cursorNode = node;
+  } else {
+    node->next = after->next;
+    after->next = node;
+  }
+  m_modified = true;
+  ++m_count;
+  ApplyNumbering(element);
+  return true;
+}
+
+bool Kel_OLLI::Prepend(Kel_ELLI* element) {
+  return Link(element, nullptr);
+}
+
+bool Kel_OLLI::Append(Kel_ELLI* element) {
+  if (m_head == nullptr)
+    return Prepend(element);
+  Node* last = m_head;
+  while (last->next != nullptr)
+    last = last->next;
+  return Link(element, last);
+}
+
+bool Kel_OLLI::InsertAfterCursor(Kel_ELLI* element) {
+  if (m_head == nullptr)
+    return Prepend(element);
+  return Link(element, m_cursorNode != nullptr ? m_cursorNode : m_head);
+}
+
+bool Kel_OLLI::PrependNewN(std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (!PrependNew())
+      return false;
+  }
+  return true;
+}
+
+bool Kel_OLLI::AppendNewN(std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (!AppendOne())
+      return false;
+  }
+  return true;
+}
+
+Kel_ELLI* Kel_OLLI::AppendNew() {
+  if (!AppendOne())
+    return nullptr;
+  SeekLast();
+  return Current();
+}
+
+Kel_ELLI* Kel_OLLI::AtGrow(std::int32_t i) {
+  if (i < 0)
+    i = 0;
+  if (i >= kMaxCount)
+    return nullptr;
+  while (m_count <= i) {
+    if (!AppendOne())
+      return nullptr;
+  }
+  return At(i);
+}
+
+Kel_ELLI* Kel_OLLI::NewCopyOf(const Kel_ELLI* source) {
+  Kel_ELLI* e = NewElement();
+  if (e != nullptr && source != nullptr)
+    e->CopyFrom(source);
+  return e;
+}
+
+Kel_ELLI* Kel_OLLI::AppendCopyOf(const Kel_ELLI* source) {
+  Kel_ELLI* e = NewCopyOf(source);
+  if (e == nullptr || !Append(e))
+    return nullptr;
+  return e;
+}
+
+Kel_ELLI* Kel_OLLI::PrependCopyOf(Kel_ELLI* source) {
+  Kel_ELLI* e = NewCopyOf(source);
+  if (e == nullptr || !Prepend(e))
+    return nullptr;
+  if (source != nullptr) {
+    if (source->GetNumber() > 0) {
+      e->SetNumber(source->GetNumber());
+    } else {
+      source->SetNumber(e->GetNumber());
+    }
+  }
+  return e;
+}
+
+Kel_ELLI* Kel_OLLI::FindOrAppendNumber(std::int32_t n) {
+  if (Kel_ELLI* found = FindByNumber(n))
+    return found;
+  Kel_ELLI* e = AppendNew();
+  if (e == nullptr)
+    return nullptr;
+  e->SetNumber(n);
+  RaiseHighest(n);
+  return e;
+}
+
+bool Kel_OLLI::EnsureZeroHead() {
+  if (m_head != nullptr && m_head->element->GetNumber() == 0)
+    return true;
+  if (!PrependNew())
+    return false;
+  m_head->element->SetNumber(0);
+  return true;
+}
+
+bool Kel_OLLI::RemoveAtCursor() {
+  Node* victim = m_cursorNode;
+  if (victim == nullptr)
+    return false;
+  if (victim == m_head) {
+    m_head = victim->next;
+    m_cursorNode = m_head;
+  } else {
+    Node* prev = m_head;
+    while (prev->next != victim)
+      prev = prev->next;
+    prev->next = victim->next;
+    if (victim->next != nullptr) {
+      m_cursorNode = victim->next;
+    } else {
+      m_cursorNode = prev;
+      --m_cursor;
+    }
+  }
+  delete victim->element;
+  delete victim;
+  --m_count;
+  m_modified = true;
+  return true;
+}
+
+Kel_OLLI::Node* Kel_OLLI::NodeAt(std::int32_t i) const {
+  Node* n = m_head;
+  for (std::int32_t k = 0; k < i && n != nullptr && n->next != nullptr; ++k)
+    n = n->next;
+  return n;
+}
+
+bool Kel_OLLI::Seek(std::int32_t i) {
+  if (m_count <= 0 || m_head == nullptr)
+    return false;
+  i = ClampInto(i, m_count);
+  if (i == 0) {
+    m_cursor = 0;
+    m_cursorNode = m_head;
+    return m_head->element != nullptr;
+  }
+  if (m_cursor == i && m_cursorNode != nullptr)
+    return m_cursorNode->element != nullptr;
+  Node* n = m_head;
+  std::int32_t idx = 0;
+  if (m_cursorNode != nullptr && m_cursor > 0 && i > m_cursor) {
+    n = m_cursorNode;
+    idx = m_cursor;
+  }
+  while (idx < i && n->next != nullptr) {
+    n = n->next;
+    ++idx;
+  }
+  m_cursor = idx;
+  m_cursorNode = n;
+  return n->element != nullptr;
+}
+
+Kel_ELLI* Kel_OLLI::At(std::int32_t i) {
+  if (!Seek(i))
+    return nullptr;
+  return Current();
+}
+
+Kel_ELLI* Kel_OLLI::Current() const {
+  return m_cursorNode != nullptr ? m_cursorNode->element : nullptr;
+}
+
+bool Kel_OLLI::Next() {
+  if (m_cursorNode == nullptr || m_cursorNode->next == nullptr)
+    return false;
+  m_cursorNode = m_cursorNode->next;
+  ++m_cursor;
+  return true;
+}
+
+bool Kel_OLLI::Rewind() {
+  m_scan = false;
+  return Seek(0);
+}
+
+Kel_ELLI* Kel_OLLI::Selected() {
+  if (m_selected < 0 || m_count <= 0)
+    return nullptr;
+  return At(m_selected);
+}
+
+Kel_ELLI* Kel_OLLI::PreviousSelected() {
+  return At(m_prevSelected);
+}
+
+std::int32_t Kel_OLLI::NumberAt(std::int32_t i) {
+  if (i < 0)
+    return 0;
+  Kel_ELLI* e = At(i);
+  return e != nullptr ? e->GetNumber() : 0;
+}
+
+std::int16_t Kel_OLLI::KindAt(std::int32_t i) {
+  Kel_ELLI* e = At(i);
+  return e != nullptr ? e->GetKind() : 0;
+}
+
+bool Kel_OLLI::Select(std::int32_t i) {
+  m_prevSelected = m_selected;
+  if (m_count <= 0) {
+    m_selected = -1;
+    return false;
+  }
+  const bool inside = i >= 0 && i < m_count;
+  i = ClampInto(i, m_count);
+  if (i != m_selected) {
+    if (Kel_ELLI* old = At(m_prevSelected))
+      old->ClearSelected();
+    m_selected = i;
+  }
+  // Set even when the index stays, so a fresh list's first selection carries its flag.
+  if (Kel_ELLI* now = At(i))
+    now->SetSelected();
+  return inside;
+}
+
+bool Kel_OLLI::SelectNumber(std::int32_t n) {
+  Select(-1);
+  if (!SeekNumber(n))
+    return false;
+  Select(m_cursor);
+  return true;
+}
+
+bool Kel_OLLI::HasNumberAt(std::int32_t i, std::int32_t n) {
+  Kel_ELLI* e = At(i);
+  return e != nullptr && e->HasNumber(n);
+}
+
+bool Kel_OLLI::SeekNumber(std::int32_t n) {
+  if (n < 1 || m_count <= 0)
+    return false;
+  std::int32_t start = m_cursor;
+  if (start < 0 || start >= m_count)
+    start = 0;
+  Node* node = NodeAt(start);
+  for (std::int32_t idx = start; node != nullptr; ++idx, node = node->next) {
+    if (node->element != nullptr && node->element->HasNumber(n)) {
+      m_cursor = idx;
+      m_cursorNode = node;
+      return true;
+    }
+  }
+  node = m_head;
+  for (std::int32_t idx = 0; start > 0 && idx <= start && node != nullptr;
+       ++idx, node = node->next) {
+    if (node->element != nullptr && node->element->HasNumber(n)) {
+      m_cursor = idx;
+      m_cursorNode = node;
+      return true;
+    }
+  }
+  Seek(start);
+  return false;
+}
+
+Kel_ELLI* Kel_OLLI::FindByNumber(std::int32_t n) {
+  return SeekNumber(n) ? Current() : nullptr;
+}
+
+bool Kel_OLLI::Resolve(Kel_ER* reference, bool required) {
+  if (reference == nullptr)
+    return false;
+  const std::int32_t n = reference->Number();
+  if (n != 0) {
+    Kel_ELLI* e = FindByNumber(n);
+    reference->Bind(e);
+    return e != nullptr;
+  }
+  reference->Bind(nullptr);
+  return !required;
+}
+
+bool Kel_OLLI::ReadFieldOfNumber(std::int32_t n, std::int32_t& out) {
+  if (m_count <= 0)
+    return false;
+  Kel_ELLI* e = FindByNumber(n);
+  if (e == nullptr)
+    e = At(0);
+  if (e == nullptr)
+    return false;
+  out = e->DataWord();
+  return true;
+}
+
+bool Kel_OLLI::CopySelected() {
+  if (!Seek(m_selected))
+    return false;
+  if (m_clipboard == nullptr)
+    m_clipboard = NewElement();
+  if (m_clipboard == nullptr)
+    return false;
+  m_clipboard->CopyFrom(Current());
+  return true;
+}
+
+bool Kel_OLLI::CutSelected() {
+  return CopySelected() && RemoveAtCursor();
+}
+
+bool Kel_OLLI::DeleteSelected() {
+  return Seek(m_selected) && RemoveAtCursor();
+}
+
+bool Kel_OLLI::PasteAfterSelected() {
+  if (!Seek(m_selected))
+    return false;
+  if (!InsertNewAfterCursor() || !Next())
+    return false;
+  Kel_ELLI* e = Current();
+  const std::int32_t at = m_cursor;
+  if (m_clipboard != nullptr) {
+    const std::int32_t n = e->GetNumber();
+    const std::int32_t c = m_clipboard->GetNumber();
+    e->CopyFrom(m_clipboard);
+    e->SetNumber(n);
+    // A cut element comes back under its own number while no other element took it.
+    if (c > 0 && !SeekNumber(c)) {
+      e->SetNumber(c);
+      RaiseHighest(c);
+    }
+    Seek(at);
+  }
+  if (e->GetNumber() < 1) {
+    RecomputeHighest();
+    if (m_highest < std::numeric_limits<std::int32_t>::max())
+      e->SetNumber(++m_highest);
+  }
+  Select(at);
+  return true;
+}
+
+bool Kel_OLLI::DuplicateSelected() {
+  if (!Seek(m_selected))
+    return false;
+  Kel_ELLI* source = Current();
+  if (!InsertNewAfterCursor() || !Next())
+    return false;
+  Kel_ELLI* e = Current();
+  e->CopyFrom(source);
+  RecomputeHighest();
+  // The copy's number becomes the highest, so the next new element cannot take it again.
+  if (m_highest < std::numeric_limits<std::int32_t>::max()) {
+    e->SetNumber(++m_highest);
+  } else {
+    e->SetNumber(0);
+  }
+  return Select(m_cursor);
+}
+
+bool Kel_OLLI::SaveCurrentToScratch() {
+  Kel_ELLI* cur = Current();
+  if (cur == nullptr)
+    return false;
+  if (m_scratch == nullptr)
+    m_scratch = NewElement();
+  if (m_scratch == nullptr)
+    return false;
+  m_scratch->CopyFrom(cur);
+  return true;
+}
+
+void Kel_OLLI::Swap(std::int32_t a, std::int32_t b) {
+  if (a == b || m_count <= 0)
+    return;
+  Node* na = NodeAt(ClampInto(a, m_count));
+  Node* nb = NodeAt(ClampInto(b, m_count));
+  std::swap(na->element, nb->element);
+  m_modified = true;
+}
+
+bool Kel_OLLI::Sort() {
+  if (m_count < 2)
+    return false;
+  // The same stable insertion by neighbour exchanges, done on an array of the elements.
+  std::vector<Kel_ELLI*> v;
+  v.reserve(static_cast<std::size_t>(m_count));
+  for (Node* n = m_head; n != nullptr; n = n->next)
+    v.push_back(n->element);
+  bool moved = false;
+  for (std::size_t i = 1; i < v.size(); ++i) {
+    for (std::size_t k = i; k > 0; --k) {
+      if (v[k]->SortsAfter(v[k - 1]))
+        break;
+      std::swap(v[k], v[k - 1]);
+      moved = true;
+    }
+  }
+  if (!moved)
+    return false;
+  std::size_t i = 0;
+  for (Node* n = m_head; n != nullptr; n = n->next)
+    n->element = v[i++];
+  m_modified = true;
+  return true;
+}
+
+std::int32_t Kel_OLLI::Renumber(std::int32_t start) {
+  std::int32_t i = 0;
+  for (Node* n = m_head; n != nullptr; n = n->next, ++i) {
+    const std::int64_t number = static_cast<std::int64_t>(start) + i;
+    if (number > std::numeric_limits<std::int32_t>::max())
+      break;
+    n->element->SetNumber(static_cast<std::int32_t>(number));
+    // Numbers raised above the highest would otherwise be handed out again.
+    RaiseHighest(static_cast<std::int32_t>(number));
+  }
+  return m_count;
+}
+
+void Kel_OLLI::RecomputeHighest() {
+  m_highest = 0;
+  for (Node* n = m_head; n != nullptr; n = n->next)
+    RaiseHighest(n->element->GetNumber());
+}
+
+std::int32_t Kel_OLLI::CountDuplicateNumbers() const {
+  std::int32_t dup = 0;
+  for (Node* n = m_head; n != nullptr; n = n->next) {
+    const std::int32_t number = n->element->GetNumber();
+    if (number <= 0)
+      continue;
+    for (Node* later = n->next; later != nullptr; later = later->next) {
+      if (later->element->GetNumber() == number) {
+        ++dup;
+        break;
+      }
+    }
+  }
+  return dup;
+}
+
+std::int32_t Kel_OLLI::CountWithFlag(std::int16_t n) const {
+  std::int32_t count = 0;
+  for (Node* node = m_head; node != nullptr; node = node->next) {
+    if (node->element->TestFlag(n))
+      ++count;
+  }
+  return count;
+}
+
+void Kel_OLLI::ClearUnresolvedAll() {
+  for (Node* n = m_head; n != nullptr; n = n->next)
+    n->element->ClearUnresolved();
+}
+
+bool Kel_OLLI::AcceptsClassIdAt(std::int16_t classId) {
+  Kel_ELLI* e = At(classId);
+  return e != nullptr && e->AcceptsClassId(classId);
+}
