@@ -1,0 +1,279 @@
+// Path resolution and the layer's own current folder (the process's real one is never
+// changed, so threads that set the same folder do not disturb each other).
+#include "kernel/paths.h"
+
+#include "kernel/errors.h"
+#include "kernel/names.h"
+#include "kernel/settings.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace w32::kernel {
+
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool IsDriveLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char UpperDrive(char c) {
+  return static_cast<char>(UpperCp1252(static_cast<unsigned char>(c)));
+}
+
+struct CurrentFolderState {
+  std::mutex mutex;
+  std::string folder;  // Windows form, "C:\" or "C:\dir" without a trailing backslash
+};
+
+CurrentFolderState& Current() {
+  static CurrentFolderState state;
+  return state;
+}
+
+std::string CurrentFolder() {
+  CurrentFolderState& state = Current();
+  std::lock_guard lock(state.mutex);
+  if (state.folder.empty()) {
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) != nullptr) {
+      state.folder = WindowsPathOfPosix(buffer);
+    }
+    if (state.folder.empty()) {
+      state.folder = "C:\\";
+    }
+  }
+  return state.folder;
+}
+
+void SetCurrentFolder(const std::string& folder) {
+  CurrentFolderState& state = Current();
+  std::lock_guard lock(state.mutex);
+  state.folder = folder;
+}
+
+// Splits `text` at separators onto `parts`, applying "." and "..".
+void AppendComponents(std::string_view text, std::vector<std::string>& parts) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = i;
+    while (end < text.size() && !IsSeparator(text[end])) {
+      ++end;
+    }
+    std::string_view part = text.substr(i, end - i);
+    if (part == "..") {
+      if (!parts.empty()) {
+        parts.pop_back();
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(part);
+    }
+    i = end + 1;
+  }
+}
+
+bool ValidComponent(const std::string& part, bool wildcardsAllowed) {
+  for (char ch : part) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == '<' || c == '>' || c == '"' || c == '|' || c == ':') {
+      return false;
+    }
+    if ((c == '*' || c == '?') && !wildcardsAllowed) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool StatFolder(const std::string& posix) {
+  struct stat st;
+  return stat(posix.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string JoinPosix(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// The on-disk name in `folder` for the CP1252 component `part`: the exact name when it
+// exists, else the first (in byte order) that equals it without regard to case.
+bool FindComponent(const std::string& folder, const std::string& part, std::string& found) {
+  std::string exact = Cp1252ToUtf8(part);
+  struct stat st;
+  if (lstat(JoinPosix(folder, exact).c_str(), &st) == 0) {
+    found = exact;
+    return true;
+  }
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) {
+    return false;
+  }
+  bool any = false;
+  std::string asCp1252;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !Utf8ToCp1252(name, asCp1252) ||
+        !SameNameIgnoringCase(asCp1252, part)) {
+      continue;
+    }
+    if (!any || name < found) {
+      found = std::string(name);
+      any = true;
+    }
+  }
+  closedir(dir);
+  return any;
+}
+
+}  // namespace
+
+bool ResolvePath(const char* path, ResolvedPath& out, Wildcards wildcards) {
+  out = ResolvedPath{};
+  if (path == nullptr || *path == '\0') {
+    return Fail(ERROR_PATH_NOT_FOUND);
+  }
+  std::string_view text = path;
+  if (text.size() >= MAX_PATH) {
+    return Fail(ERROR_FILENAME_EXCED_RANGE);
+  }
+  if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) {
+    return Fail(ERROR_BAD_NETPATH);
+  }
+  std::string current = CurrentFolder();
+  char drive = current[0];
+  std::vector<std::string> parts;
+  if (text.size() >= 2 && text[1] == ':' && IsDriveLetter(text[0])) {
+    bool sameDrive = UpperDrive(text[0]) == UpperDrive(drive);
+    drive = UpperDrive(text[0]);
+    text.remove_prefix(2);
+    // "X:name" is relative to the current folder only on the current drive; other drives
+    // keep no folder of their own here and start at their root.
+    if (sameDrive && (text.empty() || !IsSeparator(text[0]))) {
+      AppendComponents(std::string_view(current).substr(3), parts);
+    }
+  } else if (!IsSeparator(text[0])) {
+    AppendComponents(std::string_view(current).substr(3), parts);
+  }
+  out.trailingSeparator = !text.empty() && IsSeparator(text.back());
+  AppendComponents(text, parts);
+
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    if (last && wildcards == Wildcards::kRefused) {
+      // Windows drops trailing dots and blanks of the last component ("NAME." is "NAME").
+      std::string& part = parts[i];
+      std::size_t keep = part.find_last_not_of(". ");
+      if (keep != std::string::npos) {
+        part.erase(keep + 1);
+      }
+    }
+    if (!ValidComponent(parts[i], last && wildcards == Wildcards::kInLastComponent)) {
+      return Fail(ERROR_INVALID_NAME);
+    }
+  }
+
+  out.windows = std::string(1, drive) + ":\\";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    out.windows += (i == 0 ? "" : "\\") + parts[i];
+  }
+  if (out.windows.size() >= MAX_PATH) {
+    return Fail(ERROR_FILENAME_EXCED_RANGE);
+  }
+
+  std::string posix = DriveRoot(drive);
+  bool folderSoFar = StatFolder(posix);
+  std::size_t resolved = 0;
+  while (resolved < parts.size() && folderSoFar) {
+    std::string found;
+    if (!FindComponent(posix, parts[resolved], found)) {
+      break;
+    }
+    posix = JoinPosix(posix, found);
+    ++resolved;
+    folderSoFar = StatFolder(posix);
+  }
+  struct stat st;
+  bool all = resolved == parts.size();
+  out.exists = all && (folderSoFar || stat(posix.c_str(), &st) == 0);
+  out.isFolder = out.exists && folderSoFar;
+  out.parentExists = !parts.empty() && (all || (resolved + 1 == parts.size() && folderSoFar));
+  for (std::size_t i = resolved; i < parts.size(); ++i) {
+    posix = JoinPosix(posix, Cp1252ToUtf8(parts[i]));
+  }
+  out.posix = posix;
+  out.lastName = parts.empty() ? std::string() : parts.back();
+  return TRUE;
+}
+
+DWORD MissingError(const ResolvedPath& path) {
+  return path.parentExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+std::string WindowsPathOfPosix(const std::string& posixPath) {
+  static constexpr char kOrder[] = "CDEFGHIJKLMNOPQRSTUVWXYZAB";
+  char best = 0;
+  std::size_t bestLength = 0;
+  for (const char* d = kOrder; *d != '\0'; ++d) {
+    std::string root = DriveRoot(*d);
+    bool holds = root == "/" || posixPath == root || posixPath.starts_with(root + "/");
+    if (holds && (best == 0 || root.size() > bestLength)) {
+      best = *d;
+      bestLength = root.size();
+    }
+  }
+  if (best == 0 || posixPath.empty() || posixPath[0] != '/') {
+    return {};
+  }
+  std::vector<std::string> parts;
+  AppendComponents(std::string_view(posixPath).substr(bestLength == 1 ? 0 : bestLength), parts);
+  std::string windows = std::string(1, best) + ":\\";
+  std::string cp1252;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!Utf8ToCp1252(parts[i], cp1252)) {
+      return {};
+    }
+    windows += (i == 0 ? "" : "\\") + cp1252;
+  }
+  return windows;
+}
+
+}  // namespace w32::kernel
+
+using namespace w32::kernel;
+
+extern "C" DWORD WINAPI GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
+  std::string folder = CurrentFolder();
+  if (lpBuffer == nullptr || nBufferLength <= folder.size()) {
+    return static_cast<DWORD>(folder.size() + 1);
+  }
+  std::memcpy(lpBuffer, folder.c_str(), folder.size() + 1);
+  return static_cast<DWORD>(folder.size());
+}
+
+extern "C" BOOL WINAPI SetCurrentDirectoryA(LPCSTR lpPathName) {
+  ResolvedPath path;
+  if (!ResolvePath(lpPathName, path)) {
+    return FALSE;
+  }
+  if (!path.exists) {
+    return Fail(MissingError(path));
+  }
+  if (!path.isFolder) {
+    return Fail(ERROR_DIRECTORY);
+  }
+  // Room is kept for the backslash that Windows appends when it stores the folder.
+  if (path.windows.size() + 1 >= MAX_PATH) {
+    return Fail(ERROR_FILENAME_EXCED_RANGE);
+  }
+  SetCurrentFolder(path.windows);
+  return TRUE;
+}
