@@ -13,6 +13,7 @@
 
 #define CLR_INVALID 0xFFFFFFFF
 #define GDI_ERROR (0xFFFFFFFFL)
+#define SP_ERROR (-1)
 
 // Background modes.
 #define TRANSPARENT 1

@@ -34,6 +34,33 @@ constexpr Substitute kSubstitutes[] = {
     {"times new roman", "Liberation Serif"},
 };
 
+// The average width as the Windows faces state it: lower-case letters and the space weighted
+// by their frequency in English text. Newer faces (Liberation among them) give the plain mean
+// over all glyphs instead, which is much wider, so it is computed from the advances here.
+double WeightedAverageWidth(FT_Face ft) {
+  static constexpr int kWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
+                                       56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
+  auto advance = [ft](char c) -> double {
+    if (FT_Get_Char_Index(ft, static_cast<unsigned char>(c)) == 0 ||
+        FT_Load_Char(ft, static_cast<unsigned char>(c), FT_LOAD_NO_SCALE) != 0) {
+      return -1;
+    }
+    return static_cast<double>(ft->glyph->metrics.horiAdvance);
+  };
+  double sum = advance(' ') * 166;
+  if (sum < 0) {
+    return 0;
+  }
+  for (int i = 0; i < 26; ++i) {
+    double a = advance(static_cast<char>('a' + i));
+    if (a < 0) {
+      return 0;
+    }
+    sum += a * kWeights[i];
+  }
+  return sum / 1000;
+}
+
 std::string Lower(const char* s) {
   std::string out;
   for (; *s; ++s) {
@@ -70,6 +97,9 @@ void ReadFaceTables(const char* file, int index, Face& face) {
     }
     face.strikeoutPosition = os2->yStrikeoutPosition;
     face.strikeoutSize = os2->yStrikeoutSize;
+  }
+  if (double weighted = WeightedAverageWidth(ft); weighted > 0) {
+    face.avgWidth = weighted;
   }
   FT_Done_Face(ft);
 }
@@ -250,3 +280,9 @@ void LayoutText(const Font& font, const char* bytes, int count, TextRun& run) {
 }
 
 }  // namespace w32::gdi
+
+// Fontconfig loses a few blocks while it parses the system's configuration files; the leak
+// checker of sanitized builds would report them against whichever program draws text.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
