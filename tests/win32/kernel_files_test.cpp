@@ -1,6 +1,8 @@
 // CreateFileA dispositions and share modes, reads, writes, seeks, and the name operations.
 #include "kernel_tree.h"
 
+#include <sys/wait.h>
+
 #include <cstring>
 #include <string>
 #include <thread>
@@ -381,16 +383,37 @@ TEST_F(KernelTree, FoldersAreMadeAndRemovedAsOnWindows) {
 }
 
 TEST_F(KernelTree, FolderTheSystemRefusesGivesAccessDenied) {
+  chmod(root_.c_str(), 0755);
   chmod((root_ + "/KORVAT/SYSDAT").c_str(), 0555);
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "root writes into folders without write permission";
+  auto refused = [] {
+    HANDLE h = CreateFileA("T:\\KORVAT\\SYSDAT\\new.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                           nullptr);
+    bool file = h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED;
+    bool folder = !CreateDirectoryA("T:\\KORVAT\\SYSDAT\\sub", nullptr) &&
+                  GetLastError() == ERROR_ACCESS_DENIED;
+    return file && folder;
+  };
+  if (geteuid() != 0) {
+    EXPECT_TRUE(refused());
+    return;
   }
-  EXPECT_EQ(
-      CreateFileA("T:\\KORVAT\\SYSDAT\\new.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr),
-      INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-  EXPECT_FALSE(CreateDirectoryA("T:\\KORVAT\\SYSDAT\\sub", nullptr));
-  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  // Root writes into any folder, so the attempt runs in a child as an unprivileged user.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) {
+      _exit(2);
+    }
+    _exit(refused() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) {
+    GTEST_SKIP() << "no unprivileged user to run as";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(OnDisk("KORVAT/SYSDAT/new.txt"));
 }
 
 TEST_F(KernelTree, HandlesServeManyThreadsAtOnce) {

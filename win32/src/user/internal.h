@@ -1,0 +1,178 @@
+// Shared state of the window system: classes, windows, per-thread queues and the clock.
+// Everything here is guarded by one mutex; window procedures are always called without it.
+#ifndef SERANTO_WIN32_USER_INTERNAL_H
+#define SERANTO_WIN32_USER_INTERNAL_H
+
+#include <cairo.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "w32/types.h"
+#include "w32/user.h"
+
+namespace w32::user {
+
+using Clock = std::chrono::steady_clock;
+
+struct WindowClass {
+  std::string name;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HICON iconSmall = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH brush = nullptr;
+};
+
+struct ScrollBar {
+  int min = 0;
+  int max = 0;
+  UINT page = 0;
+  int pos = 0;
+  bool set = false;  // SetScrollInfo was called; WS_VSCROLL / WS_HSCROLL say it is shown
+};
+
+struct Queue;
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;
+  std::vector<HWND> children;  // bottom to top
+  RECT rect{};                 // window rectangle in the parent's client coordinates
+  RECT restoreRect{};          // where SW_RESTORE puts a maximised or minimised window
+  std::string text;
+  LONG_PTR userData = 0;
+  HINSTANCE instance = nullptr;
+  LONG_PTR id = 0;
+  std::shared_ptr<Queue> queue;
+  bool hasUpdate = false;
+  bool erase = false;
+  RECT update{};  // client coordinates; one bounding rectangle is enough
+  ScrollBar bars[2];
+  cairo_surface_t* surface = nullptr;  // the client area's backing pixels
+  bool destroying = false;
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT interval;
+  Clock::time_point due;
+};
+
+struct SentMessage {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  LRESULT result = 0;
+  bool done = false;
+  std::shared_ptr<Queue> sender;
+};
+
+struct Queue {
+  DWORD threadId = 0;
+  std::deque<MSG> posted;
+  std::deque<MSG> input;  // hwnd NULL for keys: resolved to the focus when taken
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  std::vector<Timer> timers;
+  bool quit = false;
+  int quitCode = 0;
+  UINT newBits = 0;  // kinds added since the last look at the queue
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  BYTE keys[256] = {};
+  std::condition_variable cv;
+  bool alive = true;
+};
+
+struct State {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<WindowClass>> classes;  // upper-case names
+  std::map<HWND, std::shared_ptr<Window>> windows;
+  std::vector<HWND> topLevels;  // bottom to top
+  std::map<DWORD, std::shared_ptr<Queue>> queues;
+  uintptr_t nextHandle = 0x10010;
+  DWORD nextThreadId = 1;
+  UINT_PTR nextThreadTimer = 1;
+  bool virtualClock = false;
+  Clock::time_point virtualNow{};
+  int screenWidth = 0;  // 0: not yet read from the settings
+  int screenHeight = 0;
+};
+
+using Lock = std::unique_lock<std::mutex>;
+
+State& S();
+Lock Guard();
+
+// The calling thread's queue, made on first use.  Needs the lock.
+std::shared_ptr<Queue> CurrentQueueLocked();
+std::shared_ptr<Queue> CurrentQueue();
+
+// The window behind a handle, or nullptr.  Needs the lock.
+Window* Find(HWND hwnd);
+std::shared_ptr<Window> FindShared(HWND hwnd);
+
+Clock::time_point NowLocked();
+DWORD MessageTime();
+
+// Calls a window procedure without the lock; cross-thread when the window lives elsewhere.
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Queue side.
+void Wake(Queue& q);
+void WakeAll();
+void PurgeWindowLocked(HWND hwnd);
+bool NeedsPaintLocked(const Window& w);
+// Takes the next message of the calling thread.  block: wait (until `until` when set);
+// timers due after `timerCutoff` are left.  False when nothing came.
+bool NextMessage(MSG* out, bool block, const Clock::time_point* until,
+                 const Clock::time_point* timerCutoff);
+// One message taken, translated and dispatched; false at a time-out or WM_QUIT (re-posted).
+bool PumpOne(const Clock::time_point* until);
+
+// Geometry.
+RECT Insets(const Window& w);  // non-client thickness per side
+SIZE ClientSize(const Window& w);
+POINT ClientOriginOnScreen(const Window& w);
+void UpdateSurfaceLocked(Window& w);
+void InvalidateLocked(Window& w, const RECT* rect, bool erase, bool children);
+void InvalidateTreeLocked(Window& w);
+bool IsVisibleLocked(const Window& w);
+HWND RootOfLocked(HWND hwnd);
+
+// Sends WM_MOVE / WM_SIZE for a change of the window rectangle; WM_SIZE also when the
+// window was just maximised, minimised or restored (kindChanged).
+void SetWindowRect(HWND hwnd, const RECT& rect, bool repaint, bool kindChanged);
+WPARAM SizeKind(const Window& w);
+void NotifyFrameChanged(HWND hwnd);  // the non-client area changed: WM_SIZE when the client did
+
+// Focus and activation.
+void ActivateWindow(HWND hwnd);
+void FocusLeavesTree(HWND hwnd);
+
+int ScreenWidthLocked();
+int ScreenHeightLocked();
+int MetricLocked(int index);
+
+std::string UpperName(const char* name);
+void ResetLayer();  // the test API's full reset
+
+constexpr Clock::duration kModalSafety = std::chrono::seconds(30);
+
+}  // namespace w32::user
+
+#endif
