@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <type_traits>
 
 #include "user/backend.h"
 #include "user/internal.h"
@@ -188,6 +189,66 @@ void FreeTree(HWND hwnd) {
     cairo_surface_destroy(w->surface);
   w->surface = nullptr;
   S().windows.erase(hwnd);
+}
+
+// Reads a window slot and, with `value`, replaces it; the old value either way.
+template <typename T>
+LONG_PTR Exchange(T& field, const LONG_PTR* value) {
+  LONG_PTR old;
+  if constexpr (std::is_pointer_v<T>) {
+    old = reinterpret_cast<LONG_PTR>(field);
+    if (value)
+      field = reinterpret_cast<T>(*value);
+  } else {
+    old = static_cast<LONG_PTR>(field);
+    if (value)
+      field = static_cast<T>(*value);
+  }
+  return old;
+}
+
+LONG_PTR WindowSlot(Window& w, int index, const LONG_PTR* value) {
+  switch (index) {
+    case GWLP_WNDPROC:
+      return Exchange(w.proc, value);
+    case GWLP_HINSTANCE:
+      return Exchange(w.instance, value);
+    case GWLP_HWNDPARENT:
+      return reinterpret_cast<LONG_PTR>(w.parent);  // not changed here
+    case GWLP_ID:
+      return Exchange(w.id, value);
+    case GWL_STYLE: {
+      // Visibility, the child bit and the min/max state change only through their own calls.
+      const DWORD kept = WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_CHILD;
+      LONG old = static_cast<LONG>(w.style);
+      if (value)
+        w.style = (w.style & kept) | (static_cast<DWORD>(*value) & ~kept);
+      return old;
+    }
+    case GWL_EXSTYLE:
+      return static_cast<LONG>(Exchange(w.exStyle, value));
+    case GWLP_USERDATA:
+      return Exchange(w.userData, value);
+    default:
+      return 0;
+  }
+}
+
+LONG_PTR ClassSlot(WindowClass& c, int index, const LONG_PTR* value) {
+  switch (index) {
+    case GCLP_HBRBACKGROUND:
+      return Exchange(c.brush, value);
+    case GCLP_HCURSOR:
+      return Exchange(c.cursor, value);
+    case GCLP_HICON:
+      return Exchange(c.icon, value);
+    case GCLP_WNDPROC:
+      return Exchange(c.proc, value);
+    case GCL_STYLE:
+      return Exchange(c.style, value);
+    default:
+      return 0;
+  }
 }
 
 }  // namespace
@@ -679,67 +740,15 @@ int WINAPI GetWindowTextLengthA(HWND hwnd) {
 LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w)
-    return 0;
-  switch (index) {
-    case GWLP_WNDPROC:
-      return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE:
-      return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT:
-      return reinterpret_cast<LONG_PTR>(w->parent);
-    case GWLP_ID:
-      return w->id;
-    case GWL_STYLE:
-      return static_cast<LONG>(w->style);
-    case GWL_EXSTYLE:
-      return static_cast<LONG>(w->exStyle);
-    case GWLP_USERDATA:
-      return w->userData;
-    default:
-      return 0;
-  }
+  return w ? WindowSlot(*w, index, nullptr) : 0;
 }
 
 LONG_PTR WINAPI SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w)
+  if (!w || (index == GWLP_WNDPROC && !value))
     return 0;
-  LONG_PTR old = 0;
-  switch (index) {
-    case GWLP_WNDPROC:
-      if (!value)
-        return 0;
-      old = reinterpret_cast<LONG_PTR>(w->proc);
-      w->proc = reinterpret_cast<WNDPROC>(value);
-      break;
-    case GWLP_HINSTANCE:
-      old = reinterpret_cast<LONG_PTR>(w->instance);
-      w->instance = reinterpret_cast<HINSTANCE>(value);
-      break;
-    case GWLP_ID:
-      old = w->id;
-      w->id = value;
-      break;
-    case GWL_STYLE:
-      // Visibility and the frame change only through their own calls here.
-      old = static_cast<LONG>(w->style);
-      w->style = (w->style & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_CHILD)) |
-                 (static_cast<DWORD>(value) & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_CHILD));
-      break;
-    case GWL_EXSTYLE:
-      old = static_cast<LONG>(w->exStyle);
-      w->exStyle = static_cast<DWORD>(value);
-      break;
-    case GWLP_USERDATA:
-      old = w->userData;
-      w->userData = value;
-      break;
-    default:
-      return 0;
-  }
-  return old;
+  return WindowSlot(*w, index, &value);
 }
 
 LONG WINAPI GetWindowLongA(HWND hwnd, int index) {
@@ -755,58 +764,14 @@ LONG WINAPI SetWindowLongA(HWND hwnd, int index, LONG value) {
 ULONG_PTR WINAPI GetClassLongPtrA(HWND hwnd, int index) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w)
-    return 0;
-  WindowClass& c = *w->cls;
-  switch (index) {
-    case GCLP_HBRBACKGROUND:
-      return reinterpret_cast<ULONG_PTR>(c.brush);
-    case GCLP_HCURSOR:
-      return reinterpret_cast<ULONG_PTR>(c.cursor);
-    case GCLP_HICON:
-      return reinterpret_cast<ULONG_PTR>(c.icon);
-    case GCLP_WNDPROC:
-      return reinterpret_cast<ULONG_PTR>(c.proc);
-    case GCL_STYLE:
-      return c.style;
-    default:
-      return 0;
-  }
+  return w ? ClassSlot(*w->cls, index, nullptr) : 0;
 }
 
 ULONG_PTR WINAPI SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w)
-    return 0;
   // The class is shared: every window of it sees the change.
-  WindowClass& c = *w->cls;
-  ULONG_PTR old = 0;
-  switch (index) {
-    case GCLP_HBRBACKGROUND:
-      old = reinterpret_cast<ULONG_PTR>(c.brush);
-      c.brush = reinterpret_cast<HBRUSH>(value);
-      break;
-    case GCLP_HCURSOR:
-      old = reinterpret_cast<ULONG_PTR>(c.cursor);
-      c.cursor = reinterpret_cast<HCURSOR>(value);
-      break;
-    case GCLP_HICON:
-      old = reinterpret_cast<ULONG_PTR>(c.icon);
-      c.icon = reinterpret_cast<HICON>(value);
-      break;
-    case GCLP_WNDPROC:
-      old = reinterpret_cast<ULONG_PTR>(c.proc);
-      c.proc = reinterpret_cast<WNDPROC>(value);
-      break;
-    case GCL_STYLE:
-      old = c.style;
-      c.style = static_cast<UINT>(value);
-      break;
-    default:
-      return 0;
-  }
-  return old;
+  return w ? ClassSlot(*w->cls, index, &value) : 0;
 }
 
 // Icons and cursors are never drawn headless; any non-null handle serves.
