@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "w32/kernel_layer.h"
+
 namespace w32::print {
 
 namespace {
@@ -46,9 +48,9 @@ Printer FromCups(const cups_dest_t& dest) {
 }  // namespace
 
 std::string PdfFolder() {
-  const char* configured = std::getenv("SERANTO_W32_PDF_DIR");
-  if (configured && *configured) {
-    return configured;
+  if (std::optional<std::string> configured = kernel::Setting("PDF_DIR");
+      configured && !configured->empty()) {
+    return *configured;
   }
   const char* home = std::getenv("HOME");
   return std::string(home && *home ? home : "/tmp") + "/seranto-pdf";

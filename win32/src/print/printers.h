@@ -25,7 +25,7 @@ std::vector<Printer> AllPrinters();
 // The printer of that name, ignoring ASCII case.
 std::optional<Printer> FindPrinter(const char* name);
 
-// Where the file printer writes: SERANTO_W32_PDF_DIR, else $HOME/seranto-pdf.
+// Where the file printer writes: the layer setting PDF_DIR, else $HOME/seranto-pdf.
 std::string PdfFolder();
 
 }  // namespace w32::print
