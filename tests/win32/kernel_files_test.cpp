@@ -203,6 +203,21 @@ TEST_F(KernelTree, TransfersNeedTheAccessAsked) {
   EXPECT_EQ(Read("data.bin"), "abc");
 }
 
+TEST(FileErrors, FullDiskIsReportedAsSuch) {
+  unsetenv("SERANTO_W32_DRIVE_C");
+  if (access("/dev/full", W_OK) != 0) {
+    GTEST_SKIP() << "no /dev/full here";
+  }
+  HANDLE h = CreateFileA("C:\\dev\\full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD done = kSentinel;
+  EXPECT_FALSE(WriteFile(h, "x", 1, &done, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  EXPECT_EQ(done, 0u);
+  CloseHandle(h);
+}
+
 TEST_F(KernelTree, ClosedAndInvalidHandlesAreRefused) {
   HANDLE h =
       CreateFileA("T:\\readme", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
