@@ -509,7 +509,7 @@ bool Kel_BOX0::FormatValue(Kel_BLC* block) {
       static_cast<Kel_ER*>(m_bound)->ToText(block);
       return true;
     default:
-      block->AppendText(kNoText);
+      AppendWholeText(block, kNoText);
       return false;
   }
 }
@@ -529,10 +529,16 @@ bool Kel_BOX0::FormatShownValue(Kel_BLC* block, char mask) {
 bool Kel_BOX0::ParseValue(Kel_BLC* text) {
   if (m_bound == nullptr)
     return false;
+  const std::int16_t type = DisplayType();
+  // Without a text only a check box (cleared) and an option (chosen) change.
+  if (text == nullptr && type != kShowBit && type != kShowOption && type != kShowOptionMark &&
+      type != kShowOptionMarkAlt) {
+    return false;
+  }
   Kel_BLC_STR empty;
   Kel_BLC* t = text != nullptr ? text : &empty;
   t->SetPos(0);
-  switch (DisplayType()) {
+  switch (type) {
     case kShowText:
     case kShowHidden:
     case kShowStringArray: {
@@ -576,8 +582,10 @@ bool Kel_BOX0::ParseValue(Kel_BLC* text) {
         case kDataLong:
         case kDataByte:
         case kDataUShort:
-        case kDataULong:
           return SetInt(t->ReadInt());
+        case kDataULong:
+          // Read unsigned, so values above the signed range do not saturate.
+          return SetInt(static_cast<std::int32_t>(t->ReadUInt()));
         default:
           return false;
       }
@@ -665,7 +673,7 @@ bool Kel_BOX0::RangeText(Kel_BLC* block) {
       FormatReal(m_format.min, block);
     }
   }
-  block->AppendText("...");
+  AppendWholeText(block, "...");
   if (m_format.max != 0.0) {
     if (type == kShowInt) {
       block->AppendInt(SaturateTo<std::int32_t>(m_format.max), 0, 0);
@@ -874,6 +882,39 @@ bool Kel_BOX0::WriteTextAtValue(Kel_BLC* text, Kel_BLC* line, std::int16_t row) 
       m_format.column > 0 ? static_cast<std::int16_t>(m_format.column - 1) : 0;
   line->PutAtColumn(text, column, n);
   return true;
+}
+
+std::int16_t Kel_BOX0::GetLeftEdge() const {
+  if (m_format.LabelAbove() || LabelWidth() == 0)
+    return m_format.column;
+  return static_cast<std::int16_t>(m_format.column - LabelWidth());
+}
+
+std::int16_t Kel_BOX0::GetRightEdge() const {
+  std::int32_t right = m_format.column + m_format.valueWidth;
+  if (m_format.unitWidth > 0)
+    right += m_format.unitWidth;
+  right += 2 * m_format.MarkerCount();
+  if (m_format.LabelAbove()) {
+    const std::int32_t above = m_format.column + LabelWidth() - 2;
+    if (right < above)
+      right = above;
+  }
+  return SaturateTo<std::int16_t>(static_cast<std::int64_t>(right));
+}
+
+void Kel_BOX0::PopupPosition(std::int16_t& column, std::int16_t& row) const {
+  if (column <= 0) {
+    column = static_cast<std::int16_t>(m_format.column + m_format.valueWidth + 3);
+  }
+  if (row <= 0)
+    row = static_cast<std::int16_t>(m_format.row - 1);
+  if (column > 50) {
+    column = 10;
+    ++row;
+  }
+  if (row > 18)
+    row = 3;
 }
 
 std::int16_t Kel_BOX0::HitTest(std::int16_t, std::int16_t) {

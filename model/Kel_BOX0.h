@@ -105,6 +105,13 @@ class Kel_BOX0 : public Kel_ELLI {
   virtual void DrawViaElement(std::int16_t row, Kel_DC* dc, bool focus);
   virtual void DrawRawText(std::int16_t row, Kel_DC* dc);
 
+  // Geometry on the character grid.
+  std::int16_t LabelWidth() const { return m_format.LabelWidth(); }
+  std::int16_t GetLeftEdge() const;
+  std::int16_t GetRightEdge() const;
+  // The cell for a pop-up next to the field; a column or row <= 0 is taken from the field.
+  void PopupPosition(std::int16_t& column, std::int16_t& row) const;
+
   Kel_MASKE& Format() { return m_format; }
   const Kel_MASKE& Format() const { return m_format; }
   bool SetFormat(const Kel_MASKE* record);

@@ -69,7 +69,7 @@ void Kel_DF0::FormatRange(double a, double b, Kel_BLC* block) {
       block->AppendReal(v, width, decimals, kind, 0);
     }
     if (end == 0)
-      block->AppendText("...");
+      AppendWholeText(block, "...");
   }
   if (unit.Length() > 0)
     AppendWhole(block, &unit);
