@@ -10,12 +10,25 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "w32/kernel_layer.h"
 #include "win32/src/kernel/handles.h"
 
 namespace {
+
+TEST(LastError, BelongsToEachThread) {
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  DWORD seenByOther = 0;
+  std::thread other([&] {
+    seenByOther = GetLastError();
+    SetLastError(ERROR_ACCESS_DENIED);
+  });
+  other.join();
+  EXPECT_EQ(seenByOther, 0u);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
 
 struct CommandLineCase {
   std::vector<std::string> argv;
