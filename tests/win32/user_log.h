@@ -172,6 +172,18 @@ inline Lines Take() {
   return out;
 }
 
+// Translates and dispatches a message taken from the queue, logged as posted.
+inline void DispatchMarked(const MSG& msg) {
+  {
+    std::lock_guard<std::mutex> lock(L().mutex);
+    L().dispatching = &msg;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+  std::lock_guard<std::mutex> lock(L().mutex);
+  L().dispatching = nullptr;  // a nested wait's messages were marked on their own
+}
+
 // Takes and dispatches what is queued now, marking posted messages; false at WM_QUIT.
 inline bool Pump() {
   for (int guard = 0; guard < 10000; ++guard) {
