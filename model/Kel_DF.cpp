@@ -5,6 +5,7 @@
 
 #include "model/Kel_Append.h"
 #include "model/Kel_BOX0.h"
+#include "model/Kel_Saturate.h"
 
 namespace {
 
@@ -160,8 +161,8 @@ bool Kel_DF0::ReadText(Kel_BLC* block) {
   prefix = static_cast<char>(c);
   unit.Clear();
   block->ReadRest(&unit);
-  width = static_cast<std::uint8_t>(w);
-  decimals = static_cast<std::uint8_t>(d);
+  width = SaturateTo<std::uint8_t>(static_cast<std::int64_t>(w));
+  decimals = SaturateTo<std::uint8_t>(static_cast<std::int64_t>(d));
   kind = static_cast<std::uint8_t>(code & 0x0F);
   const std::int16_t e = static_cast<std::int16_t>((code / 16) & 0x1F);
   if (e > 0)
