@@ -8,6 +8,7 @@ packages=(
   libcairo2-dev libfontconfig1-dev libfreetype-dev libcups2-dev fonts-liberation
   libssl-dev poppler-utils
   g++-mingw-w64-i686
+  g++-mingw-w64-x86-64 wine64 xvfb xauth
 )
 
 missing=()

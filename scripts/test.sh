@@ -27,4 +27,10 @@ cmake -S . -B "$root/mingw" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 cmake --build "$root/mingw" -j "$jobs"
 
+wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+if [ -x "$wine64" ]; then
+  echo "== win32 conformance cases under Wine (MinGW-w64 x86_64, real Windows headers)"
+  SERANTO_BUILD_ROOT="$root" bash scripts/conformance.sh
+fi
+
 echo "All test builds passed."

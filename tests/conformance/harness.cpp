@@ -1,0 +1,110 @@
+// Runs every registered area and prints one closing line: "conformance: N passed, M failed".
+#include "harness.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace conf {
+namespace {
+
+struct Registered {
+  const char* name;
+  void (*run)();
+};
+
+std::vector<Registered>& Areas() {
+  static std::vector<Registered> areas;
+  return areas;
+}
+
+int passed = 0;
+int failed = 0;
+int skipped = 0;
+int caseFailures = 0;
+std::string current;
+std::chrono::steady_clock::time_point started;
+
+}  // namespace
+
+bool OnWine() {
+#ifdef _WIN32
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+  return false;
+#endif
+}
+
+Area::Area(const char* name, void (*run)()) {
+  Areas().push_back({name, run});
+}
+
+Case::Case(const char* area, const std::string& name, Mark mark) {
+  current = std::string(area) + "/" + name;
+  caseFailures = 0;
+#ifdef _WIN32
+  bool here = mark.kind == MarkKind::kWineDiff && OnWine();
+#else
+  bool here = mark.kind == MarkKind::kLayerFault;
+#endif
+  runs_ = !here;
+  started = std::chrono::steady_clock::now();
+  if (here) {
+    ++skipped;
+    std::printf("SKIP %s: %s\n", current.c_str(), mark.reason);
+  }
+}
+
+Case::~Case() {
+  if (!runs_) {
+    return;
+  }
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                  started)
+                .count();
+  if (ms > 500) {
+    std::printf("SLOW %s: %lld ms\n", current.c_str(), (long long)ms);
+  }
+  if (caseFailures) {
+    ++failed;
+  } else {
+    ++passed;
+  }
+}
+
+void Fail(const char* file, int line, const std::string& what) {
+  ++caseFailures;
+  const char* base = file;
+  for (const char* p = file; *p; ++p) {
+    if (*p == '/' || *p == '\\') {
+      base = p + 1;
+    }
+  }
+  std::printf("FAIL %s (%s:%d): %s\n", current.c_str(), base, line, what.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace conf
+
+int main() {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::printf("conformance run on %s\n",
+#ifdef _WIN32
+              conf::OnWine() ? "Wine" : "Windows"
+#else
+              "the project's win32 layer"
+#endif
+  );
+  for (const auto& area : conf::Areas()) {
+    std::printf("== %s\n", area.name);
+    area.run();
+  }
+  if (conf::skipped) {
+    std::printf("conformance: %d marked cases left out\n", conf::skipped);
+  }
+  std::printf("conformance: %d passed, %d failed\n", conf::passed, conf::failed);
+  return conf::failed ? 1 : 0;
+}
