@@ -40,15 +40,21 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"*.T*", "Gamma", false}, MatchCase{"M\xDC*", "m\xFCll.txt", true},
                       MatchCase{"*", ".", true}, MatchCase{"*.*", "..", true},
                       MatchCase{"*.T*", ".", false}, MatchCase{"BETA.TXT", "beta.txt", true},
-                      MatchCase{"BETA.TXT", "beta.tx", false}));
+                      MatchCase{"BETA.TXT", "beta.tx", false},
+                      // Case folding of CP1252 beyond ASCII: S and Z with caron, OE, Y with
+                      // diaeresis; the multiplication and division signs are no pair.
+                      MatchCase{"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true},
+                      MatchCase{"\xC0\xDE", "\xE0\xFE", true}, MatchCase{"\xD7", "\xF7", false}));
 
 class FindTree : public KernelTree {
  protected:
   void SetUp() override {
     KernelTree::SetUp();
+    // The last three names have no CP1252 form (a character beyond it, bytes that are no
+    // UTF-8, an overlong form) and must not be listed.
     for (const char* name :
          {"ALPHA.TXT", "beta.txt", "Gamma.Txt.bak", "readme", "Data.DP1", "data2.DPP", "DATA",
-          "x.T", "M\xC3\xBCll.txt", "\xF0\x9F\x98\x80.txt"}) {
+          "x.T", "M\xC3\xBCll.txt", "\xF0\x9F\x98\x80.txt", "bad\xFF.txt", "\xC0\xAF.txt"}) {
       Write(std::string("FIND/") + name, "12345");
     }
     std::filesystem::create_directories(root_ + "/FIND/sub");
