@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: g++ build, sanitized clang++ build, and the
-# 32-bit Windows cross build of every library against the real Windows headers.
+# Builds and runs the whole test suite: g++ build, sanitized clang++ builds (address and
+# undefined behaviour; threads), and the 32-bit Windows cross build of every library
+# against the real Windows headers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -21,6 +22,12 @@ cmake -S . -B "$root/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$root/asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/asan" -j "$jobs"
+
+echo "== clang++ build with ThreadSanitizer: the cases that use several threads"
+cmake -S . -B "$root/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSERANTO_SANITIZE=thread
+cmake --build "$root/tsan" -j "$jobs" --target win32_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/tsan" -j "$jobs" -R Thread
 
 echo "== MinGW-w64 cross build (i686, real Windows headers)"
 cmake -S . -B "$root/mingw" -G Ninja -DCMAKE_BUILD_TYPE=Release \

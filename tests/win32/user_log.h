@@ -247,9 +247,12 @@ class Fixture : public ::testing::Test {
     RegisterClasses();
   }
   void TearDown() override {
+    {
+      // Hooks may refer to the test's locals, gone before the windows are.
+      std::lock_guard<std::mutex> lock(L().mutex);
+      L().hooks.clear();
+    }
     w32::test::Reset();
-    std::lock_guard<std::mutex> lock(L().mutex);
-    L().hooks.clear();
   }
 };
 

@@ -1,9 +1,11 @@
 // The virtual screen and the system metrics of the frame parts (Windows' classic sizes).
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "user/backend.h"
 #include "user/internal.h"
+#include "w32/kernel_layer.h"
 #include "w32/user_test.h"
 
 namespace w32::user {
@@ -19,13 +21,13 @@ void ReadScreenLocked() {
   if (w <= 0 || h <= 0) {
     w = 1280;
     h = 1024;
-    // SERANTO_W32_SCREEN=<width>x<height>
-    if (const char* env = std::getenv("SERANTO_W32_SCREEN")) {
+    // The SCREEN setting: <width>x<height>.
+    if (std::optional<std::string> screen = w32::kernel::Setting("SCREEN")) {
       int ew = 0;
       int eh = 0;
       char extra = 0;
-      if (std::sscanf(env, "%dx%d%c", &ew, &eh, &extra) == 2 && ew >= 320 && eh >= 200 &&
-          ew <= 16384 && eh <= 16384) {
+      if (std::sscanf(screen->c_str(), "%dx%d%c", &ew, &eh, &extra) == 2 && ew >= 320 &&
+          eh >= 200 && ew <= 16384 && eh <= 16384) {
         w = ew;
         h = eh;
       }
