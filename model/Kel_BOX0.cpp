@@ -3,7 +3,6 @@
 #include "model/Kel_BOX0.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "model/Kel_Append.h"
