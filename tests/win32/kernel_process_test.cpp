@@ -161,7 +161,10 @@ TEST_F(Registry, SizesAndSmallBuffers) {
   EXPECT_EQ(size, std::strlen("\"C:\\Tools\\PDFVIEW.EXE\" \"%1\"") + 1);
   EXPECT_EQ(RegCloseKey(sub), ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  // The error is returned, not left as the last error.
+  SetLastError(ERROR_DISK_FULL);
   EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
   EXPECT_EQ(RegQueryValueExA(key, "Version", nullptr, nullptr, nullptr, &size),
             ERROR_INVALID_HANDLE);
   EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);

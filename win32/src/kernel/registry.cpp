@@ -93,6 +93,14 @@ std::vector<Entry> ReadRegistryFile() {
   return entries;
 }
 
+// An opened key; the registry functions return their errors and leave the last error alone.
+std::shared_ptr<RegistryKey> OpenedKey(HKEY key) {
+  DWORD saved = GetLastError();
+  auto opened = LookupHandleAs<RegistryKey>(key);
+  SetLastError(saved);
+  return opened;
+}
+
 // The normal path of an open or predefined key; false for an unknown handle.
 bool PathOfKey(HKEY key, std::string& path) {
   for (const RootName& root : kRoots) {
@@ -101,7 +109,7 @@ bool PathOfKey(HKEY key, std::string& path) {
       return true;
     }
   }
-  auto opened = LookupHandleAs<RegistryKey>(key);
+  auto opened = OpenedKey(key);
   if (!opened) {
     return false;
   }
@@ -147,7 +155,7 @@ extern "C" LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSA
 
 extern "C" LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved,
                                            LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
-  auto key = LookupHandleAs<RegistryKey>(hKey);
+  auto key = OpenedKey(hKey);
   if (!key) {
     return ERROR_INVALID_HANDLE;
   }
@@ -183,7 +191,7 @@ extern "C" LSTATUS WINAPI RegCloseKey(HKEY hKey) {
       return ERROR_SUCCESS;
     }
   }
-  if (!LookupHandleAs<RegistryKey>(hKey)) {
+  if (!OpenedKey(hKey)) {
     return ERROR_INVALID_HANDLE;
   }
   RemoveHandle(hKey);
