@@ -198,6 +198,12 @@ class Kel_BLC {
   // Copies n bytes from src to the position, growing as PutChars does; the length grows to
   // the position reached. src may lie inside this block's own buffer.
   bool PutBytes(const unsigned char* src, std::int32_t n);
+  // Alloc(n), with room for n content bytes and the terminator also beyond 65534.
+  bool AllocFor(std::int32_t n);
+  // Width blanks with the other block's first width bytes at their start or end.
+  bool AppendField(const Kel_BLC* other, std::int32_t width, unsigned char terminator, bool right);
+  // Cuts the content to n or fills it to n with blanks in front or behind.
+  bool AlignTo(std::int32_t n, bool right);
 
   std::int32_t m_mark = -1;
   std::int32_t m_pos = 0;
