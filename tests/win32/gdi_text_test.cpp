@@ -108,6 +108,8 @@ TEST_P(GdiFontMetrics, RequestedHeightAndAverageWidthComeBack) {
   EXPECT_EQ(tm.tmAveCharWidth, c.width);
   EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
   EXPECT_EQ(tm.tmUnderlined != 0, c.underline);
+  // The low bit marks a variable-pitch face, whatever pitch was asked for.
+  EXPECT_EQ(tm.tmPitchAndFamily & 0x01, std::string(c.face) == "Arial" ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramFonts, GdiFontMetrics,

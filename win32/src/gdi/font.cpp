@@ -83,6 +83,7 @@ void ReadFaceTables(const char* file, int index, Face& face) {
   face.winDescent = -ft->descender;
   face.avgWidth = face.unitsPerEm / 2;
   face.maxAdvance = ft->max_advance_width;
+  face.fixedPitch = FT_IS_FIXED_WIDTH(ft);
   face.underlinePosition = ft->underline_position;
   face.underlineThickness = ft->underline_thickness;
   face.strikeoutPosition = face.unitsPerEm / 4;
@@ -232,9 +233,10 @@ std::shared_ptr<Font> MakeFont(const LOGFONTA& lf) {
   tm.tmItalic = lf.lfItalic ? 1 : 0;
   tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
   tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
-  // As GDI reports it: the low bit is set for variable pitch, TMPF_VECTOR and TMPF_TRUETYPE.
-  tm.tmPitchAndFamily = static_cast<BYTE>((lf.lfPitchAndFamily & 0xF0) | 0x06 |
-                                          ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH ? 0 : 1));
+  // As GDI reports it, from the face found: the low bit set means variable pitch; then
+  // TMPF_VECTOR and TMPF_TRUETYPE.
+  tm.tmPitchAndFamily =
+      static_cast<BYTE>((lf.lfPitchAndFamily & 0xF0) | 0x06 | (face->fixedPitch ? 0 : 1));
   tm.tmCharSet = lf.lfCharSet;
 
   font->underline = lf.lfUnderline != 0;

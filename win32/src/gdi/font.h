@@ -27,6 +27,7 @@ struct Face {
   double underlineThickness = 0;
   double strikeoutPosition = 0;
   double strikeoutSize = 0;
+  bool fixedPitch = false;
 };
 
 struct Font : Object {

@@ -13,6 +13,10 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
     return FALSE;
   }
   *lptm = dc->font->metrics;
+  if (dc->type == Dc::Type::Printer) {
+    lptm->tmDigitizedAspectX = dc->page.dpi;
+    lptm->tmDigitizedAspectY = dc->page.dpi;
+  }
   return TRUE;
 }
 
