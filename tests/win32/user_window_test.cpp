@@ -225,6 +225,22 @@ const SequenceCase kDestroy[] = {
      {"main WM_ACTIVATE 0 0 sent", "a WM_KILLFOCUS 0 sent", "main WM_DESTROY sent",
       "b WM_DESTROY sent", "c WM_DESTROY sent", "a WM_DESTROY sent", "c WM_NCDESTROY sent",
       "b WM_NCDESTROY sent", "a WM_NCDESTROY sent", "main WM_NCDESTROY sent"}},
+    {"WindowsDestroyingThemselvesAgainInWmDestroy",
+     [] {
+       Tree();
+       for (const char* name : {"main", "b", "c"}) {
+         userlog::OnMessage(name, [](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+           if (m == WM_DESTROY) {
+             EXPECT_FALSE(DestroyWindow(h));
+           }
+           return false;
+         });
+       }
+     },
+     [] { EXPECT_TRUE(DestroyWindow(g_main)); },
+     {"main WM_ACTIVATE 0 0 sent", "main WM_KILLFOCUS 0 sent", "main WM_DESTROY sent",
+      "b WM_DESTROY sent", "c WM_DESTROY sent", "a WM_DESTROY sent", "c WM_NCDESTROY sent",
+      "b WM_NCDESTROY sent", "a WM_NCDESTROY sent", "main WM_NCDESTROY sent"}},
     {"ChildWithTheFocusInside",
      [] {
        Tree();

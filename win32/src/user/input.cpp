@@ -42,20 +42,6 @@ WPARAM Modifiers(const Queue& q) {
   return m;
 }
 
-void QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Lock lock = Guard();
-  std::shared_ptr<Queue> q = CurrentQueueLocked();
-  if (hwnd) {
-    Window* w = Find(hwnd);
-    if (!w)
-      return;
-    q = w->queue;
-  }
-  q->input.push_back(MSG{hwnd, message, wParam, lParam, MessageTime(), POINT{0, 0}});
-  q->newBits |= (message >= WM_KEYDOWN && message <= WM_SYSCHAR) ? QS_KEY : QS_MOUSEBUTTON;
-  Wake(*q);
-}
-
 void QueueClick(HWND hwnd, int x, int y, w32::test::Button button, bool secondOfDouble) {
   bool left = button == w32::test::Button::Left;
   WPARAM mods;
@@ -132,6 +118,20 @@ int KeyToChar(UINT vk, const BYTE* keys) {
 }
 
 }  // namespace
+
+void QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Lock lock = Guard();
+  std::shared_ptr<Queue> q = CurrentQueueLocked();
+  if (hwnd) {
+    Window* w = Find(hwnd);
+    if (!w)
+      return;
+    q = w->queue;
+  }
+  q->input.push_back(MSG{hwnd, message, wParam, lParam, MessageTime(), POINT{0, 0}});
+  q->newBits |= (message >= WM_KEYDOWN && message <= WM_SYSCHAR) ? QS_KEY : QS_MOUSEBUTTON;
+  Wake(*q);
+}
 
 void ActivateWindow(HWND hwnd) {
   HWND previous;

@@ -164,6 +164,12 @@ void NotifyFrameChanged(HWND hwnd);  // the non-client area changed: WM_SIZE whe
 void ActivateWindow(HWND hwnd);
 void FocusLeavesTree(HWND hwnd);
 
+// For back ends: the picture of a window with its frame and children (the caller destroys
+// it; `insets` gets the frame's thickness), and input queued as a display delivers it (keys
+// with a null window go to the focus when taken).
+cairo_surface_t* ComposeWindow(HWND hwnd, RECT* insets);
+void QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 int ScreenWidthLocked();
 int ScreenHeightLocked();
 int MetricLocked(int index);

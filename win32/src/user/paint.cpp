@@ -174,8 +174,9 @@ void ComposeLocked(cairo_t* cr, const Window& w, double ox, double oy) {
   cairo_restore(cr);
 }
 
-// The window with its frame and children; the caller destroys the surface.
-cairo_surface_t* Compose(HWND hwnd, RECT* insets) {
+}  // namespace
+
+cairo_surface_t* ComposeWindow(HWND hwnd, RECT* insets) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
   if (!w)
@@ -191,8 +192,6 @@ cairo_surface_t* Compose(HWND hwnd, RECT* insets) {
     *insets = Insets(*w);
   return out;
 }
-
-}  // namespace
 
 void InvalidateLocked(Window& w, const RECT* rect, bool erase, bool children) {
   SIZE client = ClientSize(w);
@@ -467,7 +466,7 @@ BOOL WINAPI ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT
 namespace w32::test {
 
 bool DumpWindowPng(HWND hwnd, const char* path) {
-  cairo_surface_t* s = Compose(hwnd, nullptr);
+  cairo_surface_t* s = ComposeWindow(hwnd, nullptr);
   if (!s)
     return false;
   bool ok = gdi::WriteSurfacePng(s, path);
@@ -477,7 +476,7 @@ bool DumpWindowPng(HWND hwnd, const char* path) {
 
 DWORD PixelAt(HWND hwnd, int x, int y) {
   RECT in{};
-  cairo_surface_t* s = Compose(hwnd, &in);
+  cairo_surface_t* s = ComposeWindow(hwnd, &in);
   if (!s)
     return 0;
   DWORD value = 0;

@@ -163,6 +163,15 @@ std::vector<HWND> ChildrenTopFirst(HWND hwnd) {
   return std::vector<HWND>(w->children.rbegin(), w->children.rend());
 }
 
+// A window whose WM_DESTROY handler destroys it (or a child) again gets no second round.
+void MarkDestroyingLocked(Window& w) {
+  w.destroying = true;
+  for (HWND h : w.children) {
+    if (Window* child = Find(h))
+      MarkDestroyingLocked(*child);
+  }
+}
+
 void SendDestroy(HWND hwnd) {
   Send(hwnd, WM_DESTROY, 0, 0);
   for (HWND child : ChildrenTopFirst(hwnd))
@@ -478,7 +487,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
       return FALSE;
     if (w->queue != CurrentQueueLocked())
       return FALSE;  // only the owning thread may
-    w->destroying = true;
+    MarkDestroyingLocked(*w);
     child = (w->style & WS_CHILD) != 0;
   }
   ParentNotify(hwnd, WM_DESTROY);
