@@ -46,15 +46,15 @@ Case::Case(const char* area, const std::string& name, Mark mark) {
   current = std::string(area) + "/" + name;
   caseFailures = 0;
 #ifdef _WIN32
-  bool here = mark.kind == MarkKind::kWineDiff && OnWine();
+  const char* reason = OnWine() ? mark.wine : nullptr;
 #else
-  bool here = mark.kind == MarkKind::kLayerFault;
+  const char* reason = mark.layer;
 #endif
-  runs_ = !here;
+  runs_ = reason == nullptr;
   started = std::chrono::steady_clock::now();
-  if (here) {
+  if (reason) {
     ++skipped;
-    std::printf("SKIP %s: %s\n", current.c_str(), mark.reason);
+    std::printf("SKIP %s: %s\n", current.c_str(), reason);
   }
 }
 

@@ -9,23 +9,26 @@
 
 namespace conf {
 
-// A row's mark: a known difference of Wine from Windows, or a known fault of our layer.
-// Marked rows are left out where the mark applies and reported with their reason.
-enum class MarkKind { kNone, kWineDiff, kLayerFault };
+// A row's marks: a known difference of Wine from Windows, a known fault of our layer, or both
+// (WINE_DIFF("...") | LAYER_FAULT("...")). A marked row is left out where its mark applies
+// and reported with the reason.
 struct Mark {
-  MarkKind kind = MarkKind::kNone;
-  const char* reason = nullptr;
+  const char* wine = nullptr;
+  const char* layer = nullptr;
 };
+constexpr Mark operator|(Mark a, Mark b) {
+  return {a.wine ? a.wine : b.wine, a.layer ? a.layer : b.layer};
+}
 
 #define NO_MARK \
   ::conf::Mark {}
-#define WINE_DIFF(reason)               \
-  ::conf::Mark {                        \
-    ::conf::MarkKind::kWineDiff, reason \
+#define WINE_DIFF(reason) \
+  ::conf::Mark {          \
+    reason, nullptr       \
   }
-#define LAYER_FAULT(reason)               \
-  ::conf::Mark {                          \
-    ::conf::MarkKind::kLayerFault, reason \
+#define LAYER_FAULT(reason) \
+  ::conf::Mark {            \
+    nullptr, reason         \
   }
 
 bool OnWine();

@@ -77,7 +77,7 @@ const char* Name(UINT m) {
 std::string Describe(int who, UINT message, bool posted, WPARAM w, LPARAM l) {
   char buf[120];
   const char* name = Name(message);
-  char num[16];
+  char num[24];
   if (!name) {
     if (message >= WM_APP) {
       std::snprintf(num, sizeof num, "WM_APP+%u", message - WM_APP);

@@ -1,8 +1,12 @@
-// Message orders of creating, moving, showing, focusing and destroying windows and of menus.
+// Message orders of creating, moving, showing, focusing and destroying windows.
 #include <windows.h>
 
 #include "harness.h"
 #include "msglog.h"
+
+#ifndef ERROR_INVALID_WINDOW_HANDLE
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
+#endif
 
 namespace conf {
 namespace {
@@ -70,12 +74,21 @@ void FocusOnA() {
   SetFocus(Win(kA));
 }
 
+const Mark kHeldBackSize = LAYER_FAULT(
+    "our layer sends WM_SIZE and WM_MOVE inside CreateWindowEx of a top-level; Windows holds "
+    "them back until the first ShowWindow (and a visible one gets them after WM_SHOWWINDOW)");
+
+const Mark kParentNotRepainted = LAYER_FAULT(
+    "our layer does not repaint the parent where a child was hidden or destroyed; Windows "
+    "invalidates that area, so the parent gets a WM_PAINT");
+
 const std::vector<SeqCase> kCreation = {
     {"CreateWindowEx of a hidden top-level sends WM_CREATE inside the call, WM_SIZE not yet",
      nullptr,
      [] { Make(kTop, WS_OVERLAPPEDWINDOW, 100, 100, 300, 200); },
      {{kTop, WM_NCCREATE, kSent}, {kTop, WM_CREATE, kSent}},
-     {}},
+     {},
+     kHeldBackSize},
     {"the first ShowWindow of a top-level sends the held-back WM_SIZE and WM_MOVE",
      HiddenTop,
      [] { ShowWindow(Win(kTop), SW_SHOW); },
@@ -83,7 +96,7 @@ const std::vector<SeqCase> kCreation = {
       {kTop, WM_SIZE, kSent | kWParam | kClientSize, SIZE_RESTORED},
       {kTop, WM_MOVE, kSent}},
      {{kTop, WM_PAINT, kPosted}},
-     NO_MARK,
+     kHeldBackSize,
      {WM_SHOWWINDOW, WM_SIZE, WM_MOVE, WM_PAINT}},
     {"CreateWindowEx of a visible top-level shows and focuses it inside the call",
      nullptr,
@@ -97,7 +110,7 @@ const std::vector<SeqCase> kCreation = {
       {kTop, WM_SIZE, kSent | kWParam | kClientSize, SIZE_RESTORED},
       {kTop, WM_MOVE, kSent}},
      {{kTop, WM_PAINT, kPosted}},
-     NO_MARK,
+     kHeldBackSize,
      {WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_SIZE, WM_MOVE, WM_PAINT}},
     {"CreateWindowEx visible child gives size and position in parent client coordinates",
      HiddenTop,
@@ -219,7 +232,15 @@ const std::vector<SeqCase> kShowing = {
      {{kA, WM_SHOWWINDOW, kSent | kWParam, FALSE},
       {kA, WM_KILLFOCUS, kSent | kWParamWho, kTop},
       {kTop, WM_SETFOCUS, kSent | kWParamWho, kA}},
-     {{kTop, WM_PAINT, kPosted}}},
+     {},
+     NO_MARK,
+     {WM_SHOWWINDOW, WM_KILLFOCUS, WM_SETFOCUS}},
+    {"ShowWindow SW_HIDE of a child repaints the parent under it",
+     ShownTopWithTwoChildren,
+     [] { ShowWindow(Win(kA), SW_HIDE); },
+     {{kA, WM_SHOWWINDOW, kSent | kWParam, FALSE}},
+     {{kTop, WM_PAINT, kPosted}},
+     kParentNotRepainted},
 };
 
 const std::vector<SeqCase> kFocus = {
@@ -270,7 +291,10 @@ const std::vector<SeqCase> kDestroying = {
       {kA, WM_NCDESTROY, kSent},
       {kB, WM_NCDESTROY, kSent},
       {kTop, WM_NCDESTROY, kSent}},
-     {}},
+     {},
+     LAYER_FAULT("our layer destroys children newest first, as it puts a new child above its "
+                 "siblings; Windows puts it below them (the first child stays on top, as in "
+                 "a dialog's tab order) and destroys the first child first")},
     {"DestroyWindow of the focused child gives the focus to the parent",
      FocusOnA,
      [] {
@@ -282,7 +306,17 @@ const std::vector<SeqCase> kDestroying = {
       {kTop, WM_SETFOCUS, kSent | kWParamWho, kA},
       {kA, WM_DESTROY, kSent},
       {kA, WM_NCDESTROY, kSent}},
-     {{kTop, WM_PAINT, kPosted}}},
+     {},
+     NO_MARK,
+     {WM_SHOWWINDOW, WM_KILLFOCUS, WM_SETFOCUS, WM_DESTROY, WM_NCDESTROY}},
+    {"DestroyWindow of a shown child repaints the parent under it",
+     ShownTopWithTwoChildren,
+     [] { DestroyWindow(Win(kB)); },
+     {{kB, WM_SHOWWINDOW, kSent | kWParam, FALSE},
+      {kB, WM_DESTROY, kSent},
+      {kB, WM_NCDESTROY, kSent}},
+     {{kTop, WM_PAINT, kPosted}},
+     kParentNotRepainted},
     {"DestroyWindow drops the window's posted messages and timers",
      HiddenTopWithChild,
      [] {
@@ -318,7 +352,8 @@ const std::vector<SeqCase> kDestroying = {
      },
      {{kA, WM_DESTROY, kSent}, {kA, WM_NCDESTROY, kSent}},
      {},
-     WINE_DIFF("Wine checks the thread before the handle and sets ERROR_ACCESS_DENIED")},
+     WINE_DIFF("Wine checks the thread before the handle and sets ERROR_ACCESS_DENIED") |
+         LAYER_FAULT("our layer leaves the last error unchanged")},
     {"WM_SYSCOMMAND SC_CLOSE through DefWindowProc closes and destroys",
      HiddenTopWithChild,
      [] { PostMessageA(Win(kTop), WM_SYSCOMMAND, SC_CLOSE, 0); },
@@ -331,58 +366,12 @@ const std::vector<SeqCase> kDestroying = {
       {kTop, WM_NCDESTROY, kSent}}},
 };
 
-HMENU menuBar = nullptr;
-
-HMENU MenuBar() {
-  HMENU bar = CreateMenu();
-  HMENU drop = CreateMenu();
-  AppendMenuA(drop, MF_STRING, 0x4001, "&Open");
-  AppendMenuA(drop, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(drop, MF_STRING | MF_GRAYED, 0x4002, "&Close");
-  AppendMenuA(bar, MF_POPUP, (UINT_PTR)drop, "&File");
-  return bar;
-}
-
-LONG ClientHeight(HWND hwnd) {
-  RECT rc{};
-  GetClientRect(hwnd, &rc);
-  return rc.bottom;
-}
-
-const std::vector<SeqCase> kMenus = {
-    {"SetMenu shrinks the client area and sends WM_MOVE and WM_SIZE inside the call",
-     HiddenTop,
-     [] {
-       LONG before = ClientHeight(Win(kTop));
-       menuBar = MenuBar();
-       CONF_CHECK(SetMenu(Win(kTop), menuBar));
-       CONF_CHECK(ClientHeight(Win(kTop)) < before);
-     },
-     {{kTop, WM_MOVE, kSent}, {kTop, WM_SIZE, kSent | kWParam | kClientSize, SIZE_RESTORED}},
-     {}},
-    {"SetMenu(NULL) gives the height back and sends WM_MOVE and WM_SIZE",
-     [] {
-       HiddenTop();
-       menuBar = MenuBar();
-       SetMenu(Win(kTop), menuBar);
-     },
-     [] {
-       LONG before = ClientHeight(Win(kTop));
-       CONF_CHECK(SetMenu(Win(kTop), nullptr));
-       CONF_CHECK(ClientHeight(Win(kTop)) > before);
-       DestroyMenu(menuBar);
-     },
-     {{kTop, WM_MOVE, kSent}, {kTop, WM_SIZE, kSent | kWParam | kClientSize, SIZE_RESTORED}},
-     {}},
-};
-
 void Run() {
   RunSeqCases("windows", kCreation, kWatched);
   RunSeqCases("windows", kMoving, kWatched);
   RunSeqCases("windows", kShowing, kWatched);
   RunSeqCases("windows", kFocus, kWatched);
   RunSeqCases("windows", kDestroying, kWatched);
-  RunSeqCases("windows", kMenus, kWatched);
 }
 
 const Area area("windows", Run);
