@@ -31,7 +31,7 @@ constexpr int kPaperHeight = 3508;
 constexpr int kMargin = 59;
 constexpr double kPointsPerPixel = 72.0 / kDpi;
 
-std::atomic<int> g_lastJobId{0};
+std::atomic<unsigned> g_lastJobId{0};
 
 struct PrintJob : gdi::PrinterPart {
   ~PrintJob() override { Abort(); }
@@ -205,7 +205,8 @@ int WINAPI StartDocA(HDC hdc, const DOCINFOA* lpdi) {
   cairo_pdf_surface_set_metadata(job->pdf, CAIRO_PDF_METADATA_TITLE, job->title.c_str());
   job->pagesEnded = 0;
   job->open = true;
-  return ++g_lastJobId;
+  // Kept within 1..32767: callers may hold the id in a signed 16-bit field.
+  return static_cast<int>(g_lastJobId.fetch_add(1) % 32767 + 1);
 }
 
 int WINAPI StartPage(HDC hdc) {
