@@ -22,6 +22,9 @@ class KernelTree : public ::testing::Test {
     char pattern[] = "/tmp/seranto-kernel-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
+    // Drive C and the rest keep their default root, whatever the caller's settings say.
+    unsetenv("SERANTO_W32_SETTINGS");
+    unsetenv("SERANTO_W32_DRIVE_C");
     setenv("SERANTO_W32_DRIVE_T", root_.c_str(), 1);
     w32::kernel::ReloadSettings();
     Write("KORVAT/TXT/DE/SYS.tsy", "sys");
