@@ -54,9 +54,10 @@ class Table {
   std::uintptr_t next_ = 0x10000;
 };
 
+// Never destroyed, so that GDI calls from other static destructors at exit stay safe.
 Table& Objects() {
-  static Table table;
-  return table;
+  static Table* table = new Table;
+  return *table;
 }
 
 HGDIOBJ AddStock(std::shared_ptr<Object> object) {
