@@ -25,7 +25,14 @@ class RecordingMessageSink : public Kel_MSG_SINK {
   }
   ~RecordingMessageSink() override { Kel_SetMessageSink(m_previous); }
 
+  // Queues the answer to the next question.
   void Answer(int button) { m_answers.push_back(button); }
+  // Forgets what was shown and queued; every question is then answered with `button`.
+  void Reset(int button) {
+    messages.clear();
+    m_answers.clear();
+    m_default = button;
+  }
 
   int ShowErrorWithText(const char* file, std::int16_t record, const char* text) override {
     messages.push_back({file != nullptr ? file : "", record, 16, text != nullptr ? text : ""});

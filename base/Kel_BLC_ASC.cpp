@@ -1,0 +1,248 @@
+// Text files as blocks: CR, LF, CR LF and LF CR end a line when reading; every line is
+// written with CR LF.
+#include "base/Kel_BLC_ASC.h"
+
+#include "base/Kel_BLC_View.h"
+
+#include "base/Kel_FILE.h"
+#include "base/Kel_KOPF.h"
+
+namespace {
+
+constexpr BYTE kTab = 0x09;
+constexpr BYTE kLf = 0x0A;
+constexpr BYTE kCr = 0x0D;
+// Tabs become this byte; bytes below it are dropped.
+constexpr BYTE kTabFill = 0x14;
+
+}  // namespace
+
+Kel_BLC_ASC::Kel_BLC_ASC() = default;
+
+Kel_BLC_ASC::~Kel_BLC_ASC() = default;
+
+bool Kel_BLC_ASC::LoadFile(Kel_FILE* file) {
+  return LoadFileMax(file, 0);
+}
+
+bool Kel_BLC_ASC::LoadFileMax(Kel_FILE* file, std::uint32_t max) {
+  return file != nullptr && file->ReadWhole(this, max, 2, false);
+}
+
+bool Kel_BLC_ASC::SaveFile(Kel_FILE* file) {
+  if (file == nullptr) {
+    return false;
+  }
+  return file->SaveBytes(Data(), static_cast<DWORD>(Length()));
+}
+
+bool Kel_BLC_ASC::ReadLine(Kel_BLC* target) {
+  if (target == nullptr || !target->Alloc(kLineMax)) {
+    return false;
+  }
+  BYTE* out = target->Data();
+  // The line stays within kLineMax bytes so that its terminator still fits.
+  const std::int32_t limit = target->Capacity() - 1 < kLineMax ? target->Capacity() - 1 : kLineMax;
+  const BYTE* in = Data();
+  const std::int32_t length = Length();
+  std::int32_t pos = Pos();
+  std::int32_t k = 0;
+  bool ended = false;
+  while (pos < length) {
+    const BYTE c = in[pos++];
+    if (c == kTab) {
+      if (k < limit) {
+        out[k++] = kTabFill;
+      }
+      while (k % 8 != 0 && k < limit) {
+        out[k++] = kTabFill;
+      }
+    } else if (c == kLf || c == kCr) {
+      const BYTE pair = c == kLf ? kCr : kLf;
+      if (pos < length && in[pos] == pair) {
+        ++pos;
+      }
+      ended = true;
+      break;
+    } else if (c >= kTabFill && k < limit) {
+      out[k++] = c;
+    }
+  }
+  SetPos(pos);
+  target->SetLen(k);
+  target->SetPos(0);
+  target->Terminate(0);
+  return ended;
+}
+
+bool Kel_BLC_ASC::ReadLineN(std::int32_t n, Kel_BLC* target) {
+  return GotoLine(n) && ReadLine(target);
+}
+
+bool Kel_BLC_ASC::GotoLine(std::int32_t n) {
+  if (n <= 0) {
+    return true;
+  }
+  SetPos(0);
+  for (std::int32_t i = 1; i < n; ++i) {
+    if (!SkipLine()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Kel_BLC_ASC::SkipLine() {
+  const BYTE* in = Data();
+  const std::int32_t length = Length();
+  std::int32_t pos = Pos();
+  while (pos < length) {
+    const BYTE c = in[pos++];
+    if (c == kLf || c == kCr) {
+      const BYTE pair = c == kLf ? kCr : kLf;
+      if (pos < length && in[pos] == pair) {
+        ++pos;
+      }
+      SetPos(pos);
+      return true;
+    }
+  }
+  SetPos(length);
+  return false;
+}
+
+bool Kel_BLC_ASC::AppendNextLine(Kel_BLC* target) {
+  if (target == nullptr || target->Capacity() < 2) {
+    return false;
+  }
+  Kel_BLC_STR line;
+  if (!ReadLine(&line)) {
+    return false;
+  }
+  target->AppendBlock(&line);
+  return true;
+}
+
+bool Kel_BLC_ASC::ReadHeaderBlock(Kel_KOPF* header) {
+  if (header == nullptr) {
+    return false;
+  }
+  header->AllocLines();
+  for (int i = 0; i < Kel_KOPF::kLines; ++i) {
+    if (!ReadLine(header->Line(i))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Kel_BLC_ASC::ReadByteLines(Kel_BLC* target) {
+  if (target == nullptr || target->Capacity() == 0) {
+    return false;
+  }
+  const std::int32_t wanted = target->Length();
+  std::int32_t filled = 0;
+  Kel_BLC_STR line;
+  while (filled < wanted && Pos() < Length()) {
+    const std::int32_t before = Pos();
+    if (!ReadLine(&line)) {
+      if (Pos() == before) {
+        break;  // the line buffer could not be had
+      }
+      continue;
+    }
+    std::int32_t value = 0;
+    while (filled < wanted && line.TryReadInt(value)) {
+      target->Data()[filled++] = static_cast<BYTE>(value & 0xFF);
+    }
+  }
+  return true;
+}
+
+bool Kel_BLC_ASC::AppendLine(const Kel_BLC* other) {
+  Reserve(2);
+  if (other != nullptr && other->Length() > 0) {
+    const BYTE* from = other->Data();
+    std::int32_t n = 0;
+    while (n < other->Length() && from[n] != 0) {
+      ++n;
+    }
+    if (Reserve(n + 2)) {
+      const std::int32_t pos = Pos();
+      const std::int32_t room = Capacity() - 1 - pos;
+      const std::int32_t count = n < room ? n : room;
+      BYTE* to = Data();
+      for (std::int32_t i = 0; i < count; ++i) {
+        to[pos + i] = from[i];
+      }
+      SetLen(pos + count);
+      SetPos(pos + count);
+    }
+  }
+  return AppendCRLF();
+}
+
+bool Kel_BLC_ASC::AppendLineText(const char* text) {
+  Kel_BLC_STR line(text != nullptr ? text : "");
+  return AppendLine(&line);
+}
+
+bool Kel_BLC_ASC::AppendCRLF() {
+  const std::int32_t pos = Pos();
+  // The content keeps the byte after it free, so both bytes must land below capacity - 1.
+  const std::int32_t last = Capacity() - 1;
+  if (pos >= last) {
+    return false;
+  }
+  Data()[pos] = kCr;
+  if (pos + 1 >= last) {
+    return false;
+  }
+  Data()[pos + 1] = kLf;
+  SetLen(pos + 2);
+  SetPos(pos + 2);
+  return true;
+}
+
+bool Kel_BLC_ASC::AppendStopLine(std::int16_t n) {
+  Kel_BLC_STR line(32);
+  line.AppendInt(n, 4, ' ');
+  line.AppendText(" 1 1 1 Full Stop ");
+  return AppendLine(&line);
+}
+
+bool Kel_BLC_ASC::AppendHeaderBlock(const Kel_KOPF* header) {
+  if (header == nullptr) {
+    return false;
+  }
+  for (int i = 0; i < Kel_KOPF::kLines; ++i) {
+    if (!AppendLine(header->Line(i))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Kel_BLC_ASC::AppendByteDump(const Kel_BLC* source, std::int32_t perLine, std::int32_t group) {
+  if (source == nullptr || source->Capacity() == 0 || perLine < 1) {
+    return false;
+  }
+  const std::int32_t total = source->Length();
+  Kel_BLC_STR line(static_cast<std::int16_t>(5 * perLine + 1));
+  std::int32_t inLine = 0;
+  for (std::int32_t i = 0; i < total; ++i) {
+    line.AppendInt(source->Data()[i], 3, ' ');
+    ++inLine;
+    if (inLine == perLine) {
+      AppendLine(&line);
+      line.Clear();
+      inLine = 0;
+    } else if (group > 0 && inLine % group == 0) {
+      line.AppendText(" ");
+    }
+  }
+  if (inLine > 0) {
+    AppendLine(&line);
+  }
+  return true;
+}
