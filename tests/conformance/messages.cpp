@@ -121,6 +121,32 @@ const std::vector<SeqCase> kPainting = {
      {{kA, WM_TIMER, kPosted | kWParam, 10}}},
 };
 
+// What DefWindowProc does with messages the program leaves to it.
+const std::vector<SeqCase> kDefaults = {
+    {"DefWindowProc passes WM_MOUSEWHEEL on to the parent",
+     ShownTopWithTwoChildren,
+     [] { SendMessageA(Win(kA), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(20, 30)); },
+     {{kA, WM_MOUSEWHEEL, kSent | kWParam | kLParam, MAKEWPARAM(0, 120), MAKELPARAM(20, 30)},
+      {kTop, WM_MOUSEWHEEL, kSent | kWParam | kLParam, MAKEWPARAM(0, 120), MAKELPARAM(20, 30)}},
+     {}},
+    {"DefWindowProc ignores an unknown WM_SYSCOMMAND",
+     ShownTopWithTwoChildren,
+     [] {
+       SendMessageA(Win(kTop), WM_SYSCOMMAND, 2, 0);
+       CONF_CHECK(IsWindow(Win(kTop)));
+     },
+     {{kTop, WM_SYSCOMMAND, kSent | kWParam, 2}},
+     {}},
+    {"DefWindowProc turns WM_CLOSE into DestroyWindow",
+     [] { Make(kTop, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200); },
+     [] {
+       SendMessageA(Win(kTop), WM_CLOSE, 0, 0);
+       CONF_EQ(IsWindow(Win(kTop)), FALSE);
+     },
+     {{kTop, WM_CLOSE, kSent}, {kTop, WM_DESTROY, kSent}},
+     {}},
+};
+
 const std::vector<SeqCase> kOrder = {
     {"posted messages keep one order across the thread's windows",
      ShownTopWithTwoChildren,
@@ -274,6 +300,7 @@ void RunQuit() {
 void Run() {
   RunSeqCases("messages", kPainting, kWatched);
   RunSeqCases("messages", kOrder, kWatched);
+  RunSeqCases("messages", kDefaults, {WM_MOUSEWHEEL, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY});
   {
     Case c("messages", "BeginPaint reports the bounding box of the invalid area");
     ShownTopWithTwoChildren();

@@ -260,6 +260,14 @@ void ExpectLog(const Seq& expected, const Watched& watched) {
       GetClientRect(Win(x.who), &rc);
       wantL = MAKELPARAM(rc.right - rc.left, rc.bottom - rc.top);
     }
+    if (x.flags & kClientOrigin) {
+      POINT origin{0, 0};
+      ClientToScreen(Win(x.who), &origin);
+      if (HWND parent = GetParent(Win(x.who))) {
+        ScreenToClient(parent, &origin);
+      }
+      wantL = MAKELPARAM(origin.x, origin.y);
+    }
     WPARAM wantW = x.wParam;
     if (x.flags & kWParamWho) {
       wantW = x.wParam == kNone ? 0 : (WPARAM)Win((int)x.wParam);
@@ -273,7 +281,7 @@ void ExpectLog(const Seq& expected, const Watched& watched) {
       why = "came the wrong way" + at;
     } else if ((x.flags & (kWParam | kWParamWho)) && a->wParam != wantW) {
       why = "wParam differs" + at;
-    } else if ((x.flags & (kLParam | kClientSize)) && a->lParam != wantL) {
+    } else if ((x.flags & (kLParam | kClientSize | kClientOrigin)) && a->lParam != wantL) {
       why = "lParam differs" + at;
     }
     if (!why.empty() && (x.flags & kOptional)) {

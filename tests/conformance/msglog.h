@@ -15,13 +15,14 @@ namespace conf {
 
 // Flags of an expected message: how it must have arrived and which parameters count.
 enum MsgFlag : unsigned {
-  kSent = 1,         // through SendMessage or from inside a call
-  kPosted = 2,       // taken from the queue by the pump
-  kWParam = 4,       // wParam must match
-  kLParam = 8,       // lParam must match
-  kClientSize = 16,  // lParam must be the window's client size when the log is compared
-  kWParamWho = 32,   // wParam must be the window of the role given as wParam (kNone: NULL)
-  kOptional = 64     // may be missing (a repeat one system sends and another does not)
+  kSent = 1,           // through SendMessage or from inside a call
+  kPosted = 2,         // taken from the queue by the pump
+  kWParam = 4,         // wParam must match
+  kLParam = 8,         // lParam must match
+  kClientSize = 16,    // lParam must be the window's client size when the log is compared
+  kWParamWho = 32,     // wParam must be the window of the role given as wParam (kNone: NULL)
+  kOptional = 64,      // may be missing (a repeat one system sends and another does not)
+  kClientOrigin = 128  // lParam must be the client origin (screen coordinates for top-levels)
 };
 
 // Windows are named in tables by role.

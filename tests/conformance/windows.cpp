@@ -165,10 +165,19 @@ const std::vector<SeqCase> kMoving = {
      {{kA, WM_MOVE, kSent | kLParam, 0, Pair(6, 7)},
       {kA, WM_SIZE, kSent | kWParam | kLParam, SIZE_RESTORED, Pair(98, 48)}},
      {}},
-    {"MoveWindow of a top-level reports its new client size",
+    {"MoveWindow of a top-level takes screen coordinates and reports its client area",
      HiddenTop,
-     [] { MoveWindow(Win(kTop), 50, 60, 400, 300, TRUE); },
-     {{kTop, WM_MOVE, kSent}, {kTop, WM_SIZE, kSent | kWParam | kClientSize, SIZE_RESTORED}},
+     [] {
+       MoveWindow(Win(kTop), 50, 60, 400, 300, TRUE);
+       RECT rc{};
+       GetWindowRect(Win(kTop), &rc);
+       CONF_EQ(rc.left, 50);
+       CONF_EQ(rc.top, 60);
+       CONF_EQ(rc.right, 450);
+       CONF_EQ(rc.bottom, 360);
+     },
+     {{kTop, WM_MOVE, kSent | kClientOrigin},
+      {kTop, WM_SIZE, kSent | kWParam | kClientSize, SIZE_RESTORED}},
      {}},
     {"MoveWindow of a hidden child in a shown parent paints nothing of the child",
      [] {
