@@ -1,0 +1,234 @@
+// The installation's configuration: system settings ("SYS.CFG"), user settings ("USR.CFG"),
+// the start-up, printers, and the folder search and text service built on them.
+#ifndef SERANTO_BASE_KEL_CFG_H
+#define SERANTO_BASE_KEL_CFG_H
+
+#include "base/Kel_BLC.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class Kel_BLC_ASC;
+class Kel_FILE;
+class Kel_KOPF;
+
+// Copies src into *dst, first creating a heap Kel_BLC_STR there when *dst is null (the
+// caller owns it). False for a null dst.
+bool Kel_CFG_CopyNew(const Kel_BLC& src, Kel_BLC** dst);
+
+// Whether a settings line of `prefix` and `text` reads back as it stands: no byte that the
+// line reader drops or expands, and not longer than the reader delivers.
+bool Kel_CFG_LineReadsBack(std::int32_t prefix, const Kel_BLC& text);
+
+// System settings: the working folder and four groups of four folder names.
+class Kel_CFG_SYS {
+ public:
+  static constexpr int kGroups = 4;
+  static constexpr int kEntries = 4;
+  // Longest working folder taken from the process.
+  static constexpr int kWorkingFolderMax = 1265;
+
+  Kel_CFG_SYS();
+  virtual ~Kel_CFG_SYS();
+  Kel_CFG_SYS(const Kel_CFG_SYS&) = delete;
+  Kel_CFG_SYS& operator=(const Kel_CFG_SYS&) = delete;
+
+  virtual bool Load() { return LoadSysCfg(); }
+
+  void AllocEntries();
+  void SetDefaults();
+
+  bool LoadSysCfg();
+  bool SaveSysCfg();
+  bool ParseLines(Kel_BLC_ASC* text);
+  // False when an entry would not read back as it stands (too long for a line, or holding
+  // a byte the line reader changes); the text is then not to be saved.
+  bool FormatLines(Kel_BLC_ASC* text);
+
+  // Group g (1-4), index i (0-3); null outside.
+  Kel_BLC_STR* Entry(int g, int i);
+  const Kel_BLC_STR* Entry(int g, int i) const;
+  Kel_BLC_STR& WorkingFolder() { return m_working; }
+  const Kel_BLC_STR& WorkingFolder() const { return m_working; }
+
+  bool GetDataFolder(int i, Kel_BLC** dst) const;
+  bool GetDataFolder(int i, Kel_FILE* file) const { return ApplyDataFolder(i, file); }
+  bool ApplyDataFolder(int i, Kel_FILE* file) const;
+  bool ApplyInstallFolder(int i, Kel_FILE* file) const;
+
+  // Lookups. None changes the process's current folder: every candidate is tried, and a
+  // found file named, by its absolute path built from the working folder.
+  bool LocateInSearchFolders(Kel_FILE* file) const;
+  bool LocateInTextFolders(Kel_FILE* file, std::int16_t preferred) const;
+  bool LocateSysFile(Kel_FILE* file) const;
+  // The text folder of language index i, null outside 0-3.
+  const Kel_BLC_STR* TextFolder(int i) const { return Entry(3, i); }
+
+  // Names the file `name` in the system-data folder, under the working folder unless the
+  // folder is absolute.
+  void NameSysDataFile(Kel_FILE* file, const char* name) const;
+
+  // Changes the process's current folder to the working folder. The lookups do not need
+  // it; it is kept for callers that hand relative paths to other programs.
+  bool EnterWorkingFolder() const;
+
+ private:
+  // Sets the file's folder to the candidate, resolved under the working folder unless it
+  // is absolute, and tells whether the file exists there.
+  bool TryFolder(Kel_FILE* file, const char* folder) const;
+
+  Kel_BLC_STR m_working;
+  Kel_BLC_STR m_entries[kGroups][kEntries];
+};
+
+// User settings: user texts, header lines, settings (password, printers...) and numbers.
+class Kel_CFG_USR {
+ public:
+  static constexpr int kUserEntries = 22;
+  static constexpr int kHeaderLines = 8;
+  static constexpr int kSettings = 8;
+  static constexpr int kNumbers = 8;
+
+  static constexpr int SET_PASSWORD = 2;
+  static constexpr int SET_HOME_TABLE = 3;
+  static constexpr int SET_PRINTER_1 = 4;
+  static constexpr int SET_PRINTER_2 = 5;
+  static constexpr int SET_PDF_VIEWER = 7;
+  static constexpr int NUM_TEXT_LANGUAGE = 4;
+  static constexpr int NUM_REPORT_LANGUAGE = 5;
+
+  Kel_CFG_USR();
+  virtual ~Kel_CFG_USR();
+  Kel_CFG_USR(const Kel_CFG_USR&) = delete;
+  Kel_CFG_USR& operator=(const Kel_CFG_USR&) = delete;
+
+  virtual bool Load() { return LoadUsrCfg(); }
+
+  // The system settings whose system-data folder holds "USR.CFG" (the defaults without).
+  void SetSystemSettings(const Kel_CFG_SYS* sys) { m_sys = sys; }
+
+  void SetDefaults();
+
+  bool LoadUsrCfg();
+  // Writes nothing, and keeps the old file, when any line cannot be built.
+  bool SaveUsrCfg();
+  bool ParseLines(Kel_BLC_ASC* text);
+  // Also replaces a plain password of an older file by its hash. False when any line
+  // cannot be built or would not read back as it stands.
+  bool FormatLines(Kel_BLC_ASC* text);
+
+  bool GetEntry(int i, Kel_BLC** dst) const;
+  bool ApplyEntryFolder(int i, Kel_FILE* file) const;
+
+  // Null outside the ranges.
+  Kel_BLC_STR* UserEntry(int i);
+  Kel_BLC_STR* HeaderLineText(int i);
+  const Kel_BLC_STR* HeaderLineText(int i) const;
+  Kel_BLC_STR* Setting(int i);
+  const Kel_BLC_STR* Setting(int i) const;
+  std::int32_t Number(int i) const { return (i >= 0 && i < kNumbers) ? m_numbers[i] : 0; }
+  void SetNumber(int i, std::int32_t v) {
+    if (i >= 0 && i < kNumbers) {
+      m_numbers[i] = v;
+    }
+  }
+  // The language indices as the lookups take them: the low 16 bits, signed.
+  std::int16_t TextLanguage() const { return static_cast<std::int16_t>(m_numbers[4] & 0xFFFF); }
+  std::int16_t ReportLanguage() const { return static_cast<std::int16_t>(m_numbers[5] & 0xFFFF); }
+
+  // The access password. The typed text is hashed at once and never kept; an empty text
+  // removes the lock. False (entry unchanged) when the hash could not be made.
+  bool SetPassword(const char* typed, std::size_t len);
+  // True when no password is set or the typed text matches it.
+  bool PasswordMatches(const char* typed, std::size_t len) const;
+
+ private:
+  void NameFile(Kel_FILE* file) const;
+
+  Kel_BLC_STR m_user[kUserEntries];
+  Kel_BLC_STR m_header[kHeaderLines];
+  Kel_BLC_STR m_settings[kSettings];
+  std::int32_t m_numbers[kNumbers] = {};
+  const Kel_CFG_SYS* m_sys = nullptr;
+};
+
+// The texts of the hardware and calibration data that header lines show: its heading for
+// "#s" and line 2 of its header block for "#S". The measuring data registers its own.
+struct Kel_CFG_HEAD {
+  const Kel_BLC* heading = nullptr;
+  const Kel_KOPF* header = nullptr;
+};
+
+class Kel_CFG {
+ public:
+  Kel_CFG();
+  virtual ~Kel_CFG();
+  Kel_CFG(const Kel_CFG&) = delete;
+  Kel_CFG& operator=(const Kel_CFG&) = delete;
+
+  bool Start(const char* title);
+
+  bool GetDefaultPrinter(Kel_BLC* dst) const;
+  bool GetPrinterName(int which, Kel_BLC** dst) const;
+  bool GetSysDataFolder(Kel_BLC** dst) const;
+  bool GetSysDataFolder(Kel_FILE* file) const;
+
+  // Lookups along the text folders, the interface or the report language first.
+  bool LocateTextFile(Kel_FILE* file) const;
+  bool LocateReportFile(Kel_FILE* file) const;
+
+  // Text n (line n, from 1) of a file; an empty or null name means "TXT.TSY".
+  bool GetText(const char* name, std::int16_t n, Kel_BLC* dst) const;
+  bool GetTextOf(Kel_FILE* file, std::int16_t n, Kel_BLC* dst) const;
+  bool GetTextByName(const Kel_BLC* name, std::int16_t n, Kel_BLC* dst) const;
+  bool GetReportText(const char* name, std::int16_t n, Kel_BLC* dst) const;
+  bool GetReportTextOf(Kel_FILE* file, std::int16_t n, Kel_BLC* dst) const;
+  bool AppendCatalogText(const char* name, std::int16_t n, Kel_BLC* dst) const;
+  bool LoadSysFile(const char* name, Kel_BLC_ASC* dst) const;
+  // The text folder of the interface language; false, and empty, for an index outside 0-3.
+  bool GetTextFolder(Kel_BLC** dst) const;
+  bool GetTextFolder(Kel_FILE* file) const;
+  bool HeaderLine(int i, Kel_BLC* dst) const;
+
+  void SetHeadTexts(const Kel_CFG_HEAD& head) { m_head = head; }
+
+  Kel_CFG_SYS& Sys() { return m_sys; }
+  const Kel_CFG_SYS& Sys() const { return m_sys; }
+  Kel_CFG_USR& Usr() { return m_usr; }
+  const Kel_CFG_USR& Usr() const { return m_usr; }
+
+  Kel_BLC_STR& Title() { return m_title; }
+  Kel_BLC_STR& CommandLine() { return m_commandLine; }
+  Kel_BLC_STR& StartMenuFile() { return m_startMenu; }
+  Kel_BLC_STR* FreeText(int i) { return (i >= 0 && i < 8) ? &m_free[i] : nullptr; }
+  Kel_BLC_STR& HomeTitle() { return m_homeTitle; }
+  Kel_BLC_STR& HelpFile() { return m_helpFile; }
+
+  std::uint16_t startFlags = 0;
+  std::uint16_t startPage = 0;
+  std::uint16_t startItem = 0;
+  std::int16_t formNumberB = 3;
+  std::int16_t formNumberA = 3;
+  std::uint8_t formFlags = 0;
+
+ private:
+  bool ReadLineOf(Kel_FILE* file, std::int16_t language, std::int16_t n, Kel_BLC* dst) const;
+
+  Kel_CFG_SYS m_sys;
+  Kel_CFG_USR m_usr;
+  Kel_BLC_STR m_title;
+  Kel_BLC_STR m_commandLine;
+  Kel_BLC_STR m_startMenu;
+  Kel_BLC_STR m_free[8];
+  Kel_BLC_STR m_homeTitle;
+  Kel_BLC_STR m_helpFile;
+  Kel_CFG_HEAD m_head;
+};
+
+extern Kel_CFG g_Cfg;
+
+// The start-up message when "SYS.CFG" cannot be read.
+inline constexpr const char* kSysCfgMissingText =
+    "SYSConfig file not found! / SYSConfig Datei nicht gefunden!";
+
+#endif

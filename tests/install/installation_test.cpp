@@ -1,0 +1,207 @@
+// Checks the demo installation: Windows bytes in every file, every record the code asks for
+// in every text folder, and settings files exactly as the program writes them.
+#include "base/Kel_BLC_ASC.h"
+#include "base/Kel_CFG.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Kind {
+  kLine,     // any non-empty line
+  kMessage,  // "caption;text", both parts non-empty
+};
+
+struct Record {
+  const char* file;  // in each text folder
+  int first;
+  int last;
+  Kind kind;
+};
+
+// Every record the code asks for. Extend it with the records of new code.
+const Record kRequired[] = {
+    {"TXT.TSY", 1, 1, kLine},
+    {"SYS.TSY", 62, 66, kMessage},  // file layer: open, create, overwrite?, folder?, delete?
+    {"SYS.TSY", 71, 72, kMessage},  // record files: create, open
+};
+
+const fs::path kRoot = SERANTO_INSTALL_DIR;
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Backslash folders of the settings onto the checkout's tree.
+fs::path Native(const std::string& windowsPath) {
+  std::string s = windowsPath;
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return kRoot / s;
+}
+
+std::vector<fs::path> InstallationFiles() {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(kRoot)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name != "README.md" && name[0] != '.') {
+      files.push_back(e.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Lines split at CR LF; the caller has checked the line ends.
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", at);
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+std::string Bytes(const Kel_BLC& b) {
+  return std::string(reinterpret_cast<const char*>(b.Data()), static_cast<std::size_t>(b.Length()));
+}
+
+bool CfgFrom(const fs::path& p, Kel_CFG_SYS* sys, Kel_CFG_USR* usr, std::string* bytes) {
+  *bytes = ReadBytes(p);
+  Kel_BLC_ASC text;
+  text.SetText(bytes->c_str());
+  return sys != nullptr ? sys->ParseLines(&text) : usr->ParseLines(&text);
+}
+
+TEST(Installation, EveryFileIsCp1252WithCrLfLineEnds) {
+  const std::vector<fs::path> files = InstallationFiles();
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& p : files) {
+    const std::string b = ReadBytes(p);
+    SCOPED_TRACE(p.string());
+    ASSERT_GE(b.size(), 2u) << "empty file";
+    EXPECT_EQ(b.substr(b.size() - 2), "\r\n") << "last line without CR LF";
+    for (std::size_t i = 0; i < b.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(b[i]);
+      const unsigned char next = i + 1 < b.size() ? static_cast<unsigned char>(b[i + 1]) : 0;
+      if (c == '\r') {
+        EXPECT_EQ(next, '\n') << "CR without LF at byte " << i;
+      } else if (c == '\n') {
+        EXPECT_TRUE(i > 0 && b[i - 1] == '\r') << "LF without CR at byte " << i;
+      } else {
+        EXPECT_FALSE(c < 0x20 && c != '\t') << "control byte " << int(c) << " at " << i;
+        EXPECT_FALSE(c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
+            << "byte " << int(c) << " is no CP1252 character, at " << i;
+        // A lead byte followed by a continuation byte is what a UTF-8 editor writes for
+        // umlauts ("Ã¼" in CP1252); no text of ours holds such a pair.
+        EXPECT_FALSE(c >= 0xC2 && c <= 0xF4 && next >= 0x80 && next <= 0xBF)
+            << "UTF-8 sequence at byte " << i;
+      }
+    }
+  }
+}
+
+TEST(Installation, EveryRequiredRecordIsInEveryTextFolder) {
+  Kel_CFG_SYS sys;
+  std::string bytes;
+  ASSERT_TRUE(CfgFrom(kRoot / "SYSDAT" / "SYS.CFG", &sys, nullptr, &bytes));
+  int folders = 0;
+  for (int lang = 0; lang < Kel_CFG_SYS::kEntries; ++lang) {
+    const std::string folder(sys.TextFolder(lang)->Text());
+    if (folder.size() <= 1) {
+      continue;
+    }
+    ++folders;
+    for (const Record& r : kRequired) {
+      const fs::path p = Native(folder) / r.file;
+      SCOPED_TRACE(p.string());
+      ASSERT_TRUE(fs::exists(p));
+      const std::vector<std::string> lines = Lines(ReadBytes(p));
+      for (int n = r.first; n <= r.last; ++n) {
+        ASSERT_LE(n, static_cast<int>(lines.size())) << "record " << n << " missing";
+        const std::string& line = lines[n - 1];
+        EXPECT_FALSE(line.empty()) << "record " << n << " empty";
+        if (r.kind == kMessage) {
+          const std::size_t semi = line.find(';');
+          EXPECT_TRUE(semi != std::string::npos && semi > 0 && semi + 1 < line.size())
+              << "record " << n << " is no caption;text: " << line;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(folders, 2) << "German and English text folders";
+}
+
+// The settings files stand as the program itself would write them, so a save after the
+// first start changes no byte.
+TEST(Installation, SettingsFilesAreWhatTheProgramWrites) {
+  {
+    Kel_CFG_SYS sys;
+    std::string bytes;
+    ASSERT_TRUE(CfgFrom(kRoot / "SYSDAT" / "SYS.CFG", &sys, nullptr, &bytes));
+    Kel_BLC_ASC out;
+    ASSERT_TRUE(sys.FormatLines(&out));
+    EXPECT_EQ(Bytes(out), bytes);
+  }
+  {
+    Kel_CFG_USR usr;
+    std::string bytes;
+    ASSERT_TRUE(CfgFrom(kRoot / "SYSDAT" / "USR.CFG", nullptr, &usr, &bytes));
+    Kel_BLC_ASC out;
+    ASSERT_TRUE(usr.FormatLines(&out));
+    EXPECT_EQ(Bytes(out), bytes);
+  }
+}
+
+TEST(Installation, TheFoldersOfTheSettingsExist) {
+  Kel_CFG_SYS sys;
+  std::string bytes;
+  ASSERT_TRUE(CfgFrom(kRoot / "SYSDAT" / "SYS.CFG", &sys, nullptr, &bytes));
+  const int groups[][2] = {{1, 0}, {1, 1}, {3, 0}, {3, 1}, {4, 0}, {4, 1}, {4, 2}, {4, 3}};
+  for (const auto& gi : groups) {
+    const std::string folder(sys.Entry(gi[0], gi[1])->Text());
+    EXPECT_TRUE(fs::is_directory(Native(folder))) << folder;
+  }
+}
+
+// The program starts on the installation and finds every required record in both
+// languages through its own text service.
+TEST(Installation, TheProgramStartsOnItAndReadsEveryRecord) {
+  char before[1265];
+  ASSERT_GT(GetCurrentDirectoryA(sizeof before, before), 0u);
+  std::string root = kRoot.string();
+  std::replace(root.begin(), root.end(), '/', '\\');
+  ASSERT_TRUE(SetCurrentDirectoryA(root.c_str()));
+  Kel_CFG cfg;
+  const bool started = cfg.Start("SERANTO for Z81");
+  SetCurrentDirectoryA(before);
+  ASSERT_TRUE(started);
+  for (const Record& r : kRequired) {
+    for (int n = r.first; n <= r.last; ++n) {
+      std::string texts[2];
+      for (int lang = 0; lang < 2; ++lang) {
+        cfg.Usr().SetNumber(Kel_CFG_USR::NUM_TEXT_LANGUAGE, lang);
+        Kel_BLC_STR line;
+        EXPECT_TRUE(cfg.GetText(r.file, static_cast<std::int16_t>(n), &line))
+            << r.file << " " << n << " language " << lang;
+        texts[lang] = line.Text();
+      }
+      EXPECT_NE(texts[0], texts[1]) << r.file << " " << n << ": not translated";
+    }
+  }
+}
+
+}  // namespace
