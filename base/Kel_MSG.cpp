@@ -23,6 +23,10 @@ std::atomic<Kel_MSG_SINK*> g_sink{&g_silentSink};
 
 Kel_MSG_SINK::~Kel_MSG_SINK() = default;
 
+int Kel_MSG_SINK::ShowBox(const char*, const char*, std::uint32_t) {
+  return 0;
+}
+
 Kel_MSG_SINK* Kel_GetMessageSink() {
   return g_sink.load();
 }

@@ -18,6 +18,10 @@ class Kel_MSG_SINK {
   // gives the button pressed (1 or 6 count as yes), 0 when the record could not be shown.
   virtual int MessageFromCatalogue(const char* file, std::int16_t record, std::uint32_t type,
                                    const char* replacement) = 0;
+
+  // A box with a caption and text of its own (no record), for the few messages that must be
+  // shown when no text file can be read; 0 when not shown.
+  virtual int ShowBox(const char* caption, const char* text, std::uint32_t type);
 };
 
 // The sink in use; never null. Until one is installed, a silent fallback answers 0 (no).

@@ -9,6 +9,7 @@ TEST(MessageSink, FallbackShowsNothingAndAnswersNo) {
   EXPECT_EQ(Kel_GetMessageSink()->MessageFromCatalogue("SYS.TSY", 64, 0x34, "x"), 0);
   EXPECT_FALSE(Kel_AskSysQuestion(MSG_FILE_OVERWRITE, "C:\\x"));
   Kel_ShowSysError(MSG_FILE_NOT_OPENED, "C:\\x");  // must not crash without a frame
+  EXPECT_EQ(Kel_GetMessageSink()->ShowBox("c", "t", 16), 0);
 }
 
 TEST(MessageSink, InstalledSinkGetsRecordTypeAndPathAndIsRemovedAgain) {

@@ -50,6 +50,12 @@ class RecordingMessageSink : public Kel_MSG_SINK {
     return answer;
   }
 
+  // Recorded with record 0, the caption as the file and the text as the replacement.
+  int ShowBox(const char* caption, const char* text, std::uint32_t type) override {
+    messages.push_back({caption != nullptr ? caption : "", 0, type, text != nullptr ? text : ""});
+    return 1;
+  }
+
   // The record numbers shown, in order.
   std::vector<int> Records() const {
     std::vector<int> records;
