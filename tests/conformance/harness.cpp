@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace conf {
@@ -25,6 +28,8 @@ int failed = 0;
 int skipped = 0;
 int caseFailures = 0;
 std::string current;
+int caseNumber = 0;
+std::mutex progress;  // guards the case name and the counts for the watchdog
 std::chrono::steady_clock::time_point started;
 
 }  // namespace
@@ -43,7 +48,9 @@ Area::Area(const char* name, void (*run)()) {
 }
 
 Case::Case(const char* area, const std::string& name, Mark mark) {
+  std::lock_guard<std::mutex> lock(progress);
   current = std::string(area) + "/" + name;
+  ++caseNumber;
   caseFailures = 0;
 #ifdef _WIN32
   const char* reason = OnWine() ? mark.wine : nullptr;
@@ -68,6 +75,7 @@ Case::~Case() {
   if (ms > 500) {
     std::printf("SLOW %s: %lld ms\n", current.c_str(), (long long)ms);
   }
+  std::lock_guard<std::mutex> lock(progress);
   if (caseFailures) {
     ++failed;
   } else {
@@ -89,8 +97,33 @@ void Fail(const char* file, int line, const std::string& what) {
 
 }  // namespace conf
 
+namespace {
+
+// A case that hangs (a wait that is never woken) ends the run with its name instead of
+// stalling it.
+void Watchdog() {
+  std::thread([] {
+    int seen = -1;
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::seconds(60));
+      std::lock_guard<std::mutex> lock(conf::progress);
+      int now = conf::caseNumber;
+      if (now == seen) {
+        std::printf("FAIL %s: still running after 60 s\n", conf::current.c_str());
+        std::printf("conformance: %d passed, %d failed\n", conf::passed, conf::failed + 1);
+        std::fflush(stdout);
+        std::_Exit(3);
+      }
+      seen = now;
+    }
+  }).detach();
+}
+
+}  // namespace
+
 int main() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  Watchdog();
   std::printf("conformance run on %s\n",
 #ifdef _WIN32
               conf::OnWine() ? "Wine" : "Windows"
