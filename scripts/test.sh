@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: g++ build, sanitized clang++ builds (address and
-# undefined behaviour; threads), and the 32-bit Windows cross build of every library
-# against the real Windows headers.
+# undefined behaviour; threads), the 32-bit Windows cross build of every library
+# against the real Windows headers, and the win32 conformance cases under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
