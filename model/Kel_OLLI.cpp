@@ -47,6 +47,7 @@ void Kel_OLLI::Clear() {
     n = next;
   }
   m_head = nullptr;
+  m_tail = nullptr;
   m_cursorNode = nullptr;
   m_count = 0;
   m_selected = -1;
@@ -108,6 +109,8 @@ bool Kel_OLLI::Link(Kel_ELLI* element, Node* after) {
     node->next = after->next;
     after->next = node;
   }
+  if (node->next == nullptr)
+    m_tail = node;
   m_modified = true;
   ++m_count;
   ApplyNumbering(element);
@@ -121,10 +124,7 @@ bool Kel_OLLI::Prepend(Kel_ELLI* element) {
 bool Kel_OLLI::Append(Kel_ELLI* element) {
   if (m_head == nullptr)
     return Prepend(element);
-  Node* last = m_head;
-  while (last->next != nullptr)
-    last = last->next;
-  return Link(element, last);
+  return Link(element, m_tail);
 }
 
 bool Kel_OLLI::InsertAfterCursor(Kel_ELLI* element) {
@@ -223,11 +223,15 @@ bool Kel_OLLI::RemoveAtCursor() {
   if (victim == m_head) {
     m_head = victim->next;
     m_cursorNode = m_head;
+    if (victim == m_tail)
+      m_tail = nullptr;
   } else {
     Node* prev = m_head;
     while (prev->next != victim)
       prev = prev->next;
     prev->next = victim->next;
+    if (victim == m_tail)
+      m_tail = prev;
     if (victim->next != nullptr) {
       m_cursorNode = victim->next;
     } else {

@@ -118,6 +118,7 @@ class Kel_OLLI {
   std::int32_t m_highest = 0;
   std::int32_t m_cursor = 0;
   Node* m_head = nullptr;
+  Node* m_tail = nullptr;  // so that appending does not walk the list
   Node* m_cursorNode = nullptr;
   bool m_scan = false;
   std::int32_t m_count = 0;

@@ -187,6 +187,23 @@ TEST(OwningList, RemovingKeepsTheCursorOnANeighbour) {
   EXPECT_FALSE(empty.RemoveAtCursor());
 }
 
+TEST(OwningList, AppendingAfterRemovingTheEnds) {
+  Kel_OLLI list;
+  AppendNumbers(list, {1, 2, 3});
+  list.Seek(2);
+  list.RemoveAtCursor();
+  list.Append(Numbered(4));
+  list.Seek(0);
+  list.RemoveAtCursor();
+  list.Append(Numbered(5));
+  EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{2, 4, 5}));
+  while (list.Seek(0) && list.RemoveAtCursor()) {
+  }
+  list.Append(Numbered(6));
+  list.Append(Numbered(7));
+  EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{6, 7}));
+}
+
 TEST(OwningList, PasteGivesACutElementItsNumberBack) {
   struct Case {
     bool cut;
@@ -369,6 +386,46 @@ TEST(OwningList, AcceptsClassIdOfTheElementAtThatIndex) {
   EXPECT_TRUE(list.AcceptsClassIdAt(500));
   EXPECT_TRUE(list.AcceptsClassIdAt(0));
   EXPECT_FALSE(list.AcceptsClassIdAt(541));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OwningList, CursorWalkAndRelativeSelection) {
+  Kel_OLLI list;
+  AppendNumbers(list, {1, 2, 3, 4});
+  list.At(2)->SetKind(0x1FF);
+  EXPECT_EQ(list.KindAt(2), 0xFF);
+  ASSERT_TRUE(list.Rewind());
+  EXPECT_FALSE(list.ScanFlag());
+  EXPECT_TRUE(list.Next());
+  EXPECT_TRUE(list.SeekRelative(2));
+  EXPECT_EQ(list.CursorIndex(), 3);
+  EXPECT_FALSE(list.Next());
+  EXPECT_TRUE(list.SeekRelative(-10));
+  EXPECT_EQ(list.CursorIndex(), 0);
+
+  list.Select(1);
+  EXPECT_FALSE(list.SelectBack(5));
+  EXPECT_EQ(list.SelectedIndex(), 0);
+  EXPECT_TRUE(list.SelectForward(3));
+  EXPECT_EQ(list.SelectedIndex(), 3);
+  list.Seek(1);
+  EXPECT_TRUE(list.SelectCursor());
+  EXPECT_EQ(list.Selected()->GetNumber(), 2);
+
+  list.Swap(-3, 99);
+  EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{4, 2, 3, 1}));
+}
+
+TEST(OwningList, IndicesStayBelow32768) {
+  Kel_OLLI list;
+  EXPECT_EQ(list.AtGrow(32767), nullptr);
+  EXPECT_NE(list.AtGrow(32766), nullptr);
+  EXPECT_EQ(list.Count(), 32767);
+  EXPECT_FALSE(list.AppendOne());
+  EXPECT_EQ(list.Count(), 32767);
 }
 
 }  // namespace
