@@ -159,6 +159,24 @@ TEST_F(UserInput, DoubleClicksOnlyForClassesThatAskForThem) {
   EXPECT_EQ(GetFocus(), main_) << "a click does not move the focus by itself";
 }
 
+TEST_F(UserInput, DisabledWindowsTakeNoInput) {
+  SetFocus(pane_);
+  EnableWindow(main_, FALSE);
+  Take();
+  w32::test::Click(pane_, 1, 1);
+  w32::test::PressKey(VK_RETURN);
+  userlog::Pump();
+  EXPECT_THAT(Take(), ElementsAre());
+  EnableWindow(main_, TRUE);
+  Take();
+  w32::test::Click(pane_, 1, 1);
+  w32::test::PressKey(VK_RETURN);
+  userlog::Pump();
+  EXPECT_THAT(Take(), ElementsAre("pane WM_LBUTTONDOWN 1,1 posted", "pane WM_LBUTTONUP posted",
+                                  "pane WM_KEYDOWN 13 posted", "pane WM_CHAR 13 posted",
+                                  "pane WM_KEYUP 13 posted"));
+}
+
 TEST_F(UserInput, WheelAtAFocusedChildEndsUpWithItsParent) {
   SetFocus(pane_);
   Take();

@@ -80,10 +80,33 @@ bool IsKeyMessage(UINT m) {
 }
 
 // Input is aimed when it is taken, so that a focus change queued before it counts.
-void TakeInputLocked(Queue& q, MSG& m) {
-  if (IsKeyMessage(m.message) || m.message == WM_MOUSEWHEEL) {
-    m.hwnd = q.focus ? q.focus : q.active;
+bool DisabledLocked(HWND hwnd) {
+  for (Window* w = Find(hwnd); w; w = Find(w->parent)) {
+    if (w->style & WS_DISABLED)
+      return true;
   }
+  return false;
+}
+
+HWND InputTargetLocked(const Queue& q, const MSG& m) {
+  if (IsKeyMessage(m.message) || m.message == WM_MOUSEWHEEL)
+    return q.focus ? q.focus : q.active;
+  return m.hwnd;
+}
+
+// A disabled window (one under a message box) takes no input: what is aimed at one is
+// dropped as soon as the queue is looked at, so it neither counts nor comes later.
+void DropUndeliverableInputLocked(Queue& q) {
+  q.input.erase(std::remove_if(q.input.begin(), q.input.end(),
+                               [&q](const MSG& m) {
+                                 HWND target = InputTargetLocked(q, m);
+                                 return target && DisabledLocked(target);
+                               }),
+                q.input.end());
+}
+
+void TakeInputLocked(Queue& q, MSG& m) {
+  m.hwnd = InputTargetLocked(q, m);
   if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
     BYTE& k = q.keys[m.wParam & 0xFF];
     if (!(k & 0x80))
@@ -98,6 +121,7 @@ UINT CurrentBitsLocked(Queue& q) {
   UINT bits = 0;
   if (!q.posted.empty() || q.quit)
     bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+  DropUndeliverableInputLocked(q);
   for (const MSG& m : q.input) {
     if (IsKeyMessage(m.message))
       bits |= QS_KEY;
@@ -221,6 +245,7 @@ bool NextMessage(MSG* out, bool block, const Clock::time_point* until,
       q->posted.pop_front();
       return true;
     }
+    DropUndeliverableInputLocked(*q);
     if (!q->input.empty()) {
       *out = q->input.front();
       q->input.pop_front();
