@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -482,6 +483,29 @@ TEST_F(CfgStart, StartReadsBothFilesAndKeepsTheTitleRule) {
     EXPECT_EQ(cfg.Usr().TextLanguage(), 1);
     EXPECT_EQ(Bytes(*cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_1)), "Printer One");
   }
+}
+
+// Printer 1 left empty by the settings becomes the first local printer of the system.
+TEST_F(CfgStart, AnEmptyPrinterOneBecomesTheFirstLocalPrinter) {
+  TempFolder::WriteBytes(SysDat("SYS.CFG"), kDefaultSysCfg);
+  TempFolder::WriteBytes(SysDat("USR.CFG"), "3 5 Second\r\n");
+  DWORD needed = 0, count = 0;
+  EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 1, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed + 1);
+  std::string first;
+  if (needed > 0 &&
+      EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 1, buffer.data(), needed, &needed, &count) &&
+      count > 0) {
+    first = reinterpret_cast<PRINTER_INFO_1A*>(buffer.data())->pName;
+  }
+  Kel_CFG cfg;
+  ASSERT_TRUE(cfg.Start("T"));
+  EXPECT_EQ(Bytes(*cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_1)), first);
+  EXPECT_EQ(Bytes(*cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_2)), "Second");
+  Kel_BLC_STR printer;
+  EXPECT_TRUE(cfg.GetDefaultPrinter(&printer) || first.empty());
+  EXPECT_EQ(Bytes(printer), first);
+  EXPECT_FALSE(cfg.GetDefaultPrinter(nullptr));
 }
 
 }  // namespace
