@@ -3,8 +3,9 @@
 //
 // Reals are written from their exact decimal value, not by repeated scaling in floating
 // point, so the text is the same on every compiler and floating-point unit. Digits are cut
-// after adding a small guard (1e-10 of the leading digit, at most half a unit of the last
-// digit written), so a value read back from its text writes the same text again.
+// after adding a small guard below the last digit written (1e-10 of the leading digit, or
+// less where that would reach the written digits), so a value read back from its text
+// writes the same text again.
 #include "base/Kel_BLC.h"
 
 #include "base/Kel_Helpers.h"
@@ -62,7 +63,7 @@ void ToDecimal(double a, Decimal& out) {
   out.StripTrailingZeros();
 }
 
-// value + g * 10^q, cut after the digit of power p (p > q, g 1 or 5).
+// value + g * 10^q, cut after the digit of power p (p > q, g a digit 1 to 9).
 void GuardCut(const Decimal& v, int q, int g, int p, Decimal& out) {
   out.n = 0;
   out.point = 0;
@@ -94,14 +95,59 @@ void GuardCut(const Decimal& v, int q, int g, int p, Decimal& out) {
   out.StripTrailingZeros();
 }
 
-// Cuts the value after the digit of power cutPow, with the guard at guardPow: the
-// notation's own 1e-10 when that lies below the last digit, else half a unit of it.
-void CutWithGuard(const Decimal& v, int guardPow, int cutPow, Decimal& out) {
-  if (guardPow >= cutPow) {
-    GuardCut(v, cutPow - 1, 5, cutPow, out);
-  } else {
+// The double nearest to 10^k, from one exact conversion per power (0 or infinity outside
+// the range of doubles).
+double PowerOfTen(int k) {
+  static const std::array<double, 701> table = [] {
+    std::array<double, 701> t{};
+    for (int i = 0; i <= 700; ++i) {
+      char text[16] = "1e";
+      const auto r = std::to_chars(text + 2, text + sizeof text, i - 350);
+      double v = 0;
+      const auto parsed = std::from_chars(text, r.ptr, v);
+      t[static_cast<std::size_t>(i)] =
+          parsed.ec == std::errc() ? v : (i < 350 ? 0.0 : std::numeric_limits<double>::infinity());
+    }
+    return t;
+  }();
+  if (k < -350)
+    return 0.0;
+  if (k > 350)
+    return std::numeric_limits<double>::infinity();
+  return table[static_cast<std::size_t>(k + 350)];
+}
+
+// Cuts v = a * 10^-shift after the digit of power cutPow. The guard is the notation's own
+// 1e-10 of the leading digit when that lies below the last digit written. Where it would
+// reach the written digits the guard is four units in the last place of a instead (at
+// most half a unit of the last digit): enough to cover the double's own error, so the
+// digits stay cut and a value read back from them cuts the same.
+void CutWithGuard(const Decimal& v, int guardPow, int cutPow, double a, int shift, Decimal& out) {
+  if (guardPow < cutPow) {
     GuardCut(v, guardPow, 1, cutPow, out);
+    return;
   }
+  int power = cutPow - 1;
+  int digit = 5;
+  if (std::isfinite(a) && a > 0) {
+    const double g = 4 * (std::nextafter(a, std::numeric_limits<double>::infinity()) - a);
+    int k = static_cast<int>(std::floor(std::log10(g)));
+    if (PowerOfTen(k) > g)
+      --k;
+    if (PowerOfTen(k + 1) <= g)
+      ++k;
+    int d = static_cast<int>(std::ceil(g / PowerOfTen(k)));
+    if (d >= 10) {
+      ++k;
+      d = 1;
+    }
+    const int q = k - shift;
+    if (q < cutPow - 1 || (q == cutPow - 1 && d < 5)) {
+      power = q;
+      digit = d < 1 ? 1 : d;
+    }
+  }
+  GuardCut(v, power, digit, cutPow, out);
 }
 
 // Power of ten of the leading digit as the notations use it: a value within 1e-10 of the
@@ -161,10 +207,10 @@ void FixedText(bool negative, const Decimal& t, std::int32_t width, std::int32_t
 }
 
 // Fixed notation of a decimal value; the guard sits 10 digits below the first integer digit.
-void FixedOfDecimal(bool negative, const Decimal& v, std::int32_t width, std::int32_t decimals,
-                    int integerTop, NumberText& out) {
+void FixedOfDecimal(bool negative, const Decimal& v, double a, int shift, std::int32_t width,
+                    std::int32_t decimals, int integerTop, NumberText& out) {
   Decimal t;
-  CutWithGuard(v, (integerTop > 0 ? integerTop : 0) - 10, -decimals, t);
+  CutWithGuard(v, (integerTop > 0 ? integerTop : 0) - 10, -decimals, a, shift, t);
   FixedText(negative, t, width, decimals, out);
 }
 
@@ -186,12 +232,12 @@ void Terminator(unsigned char terminator, NumberText& out) {
 
 // Decimal exponent and mantissa in [1, 10) of a non-zero value, cut after the given
 // decimals; a mantissa that the guard did not lift to 1 keeps its own leading digit.
-int ScientificCut(const Decimal& v, std::int32_t decimals, Decimal& t) {
+int ScientificCut(const Decimal& v, double a, std::int32_t decimals, Decimal& t) {
   int e = LeadPower(v);
   for (int attempt = 0; attempt < 2; ++attempt) {
     Decimal m = v;
     m.point -= e;
-    CutWithGuard(m, -10, -decimals, t);
+    CutWithGuard(m, -10, -decimals, a, e, t);
     if (!t.IsZero() && t.Lead() >= 1) {  // carried to 10: one step up
       ++e;
       t.point -= 1;
@@ -224,7 +270,7 @@ void WriteEngineeringMantissa(double value, std::int32_t decimals, NumberText& o
   decimals = decimals > r ? decimals - r : 0;
   exponent = 3 * step;
   v.point -= exponent;
-  FixedOfDecimal(std::signbit(value), v, 1, decimals, r, out);
+  FixedOfDecimal(std::signbit(value), v, std::fabs(value), exponent, 1, decimals, r, out);
 }
 
 void PutExponent(int exponent, NumberText& out) {
@@ -503,7 +549,7 @@ bool Kel_BLC::AppendFixed(double value, std::int32_t width, std::int32_t decimal
     Decimal v;
     ToDecimal(a, v);
     const int top = v.IsZero() || a < 1 ? 0 : LeadPower(v);
-    FixedOfDecimal(std::signbit(value), v, width, decimals, top, out);
+    FixedOfDecimal(std::signbit(value), v, a, 0, width, decimals, top, out);
   }
   Terminator(terminator, out);
   return PutBytes(out.b, out.n);
@@ -518,7 +564,7 @@ bool Kel_BLC::AppendScientific(double value, std::int32_t width, std::int32_t de
     Decimal v;
     ToDecimal(std::fabs(value), v);
     Decimal t;
-    const int e = v.IsZero() ? 0 : ScientificCut(v, decimals, t);
+    const int e = v.IsZero() ? 0 : ScientificCut(v, std::fabs(value), decimals, t);
     FixedText(std::signbit(value), t, width > 4 ? width - 4 : 0, decimals, out);
     out.Put('E');
     out.Put(e >= 0 ? '+' : '-');
@@ -543,7 +589,7 @@ bool Kel_BLC::AppendGeneral(double value, std::int32_t decimals, unsigned char t
       if (value < 0)
         out.Put('-');
       Decimal t;
-      const int e = ScientificCut(v, decimals, t);
+      const int e = ScientificCut(v, std::fabs(value), decimals, t);
       out.Put(static_cast<unsigned char>('0' + t.DigitAt(0)));
       if (decimals > 0) {
         out.Put('.');
@@ -592,7 +638,7 @@ bool Kel_BLC::AppendSignificant(double value, std::int32_t width, std::int32_t d
       decimals = 15;
     // A value that shows no digit but zeros is written as zero is, so it reads back the same.
     Decimal t;
-    CutWithGuard(v, (e > 0 ? e : 0) - 10, -decimals, t);
+    CutWithGuard(v, (e > 0 ? e : 0) - 10, -decimals, std::fabs(value), 0, t);
     if (t.IsZero())
       decimals = digits;
   }

@@ -166,6 +166,12 @@ TEST(NumberText, RealEdges) {
       {kFixed, 0.1 * 3, 0, 2, "0.30"},
       {kFixed, 0.7 * 3, 0, 2, "2.10"},  // 2.0999999999999996 keeps its intended digits
       {kFixed, 1e21, 0, 0, "1000000000000000000000"},
+      // Where 1e-10 of the leading digit would reach the written digits, they are still cut.
+      {kFixed, 1734567890.1236, 0, 3, "1734567890.123"},
+      {kFixed, 22092781.9701166, 0, 3, "22092781.970"},
+      {kGeneral, 50454.19583098643, 0, 10, "5.045419583E+4"},
+      {kGeneral, 0.001, 0, 10, "1.0E-3"},
+      {kFixed, 1.0 / 3, 0, 15, "0.333333333333333"},
       {kFixed, 5.0, 40, 1, "     5.0"},  // width masked to 0x1F: 8
       {kFixed, 1.0, 0, 0x13, "1.000"},   // decimals masked to 15
       {kGeneral, 0.0, 0, 3, "0"},
