@@ -32,10 +32,12 @@ Kel_CFG::Kel_CFG() : m_title("UUU") {
 Kel_CFG::~Kel_CFG() = default;
 
 bool Kel_CFG::Start(const char* title) {
-  if (title != nullptr && title[0] != 0)
+  if (title != nullptr && title[0] != 0) {
     m_title.SetText(title);
-  if (m_title.Length() == 0)
+  }
+  if (m_title.Length() == 0) {
     m_title.SetText("UUU");
+  }
 
   // A folder too long for the buffer stays empty rather than cut: lookups then work
   // relative to the current folder, which is that same folder.
@@ -47,41 +49,48 @@ bool Kel_CFG::Start(const char* title) {
     // No record of a file can be read without the settings: the text itself is shown,
     // with the error icon and no caption (record 0 of no file). Before a sink that can
     // show it is installed, the box comes straight from the system, without owner.
-    if (Kel_GetMessageSink()->ShowErrorWithText(nullptr, 0, kSysCfgMissingText) == 0)
+    if (Kel_GetMessageSink()->ShowErrorWithText(nullptr, 0, kSysCfgMissingText) == 0) {
       MessageBoxA(nullptr, kSysCfgMissingText, nullptr, MB_ICONERROR);
+    }
     return false;
   }
   m_usr.LoadUsrCfg();  // missing: the defaults stand
   Kel_BLC_STR* printer1 = m_usr.Setting(Kel_CFG_USR::SET_PRINTER_1);
-  if (printer1->Length() == 0)
+  if (printer1->Length() == 0) {
     GetDefaultPrinter(printer1);
+  }
   return true;
 }
 
 bool Kel_CFG::GetDefaultPrinter(Kel_BLC* dst) const {
-  if (dst == nullptr)
+  if (dst == nullptr) {
     return false;
+  }
   DWORD needed = 0;
   DWORD count = 0;
   EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 1, nullptr, 0, &needed, &count);
-  if (needed == 0)
+  if (needed == 0) {
     return false;
+  }
   std::vector<BYTE> buffer(needed);
   if (!EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 1, buffer.data(), needed, &needed, &count) ||
-      count == 0)
+      count == 0) {
     return false;
+  }
   const PRINTER_INFO_1A* first = reinterpret_cast<const PRINTER_INFO_1A*>(buffer.data());
   return first->pName != nullptr && dst->SetText(first->pName);
 }
 
 bool Kel_CFG::GetPrinterName(int which, Kel_BLC** dst) const {
-  if (which != 1 && which != 2)
+  if (which != 1 && which != 2) {
     return false;
+  }
   const int chosen = Kel_CFG_USR::SET_PRINTER_1 + which - 1;
   const int other = Kel_CFG_USR::SET_PRINTER_1 + 2 - which;
   const Kel_BLC_STR* name = m_usr.Setting(chosen);
-  if (name->Length() == 0)
+  if (name->Length() == 0) {
     name = m_usr.Setting(other);
+  }
   return Kel_CFG_CopyNew(*name, dst);
 }
 
@@ -104,10 +113,12 @@ bool Kel_CFG::LocateReportFile(Kel_FILE* file) const {
 bool Kel_CFG::ReadLineOf(Kel_FILE* file, std::int16_t language, std::int16_t n,
                          Kel_BLC* dst) const {
   // Texts count from 1; a smaller number would silently give line 1.
-  if (file == nullptr || dst == nullptr || n < 1)
+  if (file == nullptr || dst == nullptr || n < 1) {
     return false;
-  if (!m_sys.LocateInTextFolders(file, language))
+  }
+  if (!m_sys.LocateInTextFolders(file, language)) {
     return false;
+  }
   Kel_BLC_ASC text;
   return text.LoadFile(file) && text.ReadLineN(n, dst);
 }
@@ -137,16 +148,18 @@ bool Kel_CFG::GetReportTextOf(Kel_FILE* file, std::int16_t n, Kel_BLC* dst) cons
 }
 
 bool Kel_CFG::AppendCatalogText(const char* name, std::int16_t n, Kel_BLC* dst) const {
-  if (dst == nullptr)
+  if (dst == nullptr) {
     return false;
+  }
   Kel_BLC_STR line;
   // A text cut to the destination's room is reported, not passed off as whole.
   return GetText(name, n, &line) && dst->AppendBlock(&line);
 }
 
 bool Kel_CFG::LoadSysFile(const char* name, Kel_BLC_ASC* dst) const {
-  if (dst == nullptr || name == nullptr)
+  if (dst == nullptr || name == nullptr) {
     return false;
+  }
   Kel_FILE file;
   file.Init(FILE_MODE_ASK, FILE_FLAG_KEEP_EXT);
   file.SetPath(name);
@@ -169,8 +182,9 @@ bool Kel_CFG::GetTextFolder(Kel_FILE* file) const {
 
 bool Kel_CFG::HeaderLine(int i, Kel_BLC* dst) const {
   const Kel_BLC_STR* line = m_usr.HeaderLineText(i);
-  if (dst == nullptr || line == nullptr)
+  if (dst == nullptr || line == nullptr) {
     return false;
+  }
   dst->Alloc(kHeaderRoom);
   dst->SetText(line->Text());
   dst->SetPos(0);
@@ -180,12 +194,14 @@ bool Kel_CFG::HeaderLine(int i, Kel_BLC* dst) const {
     Kel_BLC_STR value;
     switch (c) {
       case 'S':
-        if (m_head.header != nullptr && m_head.header->Line(2) != nullptr)
+        if (m_head.header != nullptr && m_head.header->Line(2) != nullptr) {
           value.SetText(m_head.header->Line(2)->Text());
+        }
         break;
       case 's':
-        if (m_head.heading != nullptr)
+        if (m_head.heading != nullptr) {
           value.SetText(m_head.heading->Text());
+        }
         break;
       case 'd':
         value.AppendToday(false);
@@ -200,8 +216,9 @@ bool Kel_CFG::HeaderLine(int i, Kel_BLC* dst) const {
     }
     dst->DeleteChars(2);
     // The inserted text is not searched again, so a '#' in it stays as it is.
-    if (value.Length() > 0)
+    if (value.Length() > 0) {
       dst->InsertBlock(&value);
+    }
   }
   dst->Terminate();
   return true;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class Kel_BLC_ASC;
 class Kel_FILE;
@@ -74,8 +75,9 @@ class Kel_CFG_SYS {
 
  private:
   // Sets the file's folder to the candidate, resolved under the working folder unless it
-  // is absolute, and tells whether the file exists there.
-  bool TryFolder(Kel_FILE* file, const char* folder) const;
+  // is absolute; TryFolder also tells whether the file exists there.
+  void SetResolvedFolder(Kel_FILE* file, const std::string& folder) const;
+  bool TryFolder(Kel_FILE* file, const std::string& folder) const;
 
   Kel_BLC_STR m_working;
   Kel_BLC_STR m_entries[kGroups][kEntries];

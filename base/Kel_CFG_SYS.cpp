@@ -25,10 +25,12 @@ std::string Str(const Kel_BLC& b) {
 
 // Folder b under folder a; an empty part adds nothing, and no backslash is doubled.
 std::string Join(const std::string& a, const std::string& b) {
-  if (a.empty())
+  if (a.empty()) {
     return b;
-  if (b.empty())
+  }
+  if (b.empty()) {
     return a;
+  }
   return a.back() == '\\' ? a + b : a + '\\' + b;
 }
 
@@ -51,21 +53,26 @@ std::string Resolve(const Kel_BLC& working, const std::string& folder, char driv
 }  // namespace
 
 bool Kel_CFG_CopyNew(const Kel_BLC& src, Kel_BLC** dst) {
-  if (dst == nullptr)
+  if (dst == nullptr) {
     return false;
-  if (*dst == nullptr)
+  }
+  if (*dst == nullptr) {
     *dst = new Kel_BLC_STR();
-  if (*dst == &src)
+  }
+  if (*dst == &src) {
     return true;
+  }
   return (*dst)->SetText(src.Text());
 }
 
 bool Kel_CFG_LineReadsBack(std::int32_t prefix, const Kel_BLC& text) {
-  if (prefix + text.Length() > kLineMax)
+  if (prefix + text.Length() > kLineMax) {
     return false;
+  }
   for (std::int32_t i = 0; i < text.Length(); ++i) {
-    if (text.Data()[i] < 0x14)
+    if (text.Data()[i] < 0x14) {
       return false;
+    }
   }
   return true;
 }
@@ -79,15 +86,17 @@ Kel_CFG_SYS::~Kel_CFG_SYS() = default;
 
 void Kel_CFG_SYS::AllocEntries() {
   for (auto& group : m_entries) {
-    for (Kel_BLC_STR& e : group)
+    for (Kel_BLC_STR& e : group) {
       e.Alloc(kEntryRoom);
+    }
   }
 }
 
 void Kel_CFG_SYS::SetDefaults() {
   for (int g = 0; g < kGroups; ++g) {
-    for (int i = 0; i < kEntries; ++i)
+    for (int i = 0; i < kEntries; ++i) {
       m_entries[g][i].SetText(kDefaults[g][i]);
+    }
   }
 }
 
@@ -101,48 +110,55 @@ const Kel_BLC_STR* Kel_CFG_SYS::Entry(int g, int i) const {
 
 void Kel_CFG_SYS::NameSysDataFile(Kel_FILE* file, const char* name) const {
   file->SetPath(name);
-  file->SetFolderText(Resolve(m_working, Str(m_entries[0][1]), 0).c_str());
+  SetResolvedFolder(file, Str(m_entries[0][1]));
 }
 
 bool Kel_CFG_SYS::LoadSysCfg() {
   Kel_FILE file;
   NameSysDataFile(&file, "SYS.CFG");
   Kel_BLC_ASC text;
-  if (!text.LoadFile(&file))
+  if (!text.LoadFile(&file)) {
     return false;
+  }
   return ParseLines(&text);
 }
 
 bool Kel_CFG_SYS::ParseLines(Kel_BLC_ASC* text) {
-  if (text == nullptr)
+  if (text == nullptr) {
     return false;
+  }
   text->SetPos(0);
   Kel_BLC_STR line;
   while (text->ReadLine(&line)) {
     const std::int32_t g = line.ReadInt();
     const std::int32_t i = line.ReadInt();
     line.Skip(1);
-    if (g < 1 || g > kGroups || i < 0 || i >= kEntries)
+    if (g < 1 || g > kGroups || i < 0 || i >= kEntries) {
       continue;
+    }
     line.ReadRest(&m_entries[g - 1][i]);
   }
   return true;
 }
 
 bool Kel_CFG_SYS::FormatLines(Kel_BLC_ASC* text) {
-  if (text == nullptr || !text->Alloc(256))
+  if (text == nullptr || !text->Alloc(256)) {
     return false;
+  }
   for (int g = 0; g < kGroups; ++g) {
     for (int i = 0; i < kEntries; ++i) {
       const Kel_BLC_STR& e = m_entries[g][i];
-      if (e.Length() == 0)
+      if (e.Length() == 0) {
         continue;
+      }
       // A cut folder would send the next start elsewhere: refuse instead.
-      if (!Kel_CFG_LineReadsBack(4, e))
+      if (!Kel_CFG_LineReadsBack(4, e)) {
         return false;
+      }
       std::string line = std::to_string(g + 1) + ' ' + std::to_string(i) + ' ' + Str(e);
-      if (!text->AppendLineText(line.c_str()))
+      if (!text->AppendLineText(line.c_str())) {
         return false;
+      }
     }
   }
   return true;
@@ -150,8 +166,9 @@ bool Kel_CFG_SYS::FormatLines(Kel_BLC_ASC* text) {
 
 bool Kel_CFG_SYS::SaveSysCfg() {
   Kel_BLC_ASC text;
-  if (!FormatLines(&text))
+  if (!FormatLines(&text)) {
     return false;
+  }
   Kel_FILE file;
   NameSysDataFile(&file, "SYS.CFG");
   file.SetMode(FILE_MODE_ASK);
@@ -173,64 +190,79 @@ bool Kel_CFG_SYS::ApplyInstallFolder(int i, Kel_FILE* file) const {
   return e != nullptr && file != nullptr && file->SetFolder(e);
 }
 
-bool Kel_CFG_SYS::TryFolder(Kel_FILE* file, const char* folder) const {
+void Kel_CFG_SYS::SetResolvedFolder(Kel_FILE* file, const std::string& folder) const {
   file->SetFolderText(Resolve(m_working, folder, file->Drive()).c_str());
+}
+
+bool Kel_CFG_SYS::TryFolder(Kel_FILE* file, const std::string& folder) const {
+  SetResolvedFolder(file, folder);
   return file->Exists();
 }
 
 bool Kel_CFG_SYS::LocateInSearchFolders(Kel_FILE* file) const {
-  if (file == nullptr)
+  if (file == nullptr) {
     return false;
+  }
   const std::string own = Str(file->Folder());
-  if (TryFolder(file, own.c_str()))
+  if (TryFolder(file, own)) {
     return true;
+  }
 
   // The root folder when it exists, else the parent folder in its place.
   std::string base = Str(m_entries[0][0]);
-  TryFolder(file, base.c_str());
-  if (!file->FolderExists())
+  SetResolvedFolder(file, base);
+  if (!file->FolderExists()) {
     base = "..\\";
+  }
 
   for (int i = 1; i < kEntries; ++i) {
     const std::string search = Str(m_entries[1][i]);
     std::string candidate = StandsAlone(search) ? search : Join(base, search);
     candidate = Join(candidate, own);
-    if (TryFolder(file, candidate.c_str()))
+    if (TryFolder(file, candidate)) {
       return true;
+    }
   }
   return false;
 }
 
 bool Kel_CFG_SYS::LocateInTextFolders(Kel_FILE* file, std::int16_t preferred) const {
-  if (file == nullptr)
+  if (file == nullptr) {
     return false;
-  if (file->Folder().Length() > 1 && LocateInSearchFolders(file))
+  }
+  if (file->Folder().Length() > 1 && LocateInSearchFolders(file)) {
     return true;
+  }
   const bool hasPreferred = preferred >= 0 && preferred < kEntries;
   if (hasPreferred && m_entries[2][preferred].Length() > 1) {
     file->SetFolder(&m_entries[2][preferred]);
-    if (LocateInSearchFolders(file))
+    if (LocateInSearchFolders(file)) {
       return true;
+    }
   }
   for (int i = 0; i < kEntries; ++i) {
-    if ((hasPreferred && i == preferred) || m_entries[2][i].Length() <= 1)
+    if ((hasPreferred && i == preferred) || m_entries[2][i].Length() <= 1) {
       continue;
+    }
     file->SetFolder(&m_entries[2][i]);
-    if (LocateInSearchFolders(file))
+    if (LocateInSearchFolders(file)) {
       return true;
+    }
   }
   return false;
 }
 
 bool Kel_CFG_SYS::LocateSysFile(Kel_FILE* file) const {
-  if (file == nullptr)
+  if (file == nullptr) {
     return false;
+  }
   file->SetFolder(&m_entries[0][1]);
   return LocateInSearchFolders(file);
 }
 
 bool Kel_CFG_SYS::EnterWorkingFolder() const {
-  if (m_working.Length() > 0)
+  if (m_working.Length() > 0) {
     SetCurrentDirectoryA(m_working.Text());
+  }
   return true;
 }

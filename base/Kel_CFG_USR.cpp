@@ -20,13 +20,16 @@ std::string Prefix(int kind, int index) {
 
 bool AppendEntryLines(Kel_BLC_ASC* text, int kind, const Kel_BLC_STR* entries, int count) {
   for (int i = 0; i < count; ++i) {
-    if (entries[i].Length() == 0)
+    if (entries[i].Length() == 0) {
       continue;
+    }
     const std::string prefix = Prefix(kind, i);
-    if (!Kel_CFG_LineReadsBack(static_cast<std::int32_t>(prefix.size()), entries[i]))
+    if (!Kel_CFG_LineReadsBack(static_cast<std::int32_t>(prefix.size()), entries[i])) {
       return false;
-    if (!text->AppendLineText((prefix + entries[i].Text()).c_str()))
+    }
+    if (!text->AppendLineText((prefix + entries[i].Text()).c_str())) {
       return false;
+    }
   }
   return true;
 }
@@ -40,14 +43,18 @@ Kel_CFG_USR::Kel_CFG_USR() {
 Kel_CFG_USR::~Kel_CFG_USR() = default;
 
 void Kel_CFG_USR::SetDefaults() {
-  for (Kel_BLC_STR& e : m_user)
+  for (Kel_BLC_STR& e : m_user) {
     e.Alloc(kEntryRoom);
-  for (Kel_BLC_STR& e : m_header)
+  }
+  for (Kel_BLC_STR& e : m_header) {
     e.Alloc(kEntryRoom);
-  for (Kel_BLC_STR& e : m_settings)
+  }
+  for (Kel_BLC_STR& e : m_settings) {
     e.Alloc(kEntryRoom);
-  for (std::int32_t& n : m_numbers)
+  }
+  for (std::int32_t& n : m_numbers) {
     n = 0;
+  }
 }
 
 Kel_BLC_STR* Kel_CFG_USR::UserEntry(int i) {
@@ -82,14 +89,16 @@ bool Kel_CFG_USR::LoadUsrCfg() {
   Kel_FILE file;
   NameFile(&file);
   Kel_BLC_ASC text;
-  if (!text.LoadFile(&file))
+  if (!text.LoadFile(&file)) {
     return false;
+  }
   return ParseLines(&text);
 }
 
 bool Kel_CFG_USR::ParseLines(Kel_BLC_ASC* text) {
-  if (text == nullptr)
+  if (text == nullptr) {
     return false;
+  }
   SetDefaults();
   text->SetPos(0);
   Kel_BLC_STR line;
@@ -97,8 +106,9 @@ bool Kel_CFG_USR::ParseLines(Kel_BLC_ASC* text) {
     const std::int32_t kind = line.ReadInt();
     const std::int32_t i = line.ReadInt();
     line.Skip(1);
-    if (i < 0)
+    if (i < 0) {
       continue;
+    }
     if (kind == 1 && i < kUserEntries) {
       line.ReadRest(&m_user[i]);
     } else if (kind == 2 && i < kHeaderLines) {
@@ -106,33 +116,39 @@ bool Kel_CFG_USR::ParseLines(Kel_BLC_ASC* text) {
     } else if (kind == 3 && i < kSettings) {
       line.ReadRest(&m_settings[i]);
     } else if (kind == 4) {
-      for (std::int32_t& n : m_numbers)
+      for (std::int32_t& n : m_numbers) {
         n = line.ReadInt();
+      }
     }
   }
   return true;
 }
 
 bool Kel_CFG_USR::FormatLines(Kel_BLC_ASC* text) {
-  if (text == nullptr)
+  if (text == nullptr) {
     return false;
-  if (text->Capacity() == 0 && !text->Alloc(65535))
+  }
+  if (text->Capacity() == 0 && !text->Alloc(65535)) {
     return false;
+  }
   // A plain password of an older file is stored hashed from now on.
   Kel_BLC_STR& pw = m_settings[SET_PASSWORD];
   if (pw.Length() > 0 && !Kel_PWD::IsHashed(pw.Text(), static_cast<std::size_t>(pw.Length())) &&
-      !SetPassword(pw.Text(), static_cast<std::size_t>(pw.Length())))
+      !SetPassword(pw.Text(), static_cast<std::size_t>(pw.Length()))) {
     return false;
+  }
   // Every line or none: a settings file short of some lines would lose them for good.
   if (!AppendEntryLines(text, 1, m_user, kUserEntries) ||
       !AppendEntryLines(text, 2, m_header, kHeaderLines) ||
-      !AppendEntryLines(text, 3, m_settings, kSettings))
+      !AppendEntryLines(text, 3, m_settings, kSettings)) {
     return false;
+  }
   std::string numbers = Prefix(4, 1);
   for (std::int32_t n : m_numbers) {
     std::string v = std::to_string(n);
-    if (v.size() < 2)
+    if (v.size() < 2) {
       v.insert(0, 2 - v.size(), ' ');
+    }
     numbers += v + ' ';
   }
   numbers += "numbers ";
@@ -141,8 +157,9 @@ bool Kel_CFG_USR::FormatLines(Kel_BLC_ASC* text) {
 
 bool Kel_CFG_USR::SaveUsrCfg() {
   Kel_BLC_ASC text;
-  if (!FormatLines(&text))
+  if (!FormatLines(&text)) {
     return false;
+  }
   Kel_FILE file;
   NameFile(&file);
   file.SetMode(FILE_MODE_OVERWRITE);
@@ -163,8 +180,9 @@ bool Kel_CFG_USR::SetPassword(const char* typed, std::size_t len) {
     return true;
   }
   std::string hash;
-  if (!Kel_PWD::Hash(typed, len, hash))
+  if (!Kel_PWD::Hash(typed, len, hash)) {
     return false;
+  }
   return m_settings[SET_PASSWORD].SetText(hash.c_str());
 }
 

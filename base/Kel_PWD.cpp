@@ -25,10 +25,12 @@ void AppendHex(std::string& out, const unsigned char* p, std::size_t n) {
 }
 
 int HexValue(char c) {
-  if (c >= '0' && c <= '9')
+  if (c >= '0' && c <= '9') {
     return c - '0';
-  if (c >= 'a' && c <= 'f')
+  }
+  if (c >= 'a' && c <= 'f') {
     return c - 'a' + 10;
+  }
   return -1;
 }
 
@@ -36,8 +38,9 @@ bool ParseHex(const char* p, std::size_t n, unsigned char* out) {
   for (std::size_t i = 0; i < n; ++i) {
     int hi = HexValue(p[2 * i]);
     int lo = HexValue(p[2 * i + 1]);
-    if (hi < 0 || lo < 0)
+    if (hi < 0 || lo < 0) {
       return false;
+    }
     out[i] = static_cast<unsigned char>(hi * 16 + lo);
   }
   return true;
@@ -52,8 +55,9 @@ struct Parsed {
 // Accepts exactly the form Hash writes; everything else counts as a plain entry.
 bool Parse(const char* s, std::size_t len, Parsed& out) {
   const std::size_t prefixLen = std::strlen(Kel_PWD::kPrefix);
-  if (s == nullptr || len < prefixLen || std::memcmp(s, Kel_PWD::kPrefix, prefixLen) != 0)
+  if (s == nullptr || len < prefixLen || std::memcmp(s, Kel_PWD::kPrefix, prefixLen) != 0) {
     return false;
+  }
   std::size_t i = prefixLen;
   std::uint64_t it = 0;
   std::size_t digits = 0;
@@ -62,15 +66,19 @@ bool Parse(const char* s, std::size_t len, Parsed& out) {
     ++i;
     ++digits;
   }
-  if (digits == 0 || (digits > 1 && s[prefixLen] == '0'))
+  if (digits == 0 || (digits > 1 && s[prefixLen] == '0')) {
     return false;
-  if (it < Kel_PWD::kMinIterations || it > Kel_PWD::kMaxIterations)
+  }
+  if (it < Kel_PWD::kMinIterations || it > Kel_PWD::kMaxIterations) {
     return false;
+  }
   out.iterations = static_cast<std::uint32_t>(it);
-  if (len != i + 1 + 2 * Kel_PWD::kSaltBytes + 1 + 2 * Kel_PWD::kKeyBytes)
+  if (len != i + 1 + 2 * Kel_PWD::kSaltBytes + 1 + 2 * Kel_PWD::kKeyBytes) {
     return false;
-  if (s[i] != '$' || s[i + 1 + 2 * Kel_PWD::kSaltBytes] != '$')
+  }
+  if (s[i] != '$' || s[i + 1 + 2 * Kel_PWD::kSaltBytes] != '$') {
     return false;
+  }
   return ParseHex(s + i + 1, Kel_PWD::kSaltBytes, out.salt) &&
          ParseHex(s + i + 2 + 2 * Kel_PWD::kSaltBytes, Kel_PWD::kKeyBytes, out.key);
 }
@@ -79,8 +87,9 @@ bool Parse(const char* s, std::size_t len, Parsed& out) {
 
 bool Kel_PWD::Hash(const char* typed, std::size_t len, std::string& out, std::uint32_t iterations) {
   out.clear();
-  if (iterations < kMinIterations || iterations > kMaxIterations)
+  if (iterations < kMinIterations || iterations > kMaxIterations) {
     return false;
+  }
   unsigned char salt[kSaltBytes];
   unsigned char key[kKeyBytes];
   bool ok = RandomBytes(salt, sizeof salt) &&
@@ -105,8 +114,9 @@ bool Kel_PWD::IsHashed(const char* stored, std::size_t len) {
 
 bool Kel_PWD::Matches(const char* stored, std::size_t storedLen, const char* typed,
                       std::size_t typedLen) {
-  if (stored == nullptr || storedLen == 0)
+  if (stored == nullptr || storedLen == 0) {
     return true;
+  }
   if (typed == nullptr) {
     typed = "";
     typedLen = 0;
@@ -119,16 +129,18 @@ bool Kel_PWD::Matches(const char* stored, std::size_t storedLen, const char* typ
     Wipe(key, sizeof key);
     return ok;
   }
-  if (storedLen != typedLen)
+  if (storedLen != typedLen) {
     return false;
+  }
   return EqualConstantTime(reinterpret_cast<const unsigned char*>(stored),
                            reinterpret_cast<const unsigned char*>(typed), storedLen);
 }
 
 bool Kel_PWD::EqualConstantTime(const unsigned char* a, const unsigned char* b, std::size_t n) {
   volatile unsigned char diff = 0;
-  for (std::size_t i = 0; i < n; ++i)
+  for (std::size_t i = 0; i < n; ++i) {
     diff = static_cast<unsigned char>(diff | (a[i] ^ b[i]));
+  }
   return diff == 0;
 }
 

@@ -34,8 +34,9 @@ template <class Settings>
 std::string Format(Settings& s, bool* ok = nullptr) {
   Kel_BLC_ASC text;
   const bool done = s.FormatLines(&text);
-  if (ok != nullptr)
+  if (ok != nullptr) {
     *ok = done;
+  }
   return Bytes(text);
 }
 
@@ -208,8 +209,9 @@ TEST(UsrCfg, ReadingReplacesEverySetting) {
     EXPECT_EQ(Bytes(*usr.UserEntry(21)), c.entry21) << c.file;
     EXPECT_EQ(Bytes(*usr.HeaderLineText(7)), c.header7) << c.file;
     EXPECT_EQ(Bytes(*usr.Setting(7)), c.setting7) << c.file;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
       EXPECT_EQ(usr.Number(i), c.numbers[i]) << c.file << " " << i;
+    }
   }
 }
 

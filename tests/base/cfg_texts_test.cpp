@@ -37,8 +37,9 @@ class Tree {
   // "{T}" in a setting stands for T in Windows form.
   std::string Expand(std::string s) const {
     const std::size_t at = s.find("{T}");
-    if (at != std::string::npos)
+    if (at != std::string::npos) {
       s.replace(at, 3, TempFolder::WinOf(m_tmp.Path()));
+    }
     return s;
   }
   // Line 1 of what the request found, or "-" when nothing.
@@ -262,14 +263,18 @@ TEST(CfgSearch, CandidatesInOrder) {
   for (const SearchCase& c : kSearch) {
     Kel_CFG cfg;
     Tree tree(cfg);
-    for (const std::string& f : c.files)
+    for (const std::string& f : c.files) {
       tree.Add(f);
-    for (const std::string& f : c.folders)
+    }
+    for (const std::string& f : c.folders) {
       tree.Folder(f);
-    for (int i = 0; i < 3; ++i)
+    }
+    for (int i = 0; i < 3; ++i) {
       cfg.Sys().Entry(2, i + 1)->SetText(tree.Expand(c.search[i]).c_str());
-    for (int i = 0; i < 4; ++i)
+    }
+    for (int i = 0; i < 4; ++i) {
       cfg.Sys().Entry(3, i)->SetText(c.text[i]);
+    }
     cfg.Usr().SetNumber(4, c.language);
     EXPECT_EQ(tree.Found(tree.Expand(c.request).c_str()), c.found) << c.what;
   }
@@ -285,14 +290,17 @@ TEST(CfgSearch, LookupsNeverMoveTheCurrentFolder) {
   std::vector<int> hits(4, 0);
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
-      for (int k = 0; k < 50; ++k)
+      for (int k = 0; k < 50; ++k) {
         hits[t] += tree.Found("A.TSY") == "W/KORVAT/TXT/DE/A.TSY";
+      }
     });
   }
-  for (std::thread& th : threads)
+  for (std::thread& th : threads) {
     th.join();
-  for (int h : hits)
+  }
+  for (int h : hits) {
     EXPECT_EQ(h, 50);
+  }
   char after[1265];
   GetCurrentDirectoryA(sizeof after, after);
   EXPECT_STREQ(after, before);
@@ -426,8 +434,9 @@ TEST(CfgHeader, Placeholders) {
   };
   for (const Case& c : cases) {
     Kel_CFG cfg;
-    if (c.withHead)
+    if (c.withHead) {
       cfg.SetHeadTexts({&heading, &header});
+    }
     cfg.Usr().HeaderLineText(3)->SetText(c.line);
     Kel_BLC_STR out;
     ASSERT_TRUE(cfg.HeaderLine(3, &out)) << c.line;

@@ -121,8 +121,9 @@ TEST(Pwd, PlainEntryComparesExactly) {
     bool match;
   } cases[] = {
       {"geheim", true}, {"Geheim", false}, {"geheim ", false}, {"gehei", false}, {"", false}};
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(Matches("geheim", c.typed), c.match) << c.typed;
+  }
 }
 
 }  // namespace
