@@ -236,6 +236,14 @@ TEST_F(UserThreads, NestedWaitEndedByAResultFromAWorker) {
                                   "pane WM_APP+7 211 posted", "wait ended 4"));
 }
 
+TEST_F(UserThreads, BlockedGetMessageWakesForADueTimer) {
+  SetTimer(pane_, 4, 10, nullptr);
+  MSG m;
+  ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(m.wParam, 4u);
+}
+
 void __cdecl DoNothing(void*) {}
 
 TEST_F(UserThreads, EndOfAThreadWakesItsStarter) {
