@@ -46,8 +46,18 @@ void ToDecimal(double a, Decimal& out) {
   out.point = 0;
   if (!(a > 0))
     return;
+  // Enough digits for the exact expansion: a 53-bit mantissa times 5^j for j bits after the
+  // binary point, or the integer's digits; a precision beyond them only adds zeros.
+  int binaryExponent = 0;
+  std::frexp(a, &binaryExponent);
+  const int fractionBits = 53 - binaryExponent;
+  int precision =
+      fractionBits > 0 ? 19 + (fractionBits * 7 + 9) / 10 : (binaryExponent * 31 + 99) / 100 + 2;
+  if (precision > 780)
+    precision = 780;
   char text[Decimal::kMax + 16];
-  const auto r = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, 780);
+  const auto r =
+      std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, precision);
   const char* p = text;
   out.d[out.n++] = *p++;
   if (*p == '.')

@@ -208,6 +208,18 @@ TEST(NumberText, RealEdges) {
   ExpectTexts(cases);
 }
 
+TEST(NumberText, DigitsComeFromTheExactValue) {
+  EXPECT_EQ(Write(kFixed, 1152921504606846976.0, 0, 0), "1152921504606846976");  // 2^60
+  EXPECT_EQ(Write(kScientific, 4.9406564584124654e-324, 12, 3),
+            "   4.940E-324");  // a three-digit exponent widens the field
+  EXPECT_EQ(Write(kGeneral, 2.2250738585072014e-308, 0, 15), "2.225073858507201E-308");
+  const std::string largest = Write(kFixed, std::numeric_limits<double>::max(), 0, 0);
+  EXPECT_EQ(largest.size(), 309u);
+  EXPECT_EQ(largest.substr(0, 20), "17976931348623157081");
+  EXPECT_EQ(largest.substr(289), "19299881250404026184124858368");
+  EXPECT_EQ(Write(kFixed, 0.1, 0, 15), "0.100000000000000");
+}
+
 TEST(NumberText, NonFiniteValuesWriteAWord) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
