@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -280,30 +281,47 @@ TEST(CfgSearch, CandidatesInOrder) {
   }
 }
 
-TEST(CfgSearch, LookupsNeverMoveTheCurrentFolder) {
+// Lookups on several threads at once, first alone and then while the current folder moves
+// to a folder holding decoys of the same names: every lookup finds the working folder's
+// file, and the lookups themselves never move the current folder.
+TEST(CfgSearch, LookupsNeitherMoveNorFollowTheCurrentFolder) {
   char before[1265];
   ASSERT_GT(GetCurrentDirectoryA(sizeof before, before), 0u);
   Kel_CFG cfg;
   Tree tree(cfg);
   tree.Add("W/KORVAT/TXT/DE/A.TSY");
-  std::vector<std::thread> threads;
-  std::vector<int> hits(4, 0);
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([&, t] {
-      for (int k = 0; k < 50; ++k) {
-        hits[t] += tree.Found("A.TSY") == "W/KORVAT/TXT/DE/A.TSY";
+  tree.Add("ELSE/TXT/DE/A.TSY");
+  tree.Add("ELSE/KORVAT/TXT/DE/A.TSY");
+  const std::string elsewhere = tree.Expand("{T}\\ELSE");
+  for (const bool moving : {false, true}) {
+    std::atomic<bool> done{false};
+    std::thread mover([&] {
+      while (moving && !done) {
+        SetCurrentDirectoryA(elsewhere.c_str());
+        SetCurrentDirectoryA(before);
       }
     });
+    std::vector<std::thread> threads;
+    std::vector<int> hits(3, 0);
+    for (int t = 0; t < 3; ++t) {
+      threads.emplace_back([&, t] {
+        for (int k = 0; k < 50; ++k) {
+          hits[t] += tree.Found("A.TSY") == "W/KORVAT/TXT/DE/A.TSY";
+        }
+      });
+    }
+    for (std::thread& th : threads) {
+      th.join();
+    }
+    done = true;
+    mover.join();
+    for (int h : hits) {
+      EXPECT_EQ(h, 50) << (moving ? "with" : "without") << " the current folder moving";
+    }
+    char after[1265];
+    GetCurrentDirectoryA(sizeof after, after);
+    EXPECT_STREQ(after, before);
   }
-  for (std::thread& th : threads) {
-    th.join();
-  }
-  for (int h : hits) {
-    EXPECT_EQ(h, 50);
-  }
-  char after[1265];
-  GetCurrentDirectoryA(sizeof after, after);
-  EXPECT_STREQ(after, before);
 }
 
 TEST(CfgSearch, AFoundFileIsNamedByItsAbsolutePath) {
