@@ -139,14 +139,18 @@ void CutWithGuard(const Decimal& v, int guardPow, int cutPow, double a, int shif
   }
   int power = cutPow - 1;
   int digit = 5;
-  if (std::isfinite(a) && a > 0) {
-    const double g = 4 * (std::nextafter(a, std::numeric_limits<double>::infinity()) - a);
+  double spacing = std::nextafter(a, std::numeric_limits<double>::infinity()) - a;
+  if (!std::isfinite(spacing))  // the largest double: the spacing below it
+    spacing = a - std::nextafter(a, 0.0);
+  const double g = 4 * spacing;
+  if (std::isfinite(a) && a > 0 && std::isfinite(g) && g > 0) {
     int k = static_cast<int>(std::floor(std::log10(g)));
     if (PowerOfTen(k) > g)
       --k;
     if (PowerOfTen(k + 1) <= g)
       ++k;
-    int d = static_cast<int>(std::ceil(g / PowerOfTen(k)));
+    const double ratio = PowerOfTen(k) > 0 ? g / PowerOfTen(k) : 10.0;
+    int d = ratio < 10 ? static_cast<int>(std::ceil(ratio)) : 10;
     if (d >= 10) {
       ++k;
       d = 1;

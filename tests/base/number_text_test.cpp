@@ -216,7 +216,7 @@ TEST(NumberText, DigitsComeFromTheExactValue) {
   const std::string largest = Write(kFixed, std::numeric_limits<double>::max(), 0, 0);
   EXPECT_EQ(largest.size(), 309u);
   EXPECT_EQ(largest.substr(0, 20), "17976931348623157081");
-  EXPECT_EQ(largest.substr(289), "19299881250404026184124858368");
+  EXPECT_EQ(largest.substr(280), "19299881250404026184124858368");
   EXPECT_EQ(Write(kFixed, 0.1, 0, 15), "0.100000000000000");
 }
 
