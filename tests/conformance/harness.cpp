@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -131,7 +132,11 @@ int main() {
               "the project's win32 layer"
 #endif
   );
-  for (const auto& area : conf::Areas()) {
+  // Registration follows link order; the report follows the names.
+  auto& areas = conf::Areas();
+  std::sort(areas.begin(), areas.end(),
+            [](const auto& a, const auto& b) { return std::string(a.name) < std::string(b.name); });
+  for (const auto& area : areas) {
     std::printf("== %s\n", area.name);
     area.run();
   }

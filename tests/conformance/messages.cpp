@@ -5,6 +5,10 @@
 #include "harness.h"
 #include "msglog.h"
 
+#ifndef _WIN32
+#include "w32/user_test.h"
+#endif
+
 namespace conf {
 namespace {
 
@@ -270,6 +274,39 @@ void RunQueue() {
   }
 }
 
+// A pixel of a window's client area as it shows on the screen.
+COLORREF ClientPixel(HWND hwnd, int x, int y) {
+#ifdef _WIN32
+  HDC dc = GetDC(hwnd);
+  COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(hwnd, dc);
+  return c & 0xFFFFFF;
+#else
+  DWORD rgb = w32::test::PixelAt(hwnd, x, y);  // 0x00RRGGBB
+  return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+#endif
+}
+
+void RunClassBrush() {
+  Case c("messages",
+         "SetClassLongPtr(GCLP_HBRBACKGROUND) changes the erase of every window of the class");
+  ShownTopWithTwoChildren();
+  Settle();
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  ULONG_PTR old = SetClassLongPtrA(Win(kA), GCLP_HBRBACKGROUND, (LONG_PTR)red);
+  CONF_EQ(old, (ULONG_PTR)(COLOR_WINDOW + 1));
+  InvalidateRect(Win(kB), nullptr, TRUE);
+  UpdateWindow(Win(kB));
+  CONF_EQ(ClientPixel(Win(kB), 5, 5), RGB(255, 0, 0));
+  // And the window it was changed through, once it is erased again.
+  InvalidateRect(Win(kA), nullptr, TRUE);
+  UpdateWindow(Win(kA));
+  CONF_EQ(ClientPixel(Win(kA), 50, 30), RGB(255, 0, 0));
+  SetClassLongPtrA(Win(kA), GCLP_HBRBACKGROUND, (LONG_PTR)old);
+  DestroyAll();
+  DeleteObject(red);
+}
+
 void RunQuit() {
   {
     Case c("messages", "GetMessage returns 0 for WM_QUIT with the exit code");
@@ -320,6 +357,7 @@ void Run() {
     DestroyAll();
   }
   RunQueue();
+  RunClassBrush();
   RunQuit();
 }
 

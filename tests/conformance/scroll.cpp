@@ -177,9 +177,43 @@ void RunBars() {
   }
 }
 
+void ShownTopWithChild() {
+  Make(kTop, WS_OVERLAPPEDWINDOW, 100, 100, 300, 200);
+  ShowWindow(Win(kTop), SW_SHOW);
+  Make(kA, WS_CHILD | WS_VISIBLE, 10, 20, 50, 40, Win(kTop), 0, 1);
+  UpdateWindow(Win(kTop));
+}
+
+// ScrollWindow over the whole client area carries the children along, so a field editor
+// stays over its field, and leaves the uncovered strip to be painted.
+void ScrollBy(int dx, int dy) {
+  RECT before{};
+  GetWindowRect(Win(kA), &before);
+  CONF_CHECK(ScrollWindow(Win(kTop), dx, dy, nullptr, nullptr));
+  RECT after{};
+  GetWindowRect(Win(kA), &after);
+  CONF_EQ(after.left - before.left, (LONG)dx);
+  CONF_EQ(after.top - before.top, (LONG)dy);
+  CONF_EQ(HIWORD(GetQueueStatus(QS_PAINT)), (WORD)QS_PAINT);
+}
+
+const std::vector<SeqCase> kScrollWindow = {
+    {"ScrollWindow up moves the children up",
+     ShownTopWithChild,
+     [] { ScrollBy(0, -5); },
+     {{kA, WM_MOVE, kSent | kLParam, 0, MAKELPARAM(10, 15)}},
+     {}},
+    {"ScrollWindow to the right moves the children right",
+     ShownTopWithChild,
+     [] { ScrollBy(7, 0); },
+     {{kA, WM_MOVE, kSent | kLParam, 0, MAKELPARAM(17, 20)}},
+     {}},
+};
+
 void Run() {
   RunClamp();
   RunBars();
+  RunSeqCases("scroll", kScrollWindow, {WM_MOVE, WM_SIZE});
 }
 
 const Area area("scroll", Run);

@@ -16,12 +16,24 @@ const Watched kWatched = {WM_PAINT, WM_ERASEBKGND};
 
 std::atomic<int> workerStep{0};
 std::atomic<bool> workerDone{false};
+// The windows the worker talks to, handed over before it starts.
+HWND workerA = nullptr;
+HWND workerB = nullptr;
 int depth = 0;
 int depths[8];
 
 void Start(void (*fn)(void*)) {
   workerDone = false;
+  workerA = Win(kA);
+  workerB = Win(kB);
   _beginthread(fn, 0, nullptr);
+}
+
+// Waits for the worker to finish, so it cannot outlive its case.
+void Join() {
+  while (!workerDone) {
+    Sleep(1);
+  }
 }
 
 // Waits in blocking GetMessage calls until `done`; a failsafe timer ends a wait that would hang.
@@ -56,36 +68,36 @@ void Windows() {
 
 void PostLater(void*) {
   Sleep(50);
-  PostMessageA(Win(kA), kResult, 1, 0);
+  PostMessageA(workerA, kResult, 1, 0);
   workerDone = true;
 }
 
 void PostThree(void*) {
   for (WPARAM code = 1; code <= 3; ++code) {
     Sleep(30);
-    PostMessageA(Win(code == 3 ? kB : kA), kResult, code, 0);
+    PostMessageA(code == 3 ? workerB : workerA, kResult, code, 0);
   }
   workerDone = true;
 }
 
 void PostMany(void*) {
   for (WPARAM i = 0; i < 200; ++i) {
-    PostMessageA(Win(i % 2 ? kA : kB), kResult, i, 0);
+    PostMessageA(i % 2 ? workerA : workerB, kResult, i, 0);
   }
   workerDone = true;
 }
 
 void InvalidateFromWorker(void*) {
   Sleep(30);
-  InvalidateRect(Win(kA), nullptr, TRUE);
+  InvalidateRect(workerA, nullptr, TRUE);
   workerDone = true;
 }
 
 void RepaintFromWorker(void*) {
-  InvalidateRect(Win(kA), nullptr, TRUE);
+  InvalidateRect(workerA, nullptr, TRUE);
   workerStep = 1;
-  UpdateWindow(Win(kA));
-  PostMessageA(Win(kB), WM_APP + 8, 0, 0);
+  UpdateWindow(workerA);
+  PostMessageA(workerB, WM_APP + 8, 0, 0);
   workerDone = true;
 }
 
@@ -101,6 +113,7 @@ void Run() {
     CONF_EQ(msg.message, kResult);
     CONF_EQ(msg.wParam, (WPARAM)1);
     KillTimer(Win(kTop), kFailsafe);
+    Join();
     DestroyAll();
   }
   {
@@ -137,6 +150,7 @@ void Run() {
                {kA, kResult, kPosted | kWParam, 2},
                {kB, kResult, kPosted | kWParam, 3}},
               kWatched);
+    Join();
     DestroyAll();
   }
   {
@@ -157,6 +171,7 @@ void Run() {
     Of(kB).hook = count;
     WaitUntil([] { return next == 200; });
     CONF_CHECK(inOrder);
+    Join();
     DestroyAll();
   }
   {
@@ -166,6 +181,7 @@ void Run() {
     Start(InvalidateFromWorker);
     WaitUntil([] { return Of(kA).paints > 0; });
     ExpectLog({{kA, WM_PAINT, kPosted}, {kA, WM_ERASEBKGND, kSent}}, kWatched);
+    Join();
     DestroyAll();
   }
   {
@@ -173,23 +189,22 @@ void Run() {
            LAYER_FAULT("our layer only queues the paint of UpdateWindow called off the owner "
                        "thread and returns at once; Windows sends WM_PAINT to the owner and "
                        "waits until it is painted"));
-    if (!c.Runs()) {
-      return;
+    if (c.Runs()) {
+      Windows();
+      workerStep = 0;
+      Start(RepaintFromWorker);
+      // Not pumping until the worker is inside UpdateWindow, so the paint cannot be taken from
+      // the queue first; the blocked worker's WM_PAINT then arrives as a sent message.
+      while (workerStep == 0) {
+        Sleep(1);
+      }
+      Sleep(50);
+      WaitUntil([] { return workerDone.load(); });
+      Pump();
+      ExpectLog({{kA, WM_PAINT, kSent}, {kA, WM_ERASEBKGND, kSent}, {kB, WM_APP + 8, kPosted}},
+                kWatched);
+      DestroyAll();
     }
-    Windows();
-    workerStep = 0;
-    Start(RepaintFromWorker);
-    // Not pumping until the worker is inside UpdateWindow, so the paint cannot be taken from
-    // the queue first; the blocked worker's WM_PAINT then arrives as a sent message.
-    while (workerStep == 0) {
-      Sleep(1);
-    }
-    Sleep(50);
-    WaitUntil([] { return workerDone.load(); });
-    Pump();
-    ExpectLog({{kA, WM_PAINT, kSent}, {kA, WM_ERASEBKGND, kSent}, {kB, WM_APP + 8, kPosted}},
-              kWatched);
-    DestroyAll();
   }
 }
 
