@@ -95,6 +95,18 @@ const std::vector<SeqCase> kPainting = {
      },
      {},
      {{kB, WM_APP + 2, kPosted}, {kA, WM_PAINT, kPosted}, {kA, WM_TIMER, kPosted | kWParam, 7}}},
+    {"a blocked GetMessage wakes for a timer",
+     ShownTopWithTwoChildren,
+     [] {
+       SetTimer(Win(kA), 11, 30, nullptr);
+       MSG msg{};
+       CONF_CHECK(GetMessageA(&msg, nullptr, 0, 0) > 0);
+       CONF_EQ(msg.message, (UINT)WM_TIMER);
+       CONF_EQ(msg.wParam, (WPARAM)11);
+       KillTimer(Win(kA), 11);
+     },
+     {},
+     {}},
     {"a timer due many times over gives one WM_TIMER",
      ShownTopWithTwoChildren,
      [] {
@@ -307,6 +319,44 @@ void RunClassBrush() {
   DeleteObject(red);
 }
 
+// TranslateMessage of a posted key press: which WM_CHAR follows (0: none). No shift is down.
+struct KeyCase {
+  const char* name;
+  UINT vk;
+  UINT scan;
+  WPARAM ch;
+};
+
+const KeyCase kKeys[] = {
+    {"a letter gives the small letter", 'A', 0x1E, 'a'},
+    {"a digit gives the digit", '1', 0x02, '1'},
+    {"space gives a blank", VK_SPACE, 0x39, ' '},
+    {"Enter gives CR", VK_RETURN, 0x1C, '\r'},
+    {"Backspace gives BS", VK_BACK, 0x0E, '\b'},
+    {"Tab gives TAB", VK_TAB, 0x0F, '\t'},
+    {"Esc gives ESC", VK_ESCAPE, 0x01, 27},
+    {"F1 gives no character", VK_F1, 0x3B, 0},
+    {"an arrow gives no character", VK_LEFT, 0x4B, 0},
+    {"Delete gives no character", VK_DELETE, 0x53, 0},
+};
+
+void RunKeys() {
+  for (const KeyCase& row : kKeys) {
+    Case c("messages", std::string("TranslateMessage: ") + row.name);
+    ShownTopWithTwoChildren();
+    Settle();
+    LPARAM lp = 1 | (LPARAM)row.scan << 16;
+    PostMessageA(Win(kA), WM_KEYDOWN, row.vk, lp);
+    Pump();
+    Seq want = {{kA, WM_KEYDOWN, kPosted | kWParam, row.vk}};
+    if (row.ch) {
+      want.push_back({kA, WM_CHAR, kPosted | kWParam, row.ch});
+    }
+    ExpectLog(want, {WM_KEYDOWN, WM_CHAR});
+    DestroyAll();
+  }
+}
+
 void RunQuit() {
   {
     Case c("messages", "GetMessage returns 0 for WM_QUIT with the exit code");
@@ -358,6 +408,7 @@ void Run() {
   }
   RunQueue();
   RunClassBrush();
+  RunKeys();
   RunQuit();
 }
 
