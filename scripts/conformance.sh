@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 root=${SERANTO_BUILD_ROOT:-build}
+[[ "$root" = /* ]] || root="$PWD/$root"
 build="$root/conformance-mingw"
 wine=${WINE64:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
 wineserver=${WINESERVER:-$(command -v wineserver || echo /usr/lib/wine/wineserver)}
@@ -18,7 +19,7 @@ cmake -S tests/conformance -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j "${SERANTO_JOBS:-6}"
 
 # A prefix of our own in the build folder, so no user's Wine set-up is touched.
-export WINEPREFIX="$PWD/$root/wine-prefix"
+export WINEPREFIX="$root/wine-prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 started=$(date +%s)
