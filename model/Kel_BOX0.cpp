@@ -916,12 +916,99 @@ void Kel_BOX0::PopupPosition(std::int16_t& column, std::int16_t& row) const {
     row = 3;
 }
 
-std::int16_t Kel_BOX0::HitTest(std::int16_t, std::int16_t) {
+std::int16_t Kel_BOX0::HitTest(std::int16_t column, std::int16_t row) {
+  const std::int16_t type = DisplayType();
+  if (type == kShowCaption)
+    return 0;
+  std::int32_t rows = 1;
+  if (type == kShowStatic && m_format.font == 4)
+    rows = 4;
+  else if (type == kShowStatic && m_format.font == 6)
+    rows = 2;
+  std::int32_t y = row;
+  if (y != 0) {
+    y -= m_format.row;
+    if (y < 0 || y >= rows)
+      return 0;
+  }
+  if (column == 0)
+    return 0;
+  const std::int32_t x = static_cast<std::int32_t>(column) - m_format.column;
+  if (x < 0) {
+    const std::int32_t lw = m_format.labelWidth;
+    const std::int32_t w = (lw >= 1 && lw <= 99 && y != 0) ? lw : 0;
+    return x + w + 1 >= 0 ? 92 : 0;
+  }
+  const std::int32_t d = x - m_format.valueWidth;
+  if (d < 0)
+    return 93;
+  const std::int32_t markers = m_format.MarkerCount();
+  if (d / 2 < markers)
+    return static_cast<std::int16_t>(80 + m_format.MarkerBit(static_cast<std::int16_t>(d / 2)));
+  if (d - 2 * markers < m_format.unitWidth)
+    return 94;
   return 0;
 }
 
 std::int16_t Kel_BOX0::HandleKey(std::int16_t column, std::int16_t row) {
-  return HitTest(column, row);
+  const std::int16_t code = HitTest(column, row);
+  if (code != 82)
+    return code;
+  const std::int16_t type = DisplayType();
+  if (type == kShowBit) {
+    std::int32_t value = 0;
+    std::int32_t bit = 0;
+    if (GetInt(value) && GetFieldBits(bit) && PutFieldBits(bit == 0 ? 1 : 0, value))
+      SetInt(value);
+  } else if (type == kShowOption || type == kShowOptionMark || type == kShowOptionMarkAlt) {
+    ParseValue(nullptr);
+  }
+  return code;
+}
+
+std::int16_t Kel_BOX0::FormHit(std::int16_t column, std::int16_t row) {
+  const std::int16_t code = HandleKey(column, row);
+  return (code == 92 || code == 94) ? 0 : code;
+}
+
+void Kel_BOX0::ExtendRect(RECT* inout, const RECT& own) {
+  if (inout == nullptr)
+    return;
+  if (own.left < inout->left)
+    inout->left = own.left;
+  if (own.top < inout->top)
+    inout->top = own.top;
+  if (own.right > inout->right)
+    inout->right = own.right;
+  if (own.bottom > inout->bottom)
+    inout->bottom = own.bottom;
+}
+
+void Kel_BOX0::ExtendRect(RECT* inout) {
+  RECT own{};
+  FullRect(&own);
+  ExtendRect(inout, own);
+}
+
+bool Kel_BOX0::WriteLabelToLine(Kel_BLC* line) const {
+  if (line == nullptr || m_format.label == nullptr)
+    return false;
+  const std::int16_t column =
+      m_format.column > 0 ? static_cast<std::int16_t>(m_format.column - 1) : 0;
+  if (LabelWidth() > 0)
+    line->PutAtColumn(m_format.label, column, LabelWidth());
+  return true;
+}
+
+bool Kel_BOX0::WriteUnitToLine(Kel_BLC* line) const {
+  if (line == nullptr || m_format.unit == nullptr)
+    return false;
+  const std::int16_t n = m_format.unitWidth < LabelWidth() ? m_format.unitWidth : LabelWidth();
+  const std::int16_t column =
+      m_format.column > 0 ? static_cast<std::int16_t>(m_format.column - 1) : 0;
+  if (n > 0)
+    line->PutAtColumn(m_format.unit, column, n);
+  return true;
 }
 
 void Kel_BOX0::ValueRect(RECT* out) {
@@ -934,7 +1021,19 @@ void Kel_BOX0::ValueRect(RECT* out) {
 }
 
 void Kel_BOX0::FullRect(RECT* out) {
-  ValueRect(out);
+  if (out == nullptr)
+    return;
+  const std::int32_t vw = m_format.valueWidth;
+  std::int32_t right = m_format.column + vw + m_format.unitWidth;
+  if (DisplayType() == kShowCaption) {
+    right += (m_dataType == kDataString || m_dataType == kDataCaption) ? 4 * vw
+                                                                       : 3 * m_format.unitWidth;
+  }
+  right += 2 * m_format.MarkerCount();
+  out->left = m_format.column - LabelWidth();
+  out->top = m_format.row;
+  out->right = right;
+  out->bottom = m_format.row;
 }
 
 bool Kel_BOX0::PrintToPage(std::int16_t, std::int16_t) {

@@ -86,8 +86,18 @@ class Kel_BOX0 : public Kel_ELLI {
   // never give a hidden text in clear; the screen and report faces come with the drawing.
   virtual bool WriteValueToLine(Kel_BLC* line, std::int16_t row);
   virtual bool WriteTextAtValue(Kel_BLC* text, Kel_BLC* line, std::int16_t row);
+  bool WriteValueToLineAll(Kel_BLC* line) { return WriteValueToLine(line, 0); }
+  bool WriteLabelToLine(Kel_BLC* line) const;
+  bool WriteUnitToLine(Kel_BLC* line) const;
+  // 92 label, 93 value, 94 unit, 80 + n marker n, 0 nothing.
   virtual std::int16_t HitTest(std::int16_t column, std::int16_t row);
+  // The hit code; 82 also toggles a bit field's bit or chooses an option.
   virtual std::int16_t HandleKey(std::int16_t column, std::int16_t row);
+  // HandleKey with label and unit hits answered as none.
+  std::int16_t FormHit(std::int16_t column, std::int16_t row);
+  // Grows the rectangle by the field's full rectangle.
+  void ExtendRect(RECT* inout, const RECT& own);
+  void ExtendRect(RECT* inout);
   virtual void ValueRect(RECT* out);
   virtual void FullRect(RECT* out);
   virtual bool PrintToPage(std::int16_t columnOffset, std::int16_t rowOffset);
@@ -128,6 +138,7 @@ class Kel_BOX0 : public Kel_ELLI {
   bool IsHighlighted() const { return m_highlight; }
   void SetHighlight(bool on) { m_highlight = on; }
   bool IsInputBlocked() const { return m_inputBlocked; }
+  void SetInputBlocked(bool on) { m_inputBlocked = on; }
   bool IsEditable() const { return m_editable; }
 
   bool BindString(Kel_BLC* s);

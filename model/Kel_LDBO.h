@@ -1,0 +1,86 @@
+// List databases: the entry of kind, number, name and text, and the list that keeps such
+// entries in a text file of its own (header block, then one line per entry).
+#ifndef SERANTO_MODEL_KEL_LDBO_H
+#define SERANTO_MODEL_KEL_LDBO_H
+
+#include <cstdint>
+
+#include "base/Kel_BLC.h"
+#include "base/Kel_FILE.h"
+#include "base/Kel_KOPF.h"
+#include "model/Kel_ELLI.h"
+#include "model/Kel_OLLI.h"
+
+class Kel_BLC_ASC;
+
+class Kel_LDBE : public Kel_ELE {
+ public:
+  static constexpr std::int16_t kFieldName = 17;
+  static constexpr std::int16_t kFieldNameAlt = 25;
+  static constexpr std::int16_t kFieldText = 18;
+  static constexpr std::int16_t kFieldTextAlt = 38;
+
+  Kel_LDBE() = default;
+  ~Kel_LDBE() override;
+
+  bool CopyFrom(const Kel_BAS* other) override;
+  void Clear() override;
+  bool BindBox(Kel_BOX0* field, std::int16_t fieldId) override;
+
+  virtual bool HasKind(std::int16_t k) const { return m_kind == k; }
+  // False for a null line, and for a name or text that would break the line's fields.
+  virtual bool WriteLine(Kel_BLC* line) const;
+  virtual bool ParseLine(Kel_BLC* line);
+
+  // True when name and text can stand in an entry line (no ';', CR or LF).
+  bool FitsLine() const;
+
+  Kel_BLC_STR& Name() { return m_name; }
+  const Kel_BLC_STR& Name() const { return m_name; }
+  Kel_BLC_STR& Text() { return m_text; }
+  const Kel_BLC_STR& Text() const { return m_text; }
+
+ protected:
+  // Fields 1 (passed over) to 5 of a "tag;kind;number;name;text" line; the position is
+  // at the line's start.
+  void ParseNumbered(Kel_BLC* line);
+
+  Kel_BLC_STR m_name;
+  Kel_BLC_STR m_text;
+};
+
+class Kel_LDBO : public Kel_OLLI {
+ public:
+  // The message shown when an entry holds a character the file line cannot keep.
+  static constexpr std::int16_t kMsgBadEntryText = 73;
+
+  Kel_LDBO();
+  ~Kel_LDBO() override;
+
+  Kel_ELLI* NewElement() override;
+  // The list's mask file, located along the text folders.
+  virtual bool MaskFile(Kel_FILE* file);
+  virtual bool EnsureCurrent();
+  virtual bool LoadDefault();
+  virtual bool Load();
+  virtual bool Save();
+  virtual bool SetFile();
+
+  // Case-blind search from the cursor with wrap-around; a hit leaves the cursor on it.
+  bool FindName(const Kel_BLC* name);
+
+  Kel_FILE& File() { return m_file; }
+  Kel_KOPF& Header() { return m_header; }
+  const Kel_KOPF& Header() const { return m_header; }
+
+ protected:
+  // Reads the file's entries; with merge set the list is not cleared first and an entry
+  // whose name the list already holds is dropped.
+  bool LoadFrom(bool merge);
+  bool BuildFileText(Kel_BLC_ASC* text);
+
+  Kel_FILE m_file;
+  Kel_KOPF m_header;
+};
+
+#endif

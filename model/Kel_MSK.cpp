@@ -1,0 +1,701 @@
+// The form: loading of form sections, builders, binders, focus walk, clicks and text lines.
+#include "model/Kel_MSK.h"
+
+#include <cstring>
+#include <new>
+
+#include "base/Kel_BLC_ASC.h"
+#include "base/Kel_CFG.h"
+#include "base/Kel_Codes.h"
+#include "base/Kel_FILE.h"
+#include "model/Kel_BIG.h"
+#include "model/Kel_BOX.h"
+#include "model/Kel_LDBO_TXT.h"
+
+namespace {
+
+constexpr const char* kDefaultFormFile = "TXT.TSY";
+constexpr const char* kFallbackFile = "SYS.TSY";
+
+// The copy gets a variable of its own holding the value the source points to now.
+void FreezeBinding(Kel_BOX0* copy, const Kel_BOX0* source) {
+  void* from = source->Bound();
+  const std::uint8_t code = source->DataType();
+  if (from == nullptr) {
+    return;
+  }
+  if (code == Kel_BOX0::kDataByte || code == Kel_BOX0::kDataBitByte) {
+    // A field owns no byte: the value lives on in a 16-bit variable.
+    std::int32_t v = 0;
+    source->GetInt(v);
+    if (copy->BindNew(Kel_BOX0::kDataShort)) {
+      copy->SetInt(v);
+    }
+    return;
+  }
+  if (!copy->BindNew(code)) {
+    copy->Unbind();
+    return;
+  }
+  void* to = copy->Bound();
+  switch (code) {
+    case Kel_BOX0::kDataString:
+    case Kel_BOX0::kDataBlock:
+      static_cast<Kel_BLC*>(to)->Assign(static_cast<const Kel_BLC*>(from));
+      break;
+    case Kel_BOX0::kDataShort:
+    case Kel_BOX0::kDataUShort:
+      std::memcpy(to, from, 2);
+      break;
+    case Kel_BOX0::kDataLong:
+    case Kel_BOX0::kDataULong:
+      std::memcpy(to, from, 4);
+      break;
+    case Kel_BOX0::kDataDouble:
+      std::memcpy(to, from, sizeof(double));
+      break;
+    case Kel_BOX0::kDataTime:
+      *static_cast<SYSTEMTIME*>(to) = *static_cast<const SYSTEMTIME*>(from);
+      break;
+    case Kel_BOX0::kDataCaption: {
+      Kel_BLC_STR text;
+      static_cast<const Kel_BIG*>(from)->WriteText(&text);
+      text.SetPos(0);
+      static_cast<Kel_BIG*>(to)->ReadText(&text);
+      break;
+    }
+    default:
+      copy->Unbind();
+      break;
+  }
+}
+
+}  // namespace
+
+Kel_MSK::Kel_MSK() {
+  SetNumberingMode(kNumberKeep);
+}
+
+Kel_MSK::~Kel_MSK() = default;
+
+Kel_ELLI* Kel_MSK::NewElement() {
+  auto* box = new (std::nothrow) Kel_BOX();
+  if (box != nullptr) {
+    box->Clear();
+  }
+  return box;
+}
+
+Kel_BOX* Kel_MSK::BoxAt(std::int32_t i) {
+  if (i < 0 || i >= Count()) {
+    return nullptr;
+  }
+  return dynamic_cast<Kel_BOX*>(At(i));
+}
+
+// ---- loading
+
+bool Kel_MSK::Load(const char* fileName, std::int16_t n) {
+  Kel_FILE file;
+  file.Init(1, 1);
+  file.SetPath(fileName != nullptr && fileName[0] != '\0' ? fileName : kDefaultFormFile);
+  return LoadFrom(&file, n);
+}
+
+void Kel_MSK::ReadFallback() {
+  Kel_FILE file;
+  file.Init(1, 1);
+  file.SetPath(kFallbackFile);
+  ReadSection(&file, kFallbackSection);
+}
+
+bool Kel_MSK::LoadFrom(Kel_FILE* file, std::int16_t n) {
+  if (ReadSection(file, n) == ST_OK) {
+    return true;
+  }
+  ReadFallback();
+  return false;
+}
+
+std::int16_t Kel_MSK::ReadSection(Kel_FILE* file, std::int16_t n) {
+  if (file == nullptr) {
+    return ST_NO_PROGRAM;
+  }
+  if (!g_Cfg.LocateTextFile(file)) {
+    return ST_NOT_FOUND;
+  }
+  Kel_BLC_ASC text;
+  if (!text.LoadFile(file)) {
+    return ST_NOT_FOUND;
+  }
+  return ReadSectionText(&text, n);
+}
+
+std::int16_t Kel_MSK::ReadSectionText(Kel_BLC_ASC* text, std::int16_t n) {
+  // Lines count from 1; a smaller number would silently read from the first line.
+  if (text == nullptr || n < 1) {
+    return ST_NOT_FOUND;
+  }
+  text->SetPos(0);
+  if (!text->GotoLine(n) || text->Pos() >= text->Length()) {
+    return ST_NOT_FOUND;
+  }
+  Kel_BLC_STR line;
+  bool any = false;
+  while (text->Pos() < text->Length()) {
+    const bool ended = text->ReadLine(&line);
+    if (!ParseFormLine(&line)) {
+      break;
+    }
+    any = true;
+    if (!ended) {
+      break;
+    }
+  }
+  return any ? ST_OK : ST_NO_DATA;
+}
+
+Kel_BOX* Kel_MSK::FieldAt(std::int32_t k) {
+  // An index from the file beyond any real form would create that many fields.
+  if (k < 0 || k >= kMaxIndex) {
+    return nullptr;
+  }
+  return dynamic_cast<Kel_BOX*>(AtGrow(k));
+}
+
+Kel_BOX* Kel_MSK::FieldNumbered(std::int32_t k) {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box != nullptr && box->GetNumber() == k) {
+      return box;
+    }
+  }
+  return nullptr;
+}
+
+bool Kel_MSK::ParseFormLine(Kel_BLC* line) {
+  if (line == nullptr) {
+    return false;
+  }
+  const std::int32_t start = line->Pos();
+  const std::int32_t t = line->ReadInt();
+  const std::int32_t k = line->ReadInt();
+  const std::int32_t kind = t - m_firstLineType;
+  if (kind < 0 || kind > 9) {
+    line->SetPos(start);
+    return false;
+  }
+  line->Skip(1);
+  Kel_BOX* box = nullptr;
+  auto readRestInts = [&](std::initializer_list<std::int16_t*> fields) {
+    for (std::int16_t* f : fields) {
+      const std::int32_t v = line->ReadInt();
+      *f = static_cast<std::int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+    }
+  };
+  auto readUInts = [&](std::initializer_list<std::uint16_t*> fields) {
+    for (std::uint16_t* f : fields) {
+      const std::int32_t v = line->ReadInt();
+      *f = static_cast<std::uint16_t>(v < 0 ? 0 : (v > 65535 ? 65535 : v));
+    }
+  };
+  switch (kind) {
+    case 0:
+      return true;
+    case 1:
+      box = FieldAt(k);
+      if (box != nullptr) {
+        box->ReadLayout(line);
+        box->SetNumber(k + 1);
+        box->UpgradeFormat();
+      }
+      break;
+    case 2:
+      box = FieldAt(k);
+      if (box != nullptr) {
+        box->ReadTexts(line);
+      }
+      break;
+    case 3:
+    case 4:
+      box = FieldAt(k);
+      if (box != nullptr) {
+        box->ReadUnitRest(line);
+      }
+      break;
+    case 5:
+      box = FieldNumbered(k);
+      if (box != nullptr) {
+        box->ReadTexts(line);
+      }
+      break;
+    case 6: {
+      if (k < 0) {
+        return true;
+      }
+      box = k < kAppendIndex ? FieldAt(k) : AppendBox();
+      if (box == nullptr) {
+        return true;
+      }
+      box->ReadLayout(line);
+      line->Skip(1);
+      box->ReadTexts(line);
+      if (k < kAppendIndex) {
+        box->SetNumber(k + 1);
+      }
+      Kel_MASKE& f = box->Format();
+      switch (f.decimals & 0xC0) {
+        case 0x40:
+        case 0xC0:
+          f.numberFormat = 2;
+          break;
+        case 0x80:
+          f.numberFormat = 1;
+          break;
+        default:
+          break;
+      }
+      box->UpgradeFormat();
+      break;
+    }
+    case 7:
+      box = AppendBox();
+      if (box != nullptr) {
+        box->SetNumber(k);
+        Kel_MASKE& f = box->Format();
+        readUInts({&f.graphicKind, &f.markerBits});
+        readRestInts({&f.numberFormat});
+        box->ReadLayout(line);
+        line->Skip(1);
+        box->ReadTexts(line);
+        box->UpgradeFormat();
+      }
+      break;
+    case 8:
+      box = AppendBox();
+      if (box != nullptr) {
+        box->SetNumber(k);
+        Kel_MASKE& f = box->Format();
+        box->ReadLayout(line);
+        readRestInts({&f.classId, &f.subElement});
+        readUInts({&f.graphicKind, &f.markerBits});
+        readRestInts({&f.numberFormat});
+        line->Skip(1);
+        box->ReadTexts(line);
+        box->UpgradeFormat();
+      }
+      break;
+    case 9:
+      box = AppendBox();
+      if (box != nullptr) {
+        box->SetNumber(k);
+        box->ReadFormatText(line);
+      }
+      break;
+    default:
+      return true;
+  }
+  if (box != nullptr) {
+    g_TextTable.ResolveInField(box);
+  }
+  return true;
+}
+
+// ---- building
+
+Kel_BOX* Kel_MSK::AppendBox() {
+  Kel_ELLI* e = AppendNew();
+  return e != nullptr ? dynamic_cast<Kel_BOX*>(e) : nullptr;
+}
+
+Kel_BOX* Kel_MSK::AddTextBox(const char* text, std::int16_t column, std::int16_t row,
+                             std::int16_t font, std::int16_t textColor, std::int16_t background) {
+  if (text == nullptr) {
+    return nullptr;
+  }
+  Kel_BOX* box = AppendBox();
+  if (box == nullptr) {
+    return nullptr;
+  }
+  Kel_MASKE& f = box->Format();
+  f.typeWord = Kel_BOX0::kShowStatic;
+  f.column = column;
+  f.row = row;
+  f.font = font;
+  f.textColor = textColor;
+  f.background = (textColor == 0 && background == 0) ? 7 : background;
+  box->SetUnitTextFit(text);
+  return box;
+}
+
+bool Kel_MSK::AddValueBox(const char* text, std::int16_t column, std::int16_t row,
+                          std::int16_t background, std::int16_t textColor, std::int16_t font) {
+  if (text == nullptr) {
+    return false;
+  }
+  Kel_BOX* box = AppendBox();
+  if (box == nullptr) {
+    return false;
+  }
+  Kel_MASKE& f = box->Format();
+  f.typeWord = Kel_BOX0::kShowTextOrReal;
+  f.column = column;
+  f.row = row;
+  f.background = background;
+  f.textColor = textColor;
+  f.font = font;
+  box->SetUnitTextFit(text);
+  return true;
+}
+
+bool Kel_MSK::AppendCopies(Kel_MSK* source, std::int16_t dx, std::int16_t dy, bool freeze) {
+  if (source == nullptr || source == this) {
+    return false;
+  }
+  const std::int32_t n = source->Count();
+  for (std::int32_t i = 0; i < n; ++i) {
+    Kel_BOX* original = source->BoxAt(i);
+    if (original == nullptr) {
+      continue;
+    }
+    auto* copy = dynamic_cast<Kel_BOX*>(AppendCopyOf(original));
+    if (copy == nullptr) {
+      return false;
+    }
+    copy->Format().column = static_cast<std::int16_t>(copy->Format().column + dx);
+    copy->Format().row = static_cast<std::int16_t>(copy->Format().row + dy);
+    if (freeze) {
+      FreezeBinding(copy, original);
+    }
+  }
+  return true;
+}
+
+bool Kel_MSK::AppendBoxesShifted(Kel_MSK* source, std::int16_t dx, std::int16_t dy) {
+  return AppendCopies(source, dx, dy, false);
+}
+
+bool Kel_MSK::AppendBoxesFrozen(Kel_MSK* source, std::int16_t dx, std::int16_t dy) {
+  return AppendCopies(source, dx, dy, true);
+}
+
+void Kel_MSK::MoveToLine(std::int16_t row) {
+  if (row < 1) {
+    return;
+  }
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box != nullptr && box->GetRow() != 1) {
+      box->SetRow(row);
+    }
+  }
+}
+
+// ---- binding
+
+bool Kel_MSK::FindNextFieldId(std::int16_t id) {
+  const std::int32_t from = CursorIndex();
+  if (ScanFlag() && !Next()) {
+    return false;
+  }
+  SetScanFlag(true);
+  for (std::int32_t i = CursorIndex(); i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box != nullptr && box->GetFieldId() == id) {
+      Seek(i);
+      return true;
+    }
+  }
+  Seek(from);
+  return false;
+}
+
+bool Kel_MSK::BindStringById(std::int16_t id, Kel_BLC* string) {
+  Rewind();
+  bool any = false;
+  while (FindNextFieldId(id)) {
+    any = BoxAt(CursorIndex())->BindString(string) || any;
+  }
+  return any;
+}
+
+std::int32_t Kel_MSK::BindShortById(std::int16_t* variable, std::int16_t id) {
+  Rewind();
+  std::int32_t n = 0;
+  while (FindNextFieldId(id)) {
+    if (BoxAt(CursorIndex())->BindShort(variable)) {
+      ++n;
+    }
+  }
+  return n;
+}
+
+bool Kel_MSK::BindLongByKeys(std::int32_t* variable, std::int16_t classId, std::int16_t subElement,
+                             std::int16_t fieldId) {
+  bool any = false;
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box == nullptr) {
+      continue;
+    }
+    const Kel_MASKE& f = box->Format();
+    if ((classId != 0 && f.classId != classId) || (subElement != 0 && f.subElement != subElement) ||
+        (fieldId != 0 && f.fieldId != fieldId)) {
+      continue;
+    }
+    any = box->BindLong(variable) || any;
+  }
+  return any;
+}
+
+void Kel_MSK::BindOnlyValueField(const Kel_BOX0* source) {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box == nullptr) {
+      continue;
+    }
+    if (box->GetFieldId() == 1 && source != nullptr) {
+      box->CopyBinding(source);
+    } else {
+      box->Unbind();
+    }
+  }
+}
+
+void Kel_MSK::UnbindRow(std::int16_t row) {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box != nullptr && box->GetFieldId() > 0 && (row == 0 || box->GetRow() == row)) {
+      box->Unbind();
+    }
+  }
+}
+
+void Kel_MSK::UpdateEditable(std::int16_t fieldId) {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box != nullptr && (fieldId < 1 || box->GetFieldId() == fieldId)) {
+      box->SetEditable(true);
+    }
+  }
+}
+
+std::int16_t Kel_MSK::AttachExtension(Kel_BEX* extension, std::int16_t fieldId) {
+  if (extension == nullptr || Count() == 0) {
+    return 0;
+  }
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box != nullptr && (fieldId <= 0 || box->GetFieldId() == fieldId)) {
+      box->SetExtension(extension);
+    }
+  }
+  return extension->RefCount();
+}
+
+// ---- focus
+
+Kel_BOX* Kel_MSK::SelectedBox() {
+  return BoxAt(SelectedIndex());
+}
+
+bool Kel_MSK::NextFocusable() {
+  const std::int32_t from = CursorIndex();
+  for (std::int32_t i = from + 1; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box != nullptr && box->CanTakeFocus(FocusMode(), true)) {
+      Seek(i);
+      return true;
+    }
+  }
+  Seek(from);
+  return false;
+}
+
+Kel_BOX* Kel_MSK::SelectNextFocusable() {
+  if (SelectedIndex() < 0) {
+    return nullptr;
+  }
+  Seek(SelectedIndex());
+  if (!NextFocusable()) {
+    return nullptr;
+  }
+  SelectCursor();
+  return BoxAt(CursorIndex());
+}
+
+Kel_BOX* Kel_MSK::SelectPrevFocusable() {
+  const std::int32_t selected = SelectedIndex();
+  if (selected <= 0) {
+    return nullptr;
+  }
+  for (std::int32_t i = selected - 1; i >= 0; --i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box != nullptr && box->CanTakeFocus(FocusMode(), true)) {
+      Select(i);
+      return box;
+    }
+  }
+  return BoxAt(selected);
+}
+
+Kel_BOX* Kel_MSK::FocusSelectedOrNext() {
+  Kel_BOX* box = SelectedBox();
+  if (box != nullptr && box->CanTakeFocus(FocusMode(), true)) {
+    return box;
+  }
+  return SelectNextFocusable();
+}
+
+bool Kel_MSK::SelectFocusable(std::int32_t i) {
+  Select(i);
+  return FocusSelectedOrNext() != nullptr;
+}
+
+// ---- mouse
+
+std::int16_t Kel_MSK::HitTest(std::int16_t column, std::int16_t row) {
+  for (std::int32_t i = Count() - 1; i >= 0; --i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box == nullptr) {
+      continue;
+    }
+    const std::int16_t code = box->HandleKey(column, row);
+    if (code != 0) {
+      Select(i);
+      return code;
+    }
+  }
+  return 0;
+}
+
+std::int16_t Kel_MSK::ClickFirst(std::int16_t column, std::int16_t row) {
+  constexpr std::int16_t kValueHit = 93;
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box == nullptr) {
+      continue;
+    }
+    const std::int16_t code = box->FormHit(column, row);
+    if (code == 0 || code == 92 || code == 94) {
+      continue;
+    }
+    Select(i);
+    if (code == kValueHit) {
+      Kel_BOX* next = BoxAt(i + 1);
+      if (next != nullptr && next->FormHit(column, row) == kValueHit) {
+        Select(i + 1);
+      }
+    }
+    return code;
+  }
+  return 0;
+}
+
+// ---- extent and drawing
+
+bool Kel_MSK::GetExtent(RECT* out) {
+  if (out == nullptr) {
+    return false;
+  }
+  *out = RECT{0, 0, 0, 0};
+  bool any = false;
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box == nullptr) {
+      continue;
+    }
+    RECT r{};
+    box->FullRect(&r);
+    if (!any) {
+      *out = r;
+      any = true;
+    } else {
+      box->ExtendRect(out, r);
+    }
+  }
+  return any;
+}
+
+bool Kel_MSK::PrepareForDraw(Kel_BOX0* field) {
+  if (field == nullptr) {
+    return false;
+  }
+  field->SetHighlight(false);
+  field->SetInputBlocked(false);
+  const bool bound = field->IsBound();
+  const bool inGroup = (field->GetNumber() & m_groupMask) != 0;
+  switch (field->Format().access & 0x3A) {
+    case 0x02:
+      field->SetInputBlocked(true);
+      return false;
+    case 0x0A:
+      if (!bound) {
+        field->SetInputBlocked(true);
+        return false;
+      }
+      return true;
+    case 0x10:
+      field->SetHighlight(true);
+      return true;
+    case 0x18:
+      field->SetHighlight(!bound);
+      return true;
+    case 0x22:
+      if (inGroup) {
+        field->SetInputBlocked(true);
+        return false;
+      }
+      return true;
+    case 0x30:
+      field->SetHighlight(inGroup);
+      return true;
+    default:
+      return true;
+  }
+}
+
+void Kel_MSK::DrawBoxes(std::int16_t row, Kel_DC* dc, bool focus) {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    if (Kel_BOX* box = BoxAt(i)) {
+      box->Draw(row, dc, focus);
+    }
+  }
+}
+
+// ---- text lines
+
+bool Kel_MSK::InRows(const Kel_BOX0* field, std::int16_t fromRow, std::int16_t toRow) const {
+  const std::int16_t r = field->GetRow();
+  return (fromRow == 0 || r >= fromRow) && (toRow == 0 || r <= toRow);
+}
+
+void Kel_MSK::WriteRowText(Kel_BLC* line, std::int16_t fromRow, std::int16_t toRow) {
+  if (line == nullptr) {
+    return;
+  }
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box == nullptr || !InRows(box, fromRow, toRow)) {
+      continue;
+    }
+    box->UpdateInputBlock(m_groupMask);
+    if (box->IsInputBlocked()) {
+      box->PadLineTo(line);
+    } else {
+      box->WriteValueExt(line);
+    }
+  }
+}
+
+void Kel_MSK::WriteLabelsToLine(Kel_BLC* line, std::int16_t fromRow, std::int16_t toRow) {
+  if (line == nullptr) {
+    return;
+  }
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box != nullptr && InRows(box, fromRow, toRow)) {
+      box->WriteLabelToLine(line);
+    }
+  }
+}
