@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -380,8 +381,16 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
   if (!DeleteAllowed(from.posix)) {
     return Fail(ERROR_SHARING_VIOLATION);
   }
-  if (::rename(from.posix.c_str(), target.c_str()) != 0) {
-    return FailFromErrno();
+  // Without replace, the rename itself must refuse a target that appeared since the check.
+  bool noReplace = !(dwFlags & MOVEFILE_REPLACE_EXISTING) && target == to.posix;
+  int moved = noReplace ? ::renameat2(AT_FDCWD, from.posix.c_str(), AT_FDCWD, target.c_str(),
+                                      RENAME_NOREPLACE)
+                        : ::rename(from.posix.c_str(), target.c_str());
+  if (moved != 0 && noReplace && (errno == EINVAL || errno == ENOSYS)) {
+    moved = ::rename(from.posix.c_str(), target.c_str());  // file system without the flag
+  }
+  if (moved != 0) {
+    return errno == EEXIST ? Fail(ERROR_ALREADY_EXISTS) : FailFromErrno();
   }
   if (dwFlags & MOVEFILE_WRITE_THROUGH) {
     SyncFolder(ParentOf(target));
