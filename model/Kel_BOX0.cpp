@@ -958,7 +958,7 @@ std::int16_t Kel_BOX0::HandleKey(std::int16_t column, std::int16_t row) {
   if (type == kShowBit) {
     std::int32_t value = 0;
     std::int32_t bit = 0;
-    if (GetInt(value) && GetFieldBits(bit) && PutFieldBits(bit == 0 ? 1 : 0, value))
+    if (GetInt(value) && GetFieldBits(bit = value) && PutFieldBits(bit == 0 ? 1 : 0, value))
       SetInt(value);
   } else if (type == kShowOption || type == kShowOptionMark || type == kShowOptionMarkAlt) {
     ParseValue(nullptr);
@@ -1026,8 +1026,8 @@ void Kel_BOX0::FullRect(RECT* out) {
   const std::int32_t vw = m_format.valueWidth;
   std::int32_t right = m_format.column + vw + m_format.unitWidth;
   if (DisplayType() == kShowCaption) {
-    right += (m_dataType == kDataString || m_dataType == kDataCaption) ? 4 * vw
-                                                                       : 3 * m_format.unitWidth;
+    right +=
+        (m_dataType == kDataString || m_dataType == kDataCaption) ? 4 * vw : 3 * m_format.unitWidth;
   }
   right += 2 * m_format.MarkerCount();
   out->left = m_format.column - LabelWidth();
