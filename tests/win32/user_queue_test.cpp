@@ -115,6 +115,7 @@ const StatusCase kStatus[] = {
     {"PaintOfAHiddenWindowIsNone",
      [](HWND p) {
        ShowWindow(p, SW_HIDE);
+       userlog::Pump();  // the parent repaints where the pane was
        InvalidateRect(p, nullptr, TRUE);
      },
      QS_PAINT, 0},

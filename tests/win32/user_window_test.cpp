@@ -66,17 +66,27 @@ void ShownMainWithChildren() {
 
 // WS_OVERLAPPEDWINDOW at (10,20) 400 x 300: a 4-pixel frame and a 19-pixel caption.
 const SequenceCase kCreation[] = {
-    {"HiddenTopLevel",
+    {"HiddenOverlappedHearsOfItsSizeOnlyWhenShown",
      nullptr,
      [] { HiddenMain(); },
-     {"main WM_NCCREATE sent", "main WM_CREATE sent", "main WM_SIZE 0 392x273 sent",
-      "main WM_MOVE 14,43 sent"}},
+     {"main WM_NCCREATE sent", "main WM_CREATE sent"}},
+    {"FirstShowingSendsTheHeldBackSize",
+     HiddenMain,
+     [] { ShowWindow(g_main, SW_SHOW); },
+     {"main WM_SHOWWINDOW 1 sent", "main WM_ACTIVATE 1 0 sent", "main WM_SETFOCUS 0 sent",
+      "main WM_SIZE 0 392x273 sent", "main WM_MOVE 14,43 sent", "main WM_PAINT posted",
+      "main WM_ERASEBKGND sent"}},
+    {"PopupHearsOfItsSizeAtOnce",
+     nullptr,
+     [] { g_main = Top("main", WS_POPUP); },
+     {"main WM_NCCREATE sent", "main WM_CREATE sent", "main WM_SIZE 0 400x300 sent",
+      "main WM_MOVE 10,20 sent"}},
     {"VisibleTopLevelIsActivatedAndFocused",
      nullptr,
      [] { ShownMain(); },
-     {"main WM_NCCREATE sent", "main WM_CREATE sent", "main WM_SIZE 0 392x273 sent",
-      "main WM_MOVE 14,43 sent", "main WM_SHOWWINDOW 1 sent", "main WM_ACTIVATE 1 0 sent",
-      "main WM_SETFOCUS 0 sent", "main WM_PAINT posted", "main WM_ERASEBKGND sent"}},
+     {"main WM_NCCREATE sent", "main WM_CREATE sent", "main WM_SHOWWINDOW 1 sent",
+      "main WM_ACTIVATE 1 0 sent", "main WM_SETFOCUS 0 sent", "main WM_SIZE 0 392x273 sent",
+      "main WM_MOVE 14,43 sent", "main WM_PAINT posted", "main WM_ERASEBKGND sent"}},
     {"VisibleChildNotifiesParentBeforeShowing",
      HiddenMain,
      [] { g_a = Child("a", g_main, 5, 6); },
@@ -147,7 +157,8 @@ const SequenceCase kShows[] = {
        ShowWindow(g_a, SW_HIDE);
        EXPECT_EQ(GetFocus(), g_main);
      },
-     {"a WM_SHOWWINDOW 0 sent", "a WM_KILLFOCUS main sent", "main WM_SETFOCUS a sent"}},
+     {"a WM_SHOWWINDOW 0 sent", "a WM_KILLFOCUS main sent", "main WM_SETFOCUS a sent",
+      "main WM_PAINT posted", "main WM_ERASEBKGND sent"}},
     {"MaximisedActivatesBeforeTheNewPlace",
      HiddenMain,
      [] { ShowWindow(g_main, SW_SHOWMAXIMIZED); },
@@ -223,8 +234,8 @@ const SequenceCase kDestroy[] = {
      },
      [] { EXPECT_TRUE(DestroyWindow(g_main)); },
      {"main WM_ACTIVATE 0 0 sent", "a WM_KILLFOCUS 0 sent", "main WM_DESTROY sent",
-      "b WM_DESTROY sent", "c WM_DESTROY sent", "a WM_DESTROY sent", "c WM_NCDESTROY sent",
-      "b WM_NCDESTROY sent", "a WM_NCDESTROY sent", "main WM_NCDESTROY sent"}},
+      "a WM_DESTROY sent", "b WM_DESTROY sent", "c WM_DESTROY sent", "a WM_NCDESTROY sent",
+      "c WM_NCDESTROY sent", "b WM_NCDESTROY sent", "main WM_NCDESTROY sent"}},
     {"WindowsDestroyingThemselvesAgainInWmDestroy",
      [] {
        Tree();
@@ -239,8 +250,8 @@ const SequenceCase kDestroy[] = {
      },
      [] { EXPECT_TRUE(DestroyWindow(g_main)); },
      {"main WM_ACTIVATE 0 0 sent", "main WM_KILLFOCUS 0 sent", "main WM_DESTROY sent",
-      "b WM_DESTROY sent", "c WM_DESTROY sent", "a WM_DESTROY sent", "c WM_NCDESTROY sent",
-      "b WM_NCDESTROY sent", "a WM_NCDESTROY sent", "main WM_NCDESTROY sent"}},
+      "a WM_DESTROY sent", "b WM_DESTROY sent", "c WM_DESTROY sent", "a WM_NCDESTROY sent",
+      "c WM_NCDESTROY sent", "b WM_NCDESTROY sent", "main WM_NCDESTROY sent"}},
     {"ChildWithTheFocusInside",
      [] {
        Tree();
@@ -249,7 +260,7 @@ const SequenceCase kDestroy[] = {
      [] { DestroyWindow(g_b); },
      {"main WM_PARENTNOTIFY destroy b sent", "b WM_SHOWWINDOW 0 sent", "c WM_KILLFOCUS main sent",
       "main WM_SETFOCUS c sent", "b WM_DESTROY sent", "c WM_DESTROY sent", "c WM_NCDESTROY sent",
-      "b WM_NCDESTROY sent"}},
+      "b WM_NCDESTROY sent", "main WM_PAINT posted", "main WM_ERASEBKGND sent"}},
     {"ItsPostedMessagesAndTimersGoWithIt",
      [] {
        Tree();
@@ -265,7 +276,8 @@ const SequenceCase kDestroy[] = {
        userlog::L().enabled = true;
        w32::test::AdvanceClock(100);
      },
-     {"a WM_APP+1 2 posted", "a WM_TIMER 6 posted"}},
+     {"a WM_APP+1 2 posted", "main WM_PAINT posted", "main WM_ERASEBKGND sent",
+      "a WM_TIMER 6 posted"}},
     {"CloseBoxThroughDefWindowProc",
      ShownMain,
      [] { PostMessageA(g_main, WM_SYSCOMMAND, SC_CLOSE, 0); },

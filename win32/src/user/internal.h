@@ -63,6 +63,7 @@ struct Window {
   ScrollBar bars[2];
   cairo_surface_t* surface = nullptr;  // the client area's backing pixels
   bool destroying = false;
+  bool needSize = false;  // an overlapped window's first WM_SIZE / WM_MOVE wait for its showing
 };
 
 struct Timer {
@@ -176,6 +177,9 @@ int MetricLocked(int index);
 
 std::string UpperName(const char* name);
 void ResetLayer();  // the test API's full reset
+
+constexpr DWORD kErrorInvalidWindowHandle = 1400;
+constexpr DWORD kErrorAccessDenied = 5;
 
 constexpr Clock::duration kModalSafety = std::chrono::seconds(30);
 

@@ -7,6 +7,7 @@
 
 #include "user/backend.h"
 #include "user/internal.h"
+#include "w32/kernel.h"
 
 namespace w32::user {
 
@@ -154,13 +155,33 @@ void ParentNotify(HWND hwnd, UINT event) {
   Send(parent, WM_PARENTNOTIFY, MAKEWPARAM(event, id), reinterpret_cast<LPARAM>(hwnd));
 }
 
-// Children in z-order from the top, as Windows walks them.
-std::vector<HWND> ChildrenTopFirst(HWND hwnd) {
+// Children in the order they were made, the order in which Windows walks them (its first
+// child lies on top; here the last does, so that newer windows cover older ones).
+std::vector<HWND> ChildrenFirstMadeFirst(HWND hwnd) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
   if (!w)
     return {};
-  return std::vector<HWND>(w->children.rbegin(), w->children.rend());
+  return w->children;
+}
+
+// WM_SIZE then WM_MOVE with the window's present client size and place.
+void SendSizeAndMove(HWND hwnd) {
+  SIZE client{};
+  POINT origin{};
+  WPARAM kind;
+  {
+    Lock lock = Guard();
+    Window* w = Find(hwnd);
+    if (!w)
+      return;
+    client = ClientSize(*w);
+    RECT in = Insets(*w);
+    origin = POINT{w->rect.left + in.left, w->rect.top + in.top};
+    kind = SizeKind(*w);
+  }
+  Send(hwnd, WM_SIZE, kind, MAKELPARAM(client.cx, client.cy));
+  Send(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
 }
 
 // A window whose WM_DESTROY handler destroys it (or a child) again gets no second round.
@@ -174,12 +195,12 @@ void MarkDestroyingLocked(Window& w) {
 
 void SendDestroy(HWND hwnd) {
   Send(hwnd, WM_DESTROY, 0, 0);
-  for (HWND child : ChildrenTopFirst(hwnd))
+  for (HWND child : ChildrenFirstMadeFirst(hwnd))
     SendDestroy(child);
 }
 
 void FreeTree(HWND hwnd) {
-  for (HWND child : ChildrenTopFirst(hwnd))
+  for (HWND child : ChildrenFirstMadeFirst(hwnd))
     FreeTree(child);
   Send(hwnd, WM_NCDESTROY, 0, 0);
   Lock lock = Guard();
@@ -423,6 +444,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     if (!(style & WS_CHILD)) {
       if ((style & WS_CAPTION) == WS_CAPTION)
         w->style |= WS_CLIPSIBLINGS;
+      // As on Windows, an overlapped window hears of its size when it is first shown.
+      w->needSize = !(style & WS_POPUP);
       int sw = ScreenWidthLocked();
       int sh = ScreenHeightLocked();
       if (x == CW_USEDEFAULT)
@@ -457,19 +480,16 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     FreeTree(hwnd);  // refused: only WM_NCDESTROY follows
     return nullptr;
   }
-  SIZE client{};
-  POINT origin{};
+  bool needSize;
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
     if (!w)
       return nullptr;
-    client = ClientSize(*w);
-    RECT in = Insets(*w);
-    origin = POINT{w->rect.left + in.left, w->rect.top + in.top};
+    needSize = w->needSize;
   }
-  Send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.cx, client.cy));
-  Send(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+  if (!needSize)
+    SendSizeAndMove(hwnd);
   ParentNotify(hwnd, WM_CREATE);
   if (!IsWindow(hwnd))
     return nullptr;
@@ -483,10 +503,16 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w || w->destroying)
+    if (!w) {
+      SetLastError(kErrorInvalidWindowHandle);
       return FALSE;
-    if (w->queue != CurrentQueueLocked())
-      return FALSE;  // only the owning thread may
+    }
+    if (w->destroying)
+      return FALSE;
+    if (w->queue != CurrentQueueLocked()) {
+      SetLastError(kErrorAccessDenied);  // only the owning thread may
+      return FALSE;
+    }
     MarkDestroyingLocked(*w);
     child = (w->style & WS_CHILD) != 0;
   }
@@ -648,6 +674,9 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
         InvalidateTreeLocked(*w);
       } else {
         w->style &= ~WS_VISIBLE;
+        // What the child covered shows again and is painted again.
+        if (Window* parent = Find(w->parent))
+          InvalidateLocked(*parent, &w->rect, true, true);
       }
     }
   }
@@ -655,8 +684,19 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
   if (show && topLevel && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE &&
       cmd != SW_SHOWMINNOACTIVE && cmd != SW_MINIMIZE && cmd != SW_SHOWMINIMIZED)
     ActivateWindow(hwnd);
+  bool needSize = false;
+  {
+    Lock lock = Guard();
+    Window* w = Find(hwnd);
+    if (w && show && w->needSize) {
+      w->needSize = false;
+      needSize = !place;  // a new place announces itself
+    }
+  }
   if (place && IsWindow(hwnd))
     SetWindowRect(hwnd, target, true, true);
+  if (needSize)
+    SendSizeAndMove(hwnd);
   HWND top;
   {
     Lock lock = Guard();
