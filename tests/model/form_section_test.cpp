@@ -16,6 +16,7 @@
 #include "model/Kel_BOX.h"
 #include "model/Kel_MSK.h"
 #include "model/block_text.h"
+#include "model/install_cfg.h"
 
 namespace {
 
@@ -152,16 +153,7 @@ TEST(FormSection, LoadingTwiceOverwritesByIndexAndAppendsTheRest) {
 // The installation's text folders and fallback form, for loads by name.
 class FormFiles : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char before[1265];
-    GetCurrentDirectoryA(sizeof before, before);
-    std::string root = SERANTO_INSTALL_DIR;
-    std::replace(root.begin(), root.end(), '/', '\\');
-    SetCurrentDirectoryA(root.c_str());
-    g_Cfg.Start("SERANTO for Z81");
-    SetCurrentDirectoryA(before);
-    g_Cfg.Usr().SetNumber(Kel_CFG_USR::NUM_TEXT_LANGUAGE, 1);
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(StartOnInstallation(1)); }
   TempFolder m_tmp;
 };
 
