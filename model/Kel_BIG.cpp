@@ -1,9 +1,12 @@
-// Caption line: defaults and the text form.
+// Caption line: defaults, the text form and drawing; drawing shows a cut copy of the text.
 #include "model/Kel_BIG.h"
 
 #include <initializer_list>
 
+#include "base/Kel_DC.h"
 #include "model/Kel_Append.h"
+#include "model/Kel_BOX0.h"
+#include "model/Kel_PEN.h"
 #include "model/Kel_Saturate.h"
 
 namespace {
@@ -60,4 +63,39 @@ void Kel_BIG::ShownText(Kel_BLC* out) const {
     return;
   out->Assign(&text);
   out->Truncate(width > 0 ? width : 0);
+}
+
+void Kel_BIG::Draw(std::int16_t column, std::int16_t row, Kel_DC* dc) const {
+  if (dc == nullptr) {
+    return;
+  }
+  dc->SelectFont(font);
+  dc->Opaque();
+  dc->SetColors(textColor, background);
+  Kel_BLC_STR shown;
+  ShownText(&shown);
+  dc->TextAtCell(&shown, column, row);
+  dc->SelectFont(0);
+  dc->SetColors(0, 15);
+}
+
+void Kel_BIG::DrawInBox(const Kel_BOX0* field, Kel_DC* dc) const {
+  if (dc == nullptr || field == nullptr) {
+    return;
+  }
+  const std::int32_t c = field->Format().column;
+  const std::int32_t r = field->Format().row;
+  dc->Opaque();
+  dc->SetColors(textColor, background);
+  Kel_BLC_STR shown;
+  ShownText(&shown);
+  if (frameHeight > 0) {
+    Kel_PEN pen(dc, 0, dc->PaletteColor(background));
+    dc->Box(c, r - 1, c + width, r + frameHeight - 1, background);
+  }
+  dc->SelectFont(font);
+  dc->TextAtCell(&shown, c + 1, r);
+  dc->Transparent();
+  dc->SelectFont(0);
+  dc->SetColors(0, 15);
 }

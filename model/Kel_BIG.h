@@ -7,6 +7,9 @@
 
 #include "base/Kel_BLC.h"
 
+class Kel_BOX0;
+class Kel_DC;
+
 class Kel_BIG {
  public:
   static constexpr std::int16_t kWidth = 78;
@@ -24,6 +27,11 @@ class Kel_BIG {
   void ReadText(Kel_BLC* block);
   // The part of the text that is drawn: a copy cut to the width; the caption keeps its text.
   void ShownText(Kel_BLC* out) const;
+
+  // The shown text at a cell, opaque, in the caption's font and colours.
+  void Draw(std::int16_t column, std::int16_t row, Kel_DC* dc) const;
+  // On a filled box frame height rows high behind the field's cell.
+  void DrawInBox(const Kel_BOX0* field, Kel_DC* dc) const;
 
   Kel_BLC_STR text;
   std::int16_t background = 7;

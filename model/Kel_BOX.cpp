@@ -5,6 +5,7 @@
 
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_CFG.h"
+#include "base/Kel_DC.h"
 #include "base/Kel_FILE.h"
 
 // ---- Kel_BEX: the plain field's faces, called past the field's own slots
@@ -185,11 +186,17 @@ bool Kel_BOX_TXT::RowText(std::int16_t i, Kel_BLC* out) const {
   return true;
 }
 
-void Kel_BOX_TXT::Draw(std::int16_t row, Kel_DC* dc, bool focus) {
-  // The character-cell surface draws the rows once it is there.
-  (void)row;
-  (void)dc;
-  (void)focus;
+void Kel_BOX_TXT::Draw(std::int16_t row, Kel_DC* dc, bool) {
+  if (!DrawnRow(dc, row)) {
+    return;
+  }
+  dc->Transparent();
+  Kel_BLC_STR text;
+  for (std::int16_t i = 0; i < StringCount(); ++i) {
+    if (RowText(i, &text)) {
+      dc->TextAtCell(&text, m_format.column, row + i);
+    }
+  }
 }
 
 void Kel_BOX_ELLI::Draw(std::int16_t row, Kel_DC* dc, bool focus) {
@@ -276,7 +283,26 @@ std::int16_t Kel_BEX_DUMP::HandleKey(Kel_BOX* field, std::int16_t column, std::i
 void Kel_BEX_DUMP::Draw(Kel_BOX* field, std::int16_t row, Kel_DC* dc, bool focus) {
   if (!Applies(field)) {
     Kel_BEX::Draw(field, row, dc, focus);
+    return;
   }
+  if (dc == nullptr) {
+    return;
+  }
+  auto* block = static_cast<Kel_BLC*>(field->Bound());
+  const std::int32_t mark = block->Mark();
+  Kel_BLC_STR text;
+  for (std::int32_t i = 0; i < block->Length(); ++i) {
+    block->SetMark(i);
+    std::int16_t column = 0;
+    std::int16_t cellRow = 0;
+    CursorPos(field, column, cellRow);
+    if (dc->IsRowInRange(cellRow)) {
+      text.Clear();
+      field->FormatValue(&text);
+      dc->TextAtCell(&text, column, cellRow);
+    }
+  }
+  block->SetMark(mark);
 }
 
 bool Kel_BEX_DUMP::PrintToPage(Kel_BOX* field, std::int16_t columnOffset, std::int16_t rowOffset) {

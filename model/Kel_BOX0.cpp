@@ -1046,17 +1046,6 @@ bool Kel_BOX0::CursorPos(std::int16_t& column, std::int16_t& row) {
   return column > 0 && row > 0;
 }
 
-void Kel_BOX0::Draw(std::int16_t, Kel_DC*, bool) {}
-void Kel_BOX0::DrawValueLeft(Kel_BLC*, std::int16_t, Kel_DC*, bool) {}
-void Kel_BOX0::DrawValueRight(Kel_BLC*, std::int16_t, Kel_DC*, bool) {}
-void Kel_BOX0::DrawCheckMark(std::int16_t, Kel_DC*, bool) {}
-void Kel_BOX0::DrawLabelUnit(std::int16_t, Kel_DC*) {}
-void Kel_BOX0::DrawTextObject(std::int16_t, Kel_DC*) {}
-void Kel_BOX0::DrawLabelFrame(std::int16_t, Kel_DC*) {}
-void Kel_BOX0::DrawGraphic(std::int16_t, Kel_DC*) {}
-void Kel_BOX0::DrawViaElement(std::int16_t, Kel_DC*, bool) {}
-void Kel_BOX0::DrawRawText(std::int16_t, Kel_DC*) {}
-
 void Kel_BOX0::MarkerCaption(std::int16_t bit, Kel_BLC* out) {
   if (out == nullptr)
     return;

@@ -114,6 +114,10 @@ class Kel_BOX0 : public Kel_ELLI {
   virtual void DrawGraphic(std::int16_t row, Kel_DC* dc);
   virtual void DrawViaElement(std::int16_t row, Kel_DC* dc, bool focus);
   virtual void DrawRawText(std::int16_t row, Kel_DC* dc);
+  // The field's cells as a frame: the whole field, the value cells, the marker cells.
+  void DrawBackground(Kel_DC* dc);
+  // The current field of a list pane, framed by a thick pen.
+  void DrawInputFrame(Kel_DC* dc);
 
   // Geometry on the character grid.
   std::int16_t LabelWidth() const { return m_format.LabelWidth(); }
@@ -199,6 +203,9 @@ class Kel_BOX0 : public Kel_ELLI {
   bool WriteFormatLine(Kel_BLC* block) const;
 
  protected:
+  // The row to draw on (0 = the field's own); false when the field is not drawn there.
+  bool DrawnRow(Kel_DC* dc, std::int16_t& row) const;
+  void DrawValueText(Kel_BLC* text, std::int16_t row, Kel_DC* dc, bool focus, bool right);
   // The integer view as a 64-bit value, so that unsigned 32-bit data keeps its sign.
   bool GetWide(std::int64_t& out) const;
   bool FormatReal(double v, Kel_BLC* block) const;

@@ -7,6 +7,7 @@
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_CFG.h"
 #include "base/Kel_Codes.h"
+#include "base/Kel_DC.h"
 #include "base/Kel_FILE.h"
 #include "model/Kel_BIG.h"
 #include "model/Kel_BOX.h"
@@ -659,6 +660,73 @@ void Kel_MSK::DrawBoxes(std::int16_t row, Kel_DC* dc, bool focus) {
   for (std::int32_t i = 0; i < Count(); ++i) {
     if (Kel_BOX* box = BoxAt(i)) {
       box->Draw(row, dc, focus);
+    }
+  }
+}
+
+void Kel_MSK::FitDc(Kel_DC* dc) {
+  if (dc == nullptr) {
+    return;
+  }
+  RECT r{};
+  GetExtent(&r);
+  dc->SetCells(static_cast<std::int16_t>(r.right), r.bottom);
+}
+
+void Kel_MSK::DrawRange(Kel_DC* dc, std::int16_t fromRow, std::int16_t toRow) {
+  if (dc == nullptr) {
+    return;
+  }
+  FitDc(dc);
+  dc->Transparent();
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box == nullptr || !InRows(box, fromRow, toRow) || !PrepareForDraw(box)) {
+      continue;
+    }
+    const std::int16_t type = box->DisplayType();
+    if (type != 0 && type != Kel_BOX0::kShowBlockByte && type != Kel_BOX0::kShowElement &&
+        box->GetFieldId() != 0 && (box->Format().access & Kel_BOX0::kAccessOwnLook) == 0) {
+      box->DrawBackground(dc);
+    }
+    box->Draw(0, dc, true);
+  }
+}
+
+void Kel_MSK::DrawAll(Kel_DC* dc) {
+  if (dc == nullptr) {
+    return;
+  }
+  dc->Transparent();
+  DrawBoxes(0, dc, true);
+}
+
+void Kel_MSK::DrawPage(Kel_DC* dc, bool frames) {
+  constexpr std::uint16_t kPageMark = 12;
+  if (dc == nullptr) {
+    return;
+  }
+  dc->Opaque();
+  std::int16_t shift = 0;
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    Kel_BOX* box = BoxAt(i);
+    if (box == nullptr) {
+      continue;
+    }
+    const Kel_MASKE& f = box->Format();
+    if (f.typeWord == 0 || f.typeWord == Kel_BOX0::kShowBlockByte) {
+      continue;
+    }
+    if (f.typeWord == Kel_BOX0::kShowPageHeader && f.graphicKind == kPageMark) {
+      dc->NewPage(f.numberFormat);
+      shift = static_cast<std::int16_t>(f.row + 2);
+    } else if (frames && f.fieldId != 0) {
+      box->DrawBackground(dc);
+    }
+  }
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    if (Kel_BOX* box = BoxAt(i)) {
+      box->Draw(static_cast<std::int16_t>(box->GetRow() - shift), dc, true);
     }
   }
 }

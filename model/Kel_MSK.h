@@ -82,6 +82,14 @@ class Kel_MSK : public Kel_OLLI {
   // mask; false when the field is not to be drawn.
   bool PrepareForDraw(Kel_BOX0* field);
   void DrawBoxes(std::int16_t row, Kel_DC* dc, bool focus);
+  // The surface's columns and rows set to the form's extent.
+  void FitDc(Kel_DC* dc);
+  void Draw(Kel_DC* dc) { DrawRange(dc, 0, 0); }
+  // Fields in the row range (0 = open), by their access bits, backgrounds first.
+  void DrawRange(Kel_DC* dc, std::int16_t fromRow, std::int16_t toRow);
+  void DrawAll(Kel_DC* dc);
+  // One page of a report document: page marks begin new pages and shift the rows after them.
+  void DrawPage(Kel_DC* dc, bool frames);
 
   // Text lines.
   void WriteRowText(Kel_BLC* line, std::int16_t fromRow, std::int16_t toRow);
