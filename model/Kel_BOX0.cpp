@@ -883,6 +883,58 @@ bool Kel_BOX0::WriteTextAtValue(Kel_BLC* text, Kel_BLC* line, std::int16_t row) 
   return true;
 }
 
+namespace {
+
+void StaticLook(Kel_MASKE& f) {
+  f.typeWord = Kel_BOX0::kShowStatic;
+  f.background = 15;
+  f.textColor = 0;
+  f.font = 7;
+  f.valueWidth = 0;
+  f.fieldId = 0;
+}
+
+}  // namespace
+
+void Kel_BOX0::MakeLabelText(std::int16_t dx, std::int16_t row) {
+  const std::int16_t width = m_format.valueWidth;
+  DeleteUnitText();
+  if (DisplayType() == kShowText) {
+    m_format.unit = m_format.label;
+    m_format.label = nullptr;
+    m_format.unitWidth = width;
+    m_format.labelWidth = 0;
+  } else {
+    m_format.column = static_cast<std::int16_t>(m_format.column + width);
+    m_format.labelWidth = width;
+    m_format.unitWidth = 0;
+  }
+  m_format.column = static_cast<std::int16_t>(m_format.column + dx);
+  m_format.row = row;
+  StaticLook(m_format);
+  Unbind();
+}
+
+void Kel_BOX0::MakeUnitText(std::int16_t dx, std::int16_t row) {
+  const std::int16_t width = m_format.valueWidth;
+  DeleteLabelText();
+  m_format.label = m_format.unit;
+  m_format.unit = nullptr;
+  m_format.labelWidth = width;
+  m_format.unitWidth = 0;
+  m_format.column = static_cast<std::int16_t>(m_format.column + dx + width);
+  m_format.row = row;
+  StaticLook(m_format);
+  Unbind();
+}
+
+void Kel_BOX0::MoveToRow(std::int16_t dx, std::int16_t row) {
+  m_format.column = static_cast<std::int16_t>(m_format.column + dx);
+  m_format.row = row;
+  m_format.labelWidth = 0;
+  m_format.unitWidth = 0;
+}
+
 std::int16_t Kel_BOX0::GetLeftEdge() const {
   if (m_format.LabelAbove() || LabelWidth() == 0)
     return m_format.column;

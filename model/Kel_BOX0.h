@@ -119,6 +119,12 @@ class Kel_BOX0 : public Kel_ELLI {
   // The current field of a list pane, framed by a thick pen.
   void DrawInputFrame(Kel_DC* dc);
 
+  // Column headers from a row form: the field becomes a static text of its label or of its
+  // unit text, or is only moved, dx columns right and into the row.
+  void MakeLabelText(std::int16_t dx, std::int16_t row);
+  void MakeUnitText(std::int16_t dx, std::int16_t row);
+  void MoveToRow(std::int16_t dx, std::int16_t row);
+
   // Geometry on the character grid.
   std::int16_t LabelWidth() const { return m_format.LabelWidth(); }
   std::int16_t GetLeftEdge() const;

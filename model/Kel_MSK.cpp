@@ -392,6 +392,30 @@ void Kel_MSK::MoveToLine(std::int16_t row) {
   }
 }
 
+void Kel_MSK::MakeLabelRow(std::int16_t dx, std::int16_t row) {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    if (Kel_BOX* box = BoxAt(i)) {
+      box->MakeLabelText(dx, row);
+    }
+  }
+}
+
+void Kel_MSK::MakeUnitRow(std::int16_t dx, std::int16_t row) {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    if (Kel_BOX* box = BoxAt(i)) {
+      box->MakeUnitText(dx, row);
+    }
+  }
+}
+
+void Kel_MSK::MoveToRow(std::int16_t dx, std::int16_t row) {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    if (Kel_BOX* box = BoxAt(i)) {
+      box->Kel_BOX0::MoveToRow(dx, row);
+    }
+  }
+}
+
 // ---- binding
 
 bool Kel_MSK::FindNextFieldId(std::int16_t id) {

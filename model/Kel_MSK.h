@@ -51,6 +51,9 @@ class Kel_MSK : public Kel_OLLI {
   // it outlives the variables of the source (the report writer's document list).
   bool AppendBoxesFrozen(Kel_MSK* source, std::int16_t dx, std::int16_t dy);
   void MoveToLine(std::int16_t row);
+  void MakeLabelRow(std::int16_t dx, std::int16_t row);
+  void MakeUnitRow(std::int16_t dx, std::int16_t row);
+  void MoveToRow(std::int16_t dx, std::int16_t row);
 
   // Binding.
   bool FindNextFieldId(std::int16_t id);

@@ -233,6 +233,53 @@ TEST(FormBuild, ShiftedCopiesLeaveTheSourceAndFrozenCopiesOwnTheirValue) {
   delete frozen;  // the copies free what they own
 }
 
+TEST(FormBuild, HeaderRowsFromARowForm) {
+  const std::string text =
+      "21 0 1 17 5 3 10 8 0 3 0 0\r\n22 0 Name;-;\r\n21 1 15 12 20 3 10 6 0 2 0 0\r\n"
+      "22 1 Volts;V;\r\n";
+  struct Case {
+    const char* what;
+    void (Kel_MSK::*make)(std::int16_t, std::int16_t);
+    // Field 0 and field 1: column, label, unit, label width, unit width.
+    std::int16_t col0;
+    const char* label0;
+    const char* unit0;
+    std::int16_t lw0, uw0;
+    std::int16_t col1;
+    const char* label1;
+    const char* unit1;
+    std::int16_t lw1, uw1;
+  } cases[] = {
+      {"labels", &Kel_MSK::MakeLabelRow, 7, "<none>", "Name", 0, 8, 28, "Volts", "<none>", 6, 0},
+      {"units", &Kel_MSK::MakeUnitRow, 15, "-", "<none>", 8, 0, 28, "V", "<none>", 6, 0},
+      {"moved", &Kel_MSK::MoveToRow, 7, "Name", "-", 0, 0, 22, "Volts", "V", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kel_MSK form;
+    ASSERT_EQ(ReadInto(form, text, 1), ST_OK);
+    std::int16_t v = 0;
+    dynamic_cast<Kel_BOX*>(form.At(1))->BindShort(&v);
+    (form.*c.make)(2, 1);
+    auto* f0 = dynamic_cast<Kel_BOX*>(form.At(0));
+    auto* f1 = dynamic_cast<Kel_BOX*>(form.At(1));
+    EXPECT_EQ(f0->Format().column, c.col0);
+    EXPECT_EQ(Label(f0), c.label0);
+    EXPECT_EQ(Unit(f0), c.unit0);
+    EXPECT_EQ(f0->Format().labelWidth, c.lw0);
+    EXPECT_EQ(f0->Format().unitWidth, c.uw0);
+    EXPECT_EQ(f1->Format().column, c.col1);
+    EXPECT_EQ(Label(f1), c.label1);
+    EXPECT_EQ(Unit(f1), c.unit1);
+    EXPECT_EQ(f1->Format().labelWidth, c.lw1);
+    EXPECT_EQ(f1->Format().unitWidth, c.uw1);
+    EXPECT_EQ(f1->GetRow(), 1);
+    const bool moved = c.make == &Kel_MSK::MoveToRow;
+    EXPECT_EQ(f1->IsBound(), moved);
+    EXPECT_EQ(f1->DisplayType(), moved ? 15 : Kel_BOX0::kShowStatic);
+  }
+}
+
 TEST(FormBind, BindersByFieldIdAndKeys) {
   Kel_MSK form;
   ASSERT_EQ(ReadInto(form,
