@@ -104,7 +104,7 @@ bool Kel_DC_PRNT::StartDoc() {
   SelectFont(0);
   TextAlignLeft();
   m_docInfo.lpszDocName = m_docName;
-  m_jobId = static_cast<std::int16_t>(StartDocA(m_dc, &m_docInfo));
+  m_jobId = static_cast<std::int16_t>(::StartDocA(m_dc, &m_docInfo));
   m_pagesEnded = 0;
   m_docStarted = m_jobId > 0;
   if (m_docStarted && m_firstPage <= 1) {
