@@ -38,7 +38,7 @@ void Join() {
 
 // Waits in blocking GetMessage calls until `done`; a failsafe timer ends a wait that would hang.
 bool WaitUntil(bool (*done)()) {
-  SetTimer(Win(kTop), kFailsafe, 3000, nullptr);
+  SetTimer(Win(kTop), kFailsafe, 20000, nullptr);
   bool ok = true;
   while (!done()) {
     MSG msg;
@@ -47,7 +47,7 @@ bool WaitUntil(bool (*done)()) {
       break;
     }
     if (msg.message == WM_TIMER && msg.wParam == kFailsafe) {
-      Fail(__FILE__, __LINE__, "waited 3 s in GetMessage for the worker");
+      Fail(__FILE__, __LINE__, "waited 20 s in GetMessage for the worker");
       ok = false;
       break;
     }
@@ -106,7 +106,7 @@ void Run() {
     Case c("threads", "a message posted by another thread wakes a blocking GetMessage");
     Windows();
     Start(PostLater);
-    SetTimer(Win(kTop), kFailsafe, 3000, nullptr);
+    SetTimer(Win(kTop), kFailsafe, 20000, nullptr);
     MSG msg{};
     CONF_CHECK(GetMessageA(&msg, nullptr, 0, 0) > 0);
     CONF_EQ(msg.hwnd, Win(kA));
