@@ -185,10 +185,7 @@ void Run() {
     DestroyAll();
   }
   {
-    Case c("threads", "UpdateWindow from another thread paints before it returns",
-           LAYER_FAULT("our layer only queues the paint of UpdateWindow called off the owner "
-                       "thread and returns at once; Windows sends WM_PAINT to the owner and "
-                       "waits until it is painted"));
+    Case c("threads", "UpdateWindow from another thread paints before it returns");
     if (c.Runs()) {
       Windows();
       workerStep = 0;

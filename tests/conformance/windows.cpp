@@ -74,21 +74,12 @@ void FocusOnA() {
   SetFocus(Win(kA));
 }
 
-const Mark kHeldBackSize = LAYER_FAULT(
-    "our layer sends WM_SIZE and WM_MOVE inside CreateWindowEx of a top-level; Windows holds "
-    "them back until the first ShowWindow (and a visible one gets them after WM_SHOWWINDOW)");
-
-const Mark kParentNotRepainted = LAYER_FAULT(
-    "our layer does not repaint the parent where a child was hidden or destroyed; Windows "
-    "invalidates that area, so the parent gets a WM_PAINT");
-
 const std::vector<SeqCase> kCreation = {
     {"CreateWindowEx of a hidden top-level sends WM_CREATE inside the call, WM_SIZE not yet",
      nullptr,
      [] { Make(kTop, WS_OVERLAPPEDWINDOW, 100, 100, 300, 200); },
      {{kTop, WM_NCCREATE, kSent}, {kTop, WM_CREATE, kSent}},
-     {},
-     kHeldBackSize},
+     {}},
     {"the first ShowWindow of a top-level sends the held-back WM_SIZE and WM_MOVE",
      HiddenTop,
      [] { ShowWindow(Win(kTop), SW_SHOW); },
@@ -96,7 +87,7 @@ const std::vector<SeqCase> kCreation = {
       {kTop, WM_SIZE, kSent | kWParam | kClientSize, SIZE_RESTORED},
       {kTop, WM_MOVE, kSent}},
      {{kTop, WM_PAINT, kPosted}},
-     kHeldBackSize,
+     NO_MARK,
      {WM_SHOWWINDOW, WM_SIZE, WM_MOVE, WM_PAINT}},
     {"CreateWindowEx of a visible top-level shows and focuses it inside the call",
      nullptr,
@@ -110,7 +101,7 @@ const std::vector<SeqCase> kCreation = {
       {kTop, WM_SIZE, kSent | kWParam | kClientSize, SIZE_RESTORED},
       {kTop, WM_MOVE, kSent}},
      {{kTop, WM_PAINT, kPosted}},
-     kHeldBackSize,
+     NO_MARK,
      {WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_SIZE, WM_MOVE, WM_PAINT}},
     {"CreateWindowEx visible child gives size and position in parent client coordinates",
      HiddenTop,
@@ -248,8 +239,7 @@ const std::vector<SeqCase> kShowing = {
      ShownTopWithTwoChildren,
      [] { ShowWindow(Win(kA), SW_HIDE); },
      {{kA, WM_SHOWWINDOW, kSent | kWParam, FALSE}},
-     {{kTop, WM_PAINT, kPosted}},
-     kParentNotRepainted},
+     {{kTop, WM_PAINT, kPosted}}},
 };
 
 const std::vector<SeqCase> kFocus = {
@@ -300,10 +290,7 @@ const std::vector<SeqCase> kDestroying = {
       {kA, WM_NCDESTROY, kSent},
       {kB, WM_NCDESTROY, kSent},
       {kTop, WM_NCDESTROY, kSent}},
-     {},
-     LAYER_FAULT("our layer destroys children newest first, as it puts a new child above its "
-                 "siblings; Windows puts it below them (the first child stays on top, as in "
-                 "a dialog's tab order) and destroys the first child first")},
+     {}},
     {"DestroyWindow of the focused child gives the focus to the parent",
      FocusOnA,
      [] {
@@ -324,8 +311,7 @@ const std::vector<SeqCase> kDestroying = {
      {{kB, WM_SHOWWINDOW, kSent | kWParam, FALSE},
       {kB, WM_DESTROY, kSent},
       {kB, WM_NCDESTROY, kSent}},
-     {{kTop, WM_PAINT, kPosted}},
-     kParentNotRepainted},
+     {{kTop, WM_PAINT, kPosted}}},
     {"DestroyWindow drops the window's posted messages and timers",
      HiddenTopWithChild,
      [] {
@@ -361,8 +347,7 @@ const std::vector<SeqCase> kDestroying = {
      },
      {{kA, WM_DESTROY, kSent}, {kA, WM_NCDESTROY, kSent}},
      {},
-     WINE_DIFF("Wine checks the thread before the handle and sets ERROR_ACCESS_DENIED") |
-         LAYER_FAULT("our layer leaves the last error unchanged")},
+     WINE_DIFF("Wine checks the thread before the handle and sets ERROR_ACCESS_DENIED")},
     {"WM_SYSCOMMAND SC_CLOSE through DefWindowProc closes and destroys",
      HiddenTopWithChild,
      [] { PostMessageA(Win(kTop), WM_SYSCOMMAND, SC_CLOSE, 0); },

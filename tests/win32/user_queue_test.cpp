@@ -289,13 +289,18 @@ TEST_F(UserThreads, RepaintFromAWorkerIsPaintedByTheOwner) {
   });
   std::thread worker([this] {
     InvalidateRect(pane_, nullptr, TRUE);
-    UpdateWindow(pane_);  // does not wait for the owner
+    UpdateWindow(pane_);  // waits until the owner has painted
     PostMessageA(pane_, WM_APP + 9, 0, 0);
   });
+  MSG m{};
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    userlog::DispatchMarked(m);
+    if (m.message == WM_APP + 9)
+      break;
+  }
   worker.join();
-  userlog::Pump();
-  EXPECT_THAT(Take(), ElementsAre("pane WM_APP+9 0 posted", "pane WM_PAINT posted",
-                                  "pane WM_ERASEBKGND sent"));
+  EXPECT_THAT(Take(), ElementsAre("pane WM_PAINT sent", "pane WM_ERASEBKGND sent",
+                                  "pane WM_APP+9 0 posted"));
   EXPECT_EQ(paintedOn, std::this_thread::get_id());
 }
 

@@ -299,11 +299,7 @@ BOOL WINAPI UpdateWindow(HWND hwnd) {
     Window* w = Find(hwnd);
     if (!w)
       return FALSE;
-    if (w->queue != CurrentQueueLocked()) {
-      // Another thread paints when its owner next takes a message; it is not waited for.
-      Wake(*w->queue);
-      return TRUE;
-    }
+    // From another thread the paints go to the owner as sent messages and are waited for.
     CollectPaintsLocked(*w, pending);
   }
   for (HWND h : pending) {
