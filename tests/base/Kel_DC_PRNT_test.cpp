@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf_text.h"
+
 #include "base/Kel_CFG.h"
 #include "base/Kel_DC_BILD.h"
 #include "base/temp_folder.h"
@@ -88,24 +90,8 @@ class PrinterTest : public ::testing::Test {
     }
     return files;
   }
-  // The pages' text as pdftotext gives it, one string per page.
   static std::vector<std::string> PagesOf(const fs::path& pdf) {
-    const std::string command = "pdftotext -layout -enc UTF-8 '" + pdf.string() + "' - 2>/dev/null";
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char chunk[4096];
-      std::size_t n;
-      while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-        text.append(chunk, n);
-      }
-      pclose(pipe);
-    }
-    std::vector<std::string> pages;
-    std::size_t start = 0;
-    for (std::size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1) {
-      pages.push_back(text.substr(start, ff - start));
-    }
-    return pages;
+    return testing_pdf::PagesOf(pdf, true);
   }
   // Writes a document of `pages` pages the way the report writer does: each page drawn,
   // then turned, and the job ended with the last page's number.

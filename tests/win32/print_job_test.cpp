@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf_text.h"
+
 #include "w32/gdi_test.h"
 
 namespace {
@@ -140,24 +142,8 @@ class PrintJob : public ::testing::Test {
     return files;
   }
 
-  // The pages' text as pdftotext gives it, one string per page.
   static std::vector<std::string> PagesOf(const fs::path& pdf) {
-    std::string command = "pdftotext -enc UTF-8 '" + pdf.string() + "' - 2>/dev/null";
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char chunk[4096];
-      std::size_t n;
-      while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-        text.append(chunk, n);
-      }
-      pclose(pipe);
-    }
-    std::vector<std::string> pages;
-    std::size_t start = 0;
-    for (std::size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1) {
-      pages.push_back(text.substr(start, ff - start));
-    }
-    return pages;
+    return testing_pdf::PagesOf(pdf, false);
   }
 
   static void Write(HDC dc, int row, const char* text) {
