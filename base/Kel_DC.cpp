@@ -293,7 +293,7 @@ bool Kel_DC::MakeFonts(std::int16_t columns, std::int16_t smallPct, std::int16_t
   m_lineHeight = static_cast<std::int16_t>(1.9 * w);
   m_cellWidth = static_cast<std::int16_t>(w);
 
-  struct Spec {
+  struct FontMake {
     int font;
     const char* face;
     LONG weight;
@@ -308,7 +308,7 @@ bool Kel_DC::MakeFonts(std::int16_t columns, std::int16_t smallPct, std::int16_t
   const LONG lightW = static_cast<LONG>(0.72 * w);
   const LONG courierH = static_cast<LONG>(1.7 * w);
   // In the order the fonts have always been made.
-  const Spec specs[Kel_FONTS::kCount] = {
+  const FontMake makes[Kel_FONTS::kCount] = {
       {0, "Courier New", 400, false, w, courierH},
       {2, "Courier New", 400, true, w, courierH},
       {1, "Courier New", 700, false, w, courierH},
@@ -322,7 +322,7 @@ bool Kel_DC::MakeFonts(std::int16_t columns, std::int16_t smallPct, std::int16_t
       {10, "Arial", 700, true, arialW, 2 * arialW},
       {11, "Arial", 300, false, lightW, 2 * lightW},
   };
-  for (const Spec& s : specs) {
+  for (const FontMake& s : makes) {
     LOGFONTA lf{};
     lf.lfHeight = s.height;
     lf.lfWidth = s.width;
