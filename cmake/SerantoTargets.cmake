@@ -47,5 +47,6 @@ function(seranto_test name folder)
   target_compile_definitions(${name} PRIVATE
     SERANTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SERANTO_INSTALL_DIR="${PROJECT_SOURCE_DIR}/install")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # Index names: many table rows print as raw bytes.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
