@@ -1,10 +1,15 @@
 // List databases: entry lines "111;kind;number;name;text;;;;;" below an eight-line header.
 #include "model/Kel_LDBO.h"
 
+#include <cstdint>
+#include <memory>
 #include <new>
+#include <string>
+#include <unordered_set>
 
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_CFG.h"
+#include "base/Kel_Helpers.h"
 #include "base/Kel_MSG.h"
 #include "model/Kel_BOX0.h"
 
@@ -12,14 +17,25 @@ namespace {
 
 constexpr unsigned char kSep = ';';
 
+// ';' and the bytes the line reader ends lines at, expands or drops (CR, LF, TAB and
+// every byte below 0x14).
 bool HoldsLineBreaker(const Kel_BLC& b) {
   const unsigned char* p = b.Data();
   for (std::int32_t i = 0; p != nullptr && i < b.Length(); ++i) {
-    if (p[i] == kSep || p[i] == '\r' || p[i] == '\n') {
+    if (p[i] == kSep || p[i] < 0x14) {
       return true;
     }
   }
   return false;
+}
+
+// The name as a hash key, ASCII case folded as EqualsNoCase compares.
+std::string FoldedKey(const Kel_BLC& name) {
+  std::string key(static_cast<std::size_t>(name.Length()), '\0');
+  for (std::int32_t i = 0; i < name.Length(); ++i) {
+    key[static_cast<std::size_t>(i)] = static_cast<char>(ToUpperAscii(name.Data()[i]));
+  }
+  return key;
 }
 
 // The field up to the next ';' (or the end) into out; the position passes the ';'.
@@ -82,8 +98,9 @@ bool Kel_LDBE::WriteLine(Kel_BLC* line) const {
   if (line == nullptr || !FitsLine()) {
     return false;
   }
+  // Room for the whole line, so that a long one is measured, not cut.
   line->Clear();
-  line->Alloc(255);
+  line->Alloc(m_name.Length() + m_text.Length() + 255);
   line->AppendText("111;");
   line->AppendInt(m_kind, 1, kSep);
   line->AppendInt(m_number, 1, kSep);
@@ -94,6 +111,10 @@ bool Kel_LDBE::WriteLine(Kel_BLC* line) const {
   line->ExtendLenToPos();
   line->Terminate(0);
   return true;
+}
+
+bool Kel_LDBE::FitsLineLength(const Kel_BLC& line) {
+  return line.Length() <= kLineMax;
 }
 
 void Kel_LDBE::ParseNumbered(Kel_BLC* line) {
@@ -167,48 +188,90 @@ bool Kel_LDBO::Load() {
 }
 
 bool Kel_LDBO::LoadFrom(bool merge) {
-  m_file.Init(1, 1);
+  m_file.Init(FILE_MODE_ASK, FILE_FLAG_KEEP_EXT);
   Kel_BLC_ASC text;
   if (!text.LoadFile(&m_file)) {
     return false;
   }
-  if (!merge) {
-    Clear();
-  }
-  text.SetPos(0);
-  text.ReadHeaderBlock(&m_header);
-  Kel_BLC_STR line;
-  while (text.Pos() < text.Length()) {
-    // The block's closing bytes give a last, empty and unended line: no entry.
-    if (!text.ReadLine(&line) && line.Length() == 0) {
-      break;
-    }
-    Kel_ELLI* e = AtGrow(Count());
-    auto* entry = dynamic_cast<Kel_LDBE*>(e);
-    if (entry == nullptr) {
-      continue;
-    }
-    entry->ParseLine(&line);
-    if (merge) {
-      // An earlier file keeps its text for a key: drop the later twin, and keyless lines.
-      const std::int32_t self = CursorIndex();
-      bool twin = entry->Name().Length() == 0;
-      for (std::int32_t i = 0; i < self && !twin; ++i) {
-        auto* other = dynamic_cast<Kel_LDBE*>(At(i));
-        twin = other != nullptr && other->Name().EqualsNoCase(&entry->Name());
-      }
-      Seek(self);
-      if (twin) {
-        RemoveAtCursor();
-        continue;
-      }
-    }
-    RecomputeHighest();
+  ReadFileText(&text, merge);
+  if (m_cut) {
+    ReportCut();
   }
   return true;
 }
 
+void Kel_LDBO::ReportCut() {
+  char path[kPathSize] = {};
+  m_file.FullPath(path, kPathSize);
+  Kel_GetMessageSink()->ShowErrorWithText(kSysMessageFile, kMsgListCut, path);
+}
+
+void Kel_LDBO::ReadFileText(Kel_BLC_ASC* text, bool merge) {
+  if (!merge) {
+    Clear();
+    m_cut = false;
+  }
+  // Keys held so far: a merge compares by hash, not with every earlier entry.
+  std::unordered_set<std::string> keys;
+  std::int32_t highest = 0;
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    auto* held = dynamic_cast<Kel_LDBE*>(At(i));
+    if (held == nullptr) {
+      continue;
+    }
+    if (held->GetNumber() > highest) {
+      highest = held->GetNumber();
+    }
+    if (merge) {
+      keys.insert(FoldedKey(held->Name()));
+    }
+  }
+  const std::unique_ptr<Kel_ELLI> owned(merge ? NewElement() : nullptr);
+  auto* probe = dynamic_cast<Kel_LDBE*>(owned.get());
+  if (merge && probe == nullptr) {
+    return;
+  }
+  text->SetPos(0);
+  text->ReadHeaderBlock(&m_header);
+  Kel_BLC_STR line;
+  while (text->Pos() < text->Length()) {
+    // The block's closing bytes give a last, empty and unended line: no entry.
+    if (!text->ReadLine(&line) && line.Length() == 0) {
+      break;
+    }
+    // An earlier file keeps its text for a key: the later twin, and keyless lines, are
+    // dropped before they are appended. They still use up the number appending gives.
+    if (merge) {
+      probe->ParseLine(&line);
+      if (probe->Name().Length() == 0 || !keys.insert(FoldedKey(probe->Name())).second) {
+        if (NumberingMode() == kNumberNext && HighestNumber() < INT32_MAX) {
+          SetHighestNumber(HighestNumber() + 1);
+        }
+        continue;
+      }
+    }
+    if (Count() >= kMaxCount) {
+      m_cut = true;
+      break;
+    }
+    auto* entry = dynamic_cast<Kel_LDBE*>(AtGrow(Count()));
+    if (entry == nullptr) {
+      continue;
+    }
+    entry->ParseLine(&line);
+    // The highest of the entries held, as recomputing after every line would give it.
+    if (entry->GetNumber() > highest) {
+      highest = entry->GetNumber();
+    }
+    SetHighestNumber(highest);
+  }
+}
+
 bool Kel_LDBO::BuildFileText(Kel_BLC_ASC* text) {
+  if (m_cut) {
+    ReportCut();
+    return false;
+  }
   if (!text->Alloc(65535) || !text->AppendHeaderBlock(&m_header)) {
     return false;
   }
@@ -221,6 +284,12 @@ bool Kel_LDBO::BuildFileText(Kel_BLC_ASC* text) {
     }
     if (!entry->WriteLine(&line)) {
       Kel_GetMessageSink()->ShowErrorWithText(kSysMessageFile, kMsgBadEntryText,
+                                              entry->Name().Text());
+      return false;
+    }
+    // The line reader keeps kLineMax bytes of a line; a longer one would come back cut.
+    if (!Kel_LDBE::FitsLineLength(line)) {
+      Kel_GetMessageSink()->ShowErrorWithText(kSysMessageFile, kMsgEntryTooLong,
                                               entry->Name().Text());
       return false;
     }

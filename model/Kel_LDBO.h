@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/Kel_BLC.h"
+#include "base/Kel_BLC_ASC.h"
 #include "base/Kel_FILE.h"
 #include "base/Kel_KOPF.h"
 #include "model/Kel_ELLI.h"
@@ -32,8 +33,11 @@ class Kel_LDBE : public Kel_ELE {
   virtual bool WriteLine(Kel_BLC* line) const;
   virtual bool ParseLine(Kel_BLC* line);
 
-  // True when name and text can stand in an entry line (no ';', CR or LF).
+  // True when name and text can stand in an entry line: no ';' and no byte the line
+  // reader ends a line at, expands or drops (below 0x14).
   bool FitsLine() const;
+  // True when the line reader gives the written line back whole.
+  static bool FitsLineLength(const Kel_BLC& line);
 
   Kel_BLC_STR& Name() { return m_name; }
   const Kel_BLC_STR& Name() const { return m_name; }
@@ -53,6 +57,10 @@ class Kel_LDBO : public Kel_OLLI {
  public:
   // The message shown when an entry holds a character the file line cannot keep.
   static constexpr std::int16_t kMsgBadEntryText = 73;
+  // The file held more entries than a list keeps: the list was cut and is not saved.
+  static constexpr std::int16_t kMsgListCut = 74;
+  // An entry's line is longer than the line reader keeps.
+  static constexpr std::int16_t kMsgEntryTooLong = 75;
 
   Kel_LDBO();
   ~Kel_LDBO() override;
@@ -69,6 +77,14 @@ class Kel_LDBO : public Kel_OLLI {
   // Case-blind search from the cursor with wrap-around; a hit leaves the cursor on it.
   bool FindName(const Kel_BLC* name);
 
+  // The entries of a list file's text, as Load reads them (merge: see LoadFrom); no message.
+  void ReadFileText(Kel_BLC_ASC* text, bool merge);
+  // The file's text as Save writes it; false, with a message, for a list that cannot be
+  // written whole or that was cut on loading.
+  bool BuildFileText(Kel_BLC_ASC* text);
+  // True when the last load found more entries than a list keeps.
+  bool WasCut() const { return m_cut; }
+
   Kel_FILE& File() { return m_file; }
   Kel_KOPF& Header() { return m_header; }
   const Kel_KOPF& Header() const { return m_header; }
@@ -77,10 +93,11 @@ class Kel_LDBO : public Kel_OLLI {
   // Reads the file's entries; with merge set the list is not cleared first and an entry
   // whose name the list already holds is dropped.
   bool LoadFrom(bool merge);
-  bool BuildFileText(Kel_BLC_ASC* text);
+  void ReportCut();
 
   Kel_FILE m_file;
   Kel_KOPF m_header;
+  bool m_cut = false;
 };
 
 #endif

@@ -2,6 +2,7 @@
 // clipboard editing and the whole-list operations.
 #include "model/Kel_OLLI.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -13,14 +14,36 @@
 
 namespace {
 
-constexpr std::int32_t kMaxCount = 32767;
-
 std::int32_t ClampInto(std::int32_t i, std::int32_t count) {
   if (i < 0)
     return 0;
   if (i >= count)
     return count - 1;
   return i;
+}
+
+// The order of the stable insertion by neighbour exchanges: an element goes before an earlier
+// one unless it SortsAfter it. Merging asks only that question, so an odd row order cannot
+// lead it out of bounds.
+void StableMergeSort(std::vector<Kel_ELLI*>& v) {
+  std::vector<Kel_ELLI*> scratch(v.size());
+  for (std::size_t width = 1; width < v.size(); width *= 2) {
+    for (std::size_t lo = 0; lo < v.size(); lo += 2 * width) {
+      const std::size_t mid = std::min(lo + width, v.size());
+      const std::size_t hi = std::min(lo + 2 * width, v.size());
+      std::size_t a = lo;
+      std::size_t b = mid;
+      std::size_t out = lo;
+      while (a < mid && b < hi) {
+        scratch[out++] = v[b]->SortsAfter(v[a]) ? v[a++] : v[b++];
+      }
+      while (a < mid)
+        scratch[out++] = v[a++];
+      while (b < hi)
+        scratch[out++] = v[b++];
+    }
+    v.swap(scratch);
+  }
 }
 
 }  // namespace
@@ -362,7 +385,8 @@ bool Kel_OLLI::SeekNumber(std::int32_t n) {
   std::int32_t start = m_cursor;
   if (start < 0 || start >= m_count)
     start = 0;
-  Node* node = NodeAt(start);
+  // From where the cursor stands: no walk from the head to reach it first.
+  Node* node = start == m_cursor && m_cursorNode != nullptr ? m_cursorNode : NodeAt(start);
   for (std::int32_t idx = start; node != nullptr; ++idx, node = node->next) {
     if (node->element != nullptr && node->element->HasNumber(n)) {
       m_cursor = idx;
@@ -501,21 +525,13 @@ void Kel_OLLI::Swap(std::int32_t a, std::int32_t b) {
 bool Kel_OLLI::Sort() {
   if (m_count < 2)
     return false;
-  // The same stable insertion by neighbour exchanges, done on an array of the elements.
   std::vector<Kel_ELLI*> v;
   v.reserve(static_cast<std::size_t>(m_count));
   for (Node* n = m_head; n != nullptr; n = n->next)
     v.push_back(n->element);
-  bool moved = false;
-  for (std::size_t i = 1; i < v.size(); ++i) {
-    for (std::size_t k = i; k > 0; --k) {
-      if (v[k]->SortsAfter(v[k - 1]))
-        break;
-      std::swap(v[k], v[k - 1]);
-      moved = true;
-    }
-  }
-  if (!moved)
+  const std::vector<Kel_ELLI*> before = v;
+  StableMergeSort(v);
+  if (v == before)
     return false;
   std::size_t i = 0;
   for (Node* n = m_head; n != nullptr; n = n->next)
@@ -544,17 +560,18 @@ void Kel_OLLI::RecomputeHighest() {
 }
 
 std::int32_t Kel_OLLI::CountDuplicateNumbers() const {
-  std::int32_t dup = 0;
+  // Every element but the last of each number has a later twin.
+  std::vector<std::int32_t> numbers;
+  numbers.reserve(static_cast<std::size_t>(m_count));
   for (Node* n = m_head; n != nullptr; n = n->next) {
-    const std::int32_t number = n->element->GetNumber();
-    if (number <= 0)
-      continue;
-    for (Node* later = n->next; later != nullptr; later = later->next) {
-      if (later->element->GetNumber() == number) {
-        ++dup;
-        break;
-      }
-    }
+    if (n->element->GetNumber() > 0)
+      numbers.push_back(n->element->GetNumber());
+  }
+  std::sort(numbers.begin(), numbers.end());
+  std::int32_t dup = 0;
+  for (std::size_t i = 1; i < numbers.size(); ++i) {
+    if (numbers[i] == numbers[i - 1])
+      ++dup;
   }
   return dup;
 }

@@ -14,6 +14,8 @@ class Kel_OLLI {
   static constexpr std::int16_t kNumberKeep = 0;
   static constexpr std::int16_t kNumberNext = 2;
   static constexpr std::int16_t kNumberRecompute = 3;
+  // Indices and counts stay below 32768.
+  static constexpr std::int32_t kMaxCount = 32767;
 
   Kel_OLLI() = default;
   Kel_OLLI(const Kel_OLLI&) = delete;
@@ -99,6 +101,10 @@ class Kel_OLLI {
   std::int32_t CountWithFlag(std::int16_t n) const;
   void ClearUnresolvedAll();
   bool AcceptsClassIdAt(std::int16_t classId);
+
+ protected:
+  // Readers that set numbers after appending keep the highest number themselves.
+  void SetHighestNumber(std::int32_t n) { m_highest = n; }
 
  private:
   struct Node {

@@ -35,7 +35,7 @@ const Record kRequired[] = {
     {"TXT.TSY", 1, 1, kLine},
     {"SYS.TSY", 62, 66, kMessage},  // file layer: open, create, overwrite?, folder?, delete?
     {"SYS.TSY", 71, 72, kMessage},  // record files: create, open
-    {"SYS.TSY", 73, 73, kMessage},  // list-database entry that a file line cannot hold
+    {"SYS.TSY", 73, 75, kMessage},  // list-database entry: bad text, list cut on load, line too long
     {"SYS.TSY", 80, 81, kLine},     // key bar and title of the fallback form 82
     {"PZ.TSY", 3, 8, kLine},        // key bars and titles: detail, list, choose
     {"PZ.TSY", 17, 17, kLine},      // key bar of the file choice with new names

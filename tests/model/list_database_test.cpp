@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/Kel_BLC.h"
 #include "base/Kel_MSG.h"
@@ -153,7 +154,7 @@ TEST_F(ListFile, LoadEdges) {
 TEST_F(ListFile, RefusesWhatWouldBreakTheFile) {
   TempFolder::WriteBytes(m_tmp / "L.DB", kHeader + "111;0;1;A;;;;;;\r\n");
   ASSERT_TRUE(m_list.Load());
-  for (const char* bad : {"a;b", "a\r\nb", "x\n"}) {
+  for (const char* bad : {"a;b", "a\r\nb", "x\n", "tab\there", "\x01"}) {
     SCOPED_TRACE(bad);
     EntryAt(m_list, 0)->Text().SetText(bad);
     m_sink.Reset(6);
@@ -170,6 +171,54 @@ TEST_F(ListFile, RefusesWhatWouldBreakTheFile) {
   m_sink.Reset(6);
   EXPECT_TRUE(m_list.Save());
   EXPECT_EQ(FileBytes(), kHeader + "111;0;1;A;new;;;;;\r\n");
+}
+
+TEST_F(ListFile, SavesOnlyLinesTheReaderGivesBackWhole) {
+  TempFolder::WriteBytes(m_tmp / "L.DB", kHeader + "111;0;1;A;;;;;;\r\n");
+  ASSERT_TRUE(m_list.Load());
+  // "111;0;1;A;" and ";;;;;" around the text: 15 bytes.
+  const std::string longest(256 - 15, 'x');
+  EntryAt(m_list, 0)->Text().SetText(longest.c_str());
+  m_sink.Reset(6);
+  ASSERT_TRUE(m_list.Save());
+  Kel_LDBO again;
+  again.File().SetPath(m_tmp.Win("L.DB").c_str());
+  ASSERT_TRUE(again.Load());
+  EXPECT_EQ(Str(EntryAt(again, 0)->Text()), longest);
+
+  const std::string saved = FileBytes();
+  EntryAt(m_list, 0)->Text().SetText((longest + "y").c_str());
+  m_sink.Reset(6);
+  EXPECT_FALSE(m_list.Save());
+  EXPECT_EQ(FileBytes(), saved);
+  EXPECT_EQ(m_sink.Records(), std::vector<int>{Kel_LDBO::kMsgEntryTooLong});
+}
+
+TEST_F(ListFile, ALongerFileThanAListKeepsIsReportedAndNeverOverwritten) {
+  std::string bytes = kHeader;
+  for (std::int32_t i = 1; i <= Kel_OLLI::kMaxCount + 1; ++i) {
+    bytes += "111;0;" + std::to_string(i) + ";N;;;;;;\r\n";
+  }
+  TempFolder::WriteBytes(m_tmp / "L.DB", bytes);
+  m_sink.Reset(6);
+  ASSERT_TRUE(m_list.Load());
+  EXPECT_EQ(m_list.Count(), Kel_OLLI::kMaxCount);
+  EXPECT_TRUE(m_list.WasCut());
+  EXPECT_EQ(m_sink.Records(), std::vector<int>{Kel_LDBO::kMsgListCut});
+  m_sink.Reset(6);
+  EXPECT_FALSE(m_list.Save());
+  EXPECT_EQ(m_sink.Records(), std::vector<int>{Kel_LDBO::kMsgListCut});
+  EXPECT_EQ(FileBytes(), bytes);
+
+  // A list of exactly the most entries is whole.
+  bytes.resize(bytes.rfind("111;"));
+  TempFolder::WriteBytes(m_tmp / "L.DB", bytes);
+  m_sink.Reset(6);
+  ASSERT_TRUE(m_list.Load());
+  EXPECT_FALSE(m_list.WasCut());
+  EXPECT_TRUE(m_sink.messages.empty());
+  EXPECT_TRUE(m_list.Save());
+  EXPECT_EQ(FileBytes(), bytes);
 }
 
 TEST(ListSearch, FindNameIsCaseBlindAndWrapsAround) {
