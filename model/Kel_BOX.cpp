@@ -5,6 +5,7 @@
 
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_CFG.h"
+#include "base/Kel_Codes.h"
 #include "base/Kel_DC.h"
 #include "base/Kel_FILE.h"
 
@@ -277,7 +278,7 @@ std::int16_t Kel_BEX_DUMP::HandleKey(Kel_BOX* field, std::int16_t column, std::i
   const std::int32_t across = c > 1 ? (column - r.left) / c : column - r.left;
   auto* block = static_cast<Kel_BLC*>(field->Bound());
   block->SetMark((row - r.top) * CellsPerRow(field) + across);
-  return 93;
+  return KEY_HIT_VALUE;
 }
 
 void Kel_BEX_DUMP::Draw(Kel_BOX* field, std::int16_t row, Kel_DC* dc, bool focus) {
@@ -364,7 +365,7 @@ bool Kel_BEX_NAME::ReadNames(Kel_BOX* field) {
     return false;
   }
   Kel_FILE file;
-  file.Init(1, 1);
+  file.Init(FILE_MODE_ASK, FILE_FLAG_KEEP_EXT);
   file.SetPath(unit->Text());
   if (!g_Cfg.LocateTextFile(&file)) {
     return false;

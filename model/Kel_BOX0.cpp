@@ -5,6 +5,8 @@
 #include <cmath>
 #include <new>
 
+#include "base/Kel_BLC_ASC.h"
+#include "base/Kel_Codes.h"
 #include "model/Kel_Append.h"
 #include "model/Kel_BIG.h"
 #include "model/Kel_DF.h"
@@ -844,10 +846,21 @@ bool Kel_BOX0::ReadUnitRest(Kel_BLC* block) {
 bool Kel_BOX0::WriteFormatLine(Kel_BLC* block) const {
   if (block == nullptr)
     return false;
-  block->Alloc(256);
+  // What the form reader would not give back is refused: a text that breaks the line's
+  // fields, or a line longer than the line reader keeps.
+  block->Clear();
+  if (!m_format.TextsFitLine())
+    return false;
+  const std::int32_t texts = (m_format.label != nullptr ? m_format.label->Length() : 0) +
+                             (m_format.unit != nullptr ? m_format.unit->Length() : 0);
+  block->Alloc(texts + 2 * kLineMax);
   block->AppendInt(29, 0, ' ');
   block->AppendInt(m_number, 0, ' ');
   m_format.WriteText(block);
+  if (block->Length() > kLineMax) {
+    block->Clear();
+    return false;
+  }
   return true;
 }
 
@@ -989,22 +1002,23 @@ std::int16_t Kel_BOX0::HitTest(std::int16_t column, std::int16_t row) {
   if (x < 0) {
     const std::int32_t lw = m_format.labelWidth;
     const std::int32_t w = (lw >= 1 && lw <= 99 && y != 0) ? lw : 0;
-    return x + w + 1 >= 0 ? 92 : 0;
+    return x + w + 1 >= 0 ? KEY_HIT_LABEL : 0;
   }
   const std::int32_t d = x - m_format.valueWidth;
   if (d < 0)
-    return 93;
+    return KEY_HIT_VALUE;
   const std::int32_t markers = m_format.MarkerCount();
   if (d / 2 < markers)
-    return static_cast<std::int16_t>(80 + m_format.MarkerBit(static_cast<std::int16_t>(d / 2)));
+    return static_cast<std::int16_t>(KEY_MARKER_BASE +
+                                     m_format.MarkerBit(static_cast<std::int16_t>(d / 2)));
   if (d - 2 * markers < m_format.unitWidth)
-    return 94;
+    return KEY_HIT_UNIT;
   return 0;
 }
 
 std::int16_t Kel_BOX0::HandleKey(std::int16_t column, std::int16_t row) {
   const std::int16_t code = HitTest(column, row);
-  if (code != 82)
+  if (code != KEY_MARKER_BASE + kMarkerToggle)
     return code;
   const std::int16_t type = DisplayType();
   if (type == kShowBit) {
@@ -1020,7 +1034,7 @@ std::int16_t Kel_BOX0::HandleKey(std::int16_t column, std::int16_t row) {
 
 std::int16_t Kel_BOX0::FormHit(std::int16_t column, std::int16_t row) {
   const std::int16_t code = HandleKey(column, row);
-  return (code == 92 || code == 94) ? 0 : code;
+  return (code == KEY_HIT_LABEL || code == KEY_HIT_UNIT) ? 0 : code;
 }
 
 void Kel_BOX0::ExtendRect(RECT* inout, const RECT& own) {

@@ -67,6 +67,9 @@ class Kel_BOX0 : public Kel_ELLI {
   static constexpr std::int16_t kAccessOnlyUnbound = 0x08;
   static constexpr std::int16_t kAccessByGroup = 0x20;
 
+  // The marker whose click toggles a bit field's bit or chooses an option (caption "A").
+  static constexpr std::int16_t kMarkerToggle = 2;
+
   static constexpr unsigned char kBullet = 149;
   static constexpr char kHiddenInLine = '*';
 
@@ -89,9 +92,9 @@ class Kel_BOX0 : public Kel_ELLI {
   bool WriteValueToLineAll(Kel_BLC* line) { return WriteValueToLine(line, 0); }
   bool WriteLabelToLine(Kel_BLC* line) const;
   bool WriteUnitToLine(Kel_BLC* line) const;
-  // 92 label, 93 value, 94 unit, 80 + n marker n, 0 nothing.
+  // KEY_HIT_LABEL, KEY_HIT_VALUE, KEY_HIT_UNIT, KEY_MARKER_BASE + n marker n, 0 nothing.
   virtual std::int16_t HitTest(std::int16_t column, std::int16_t row);
-  // The hit code; 82 also toggles a bit field's bit or chooses an option.
+  // The hit code; the toggle marker also toggles a bit field's bit or chooses an option.
   virtual std::int16_t HandleKey(std::int16_t column, std::int16_t row);
   // HandleKey with label and unit hits answered as none.
   std::int16_t FormHit(std::int16_t column, std::int16_t row);

@@ -1,6 +1,7 @@
 // Field format record: defaults, copying, the display-type rule, markers and the text form.
 #include "model/Kel_MASKE.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "base/Kel_BLC.h"
@@ -215,6 +216,31 @@ void Kel_MASKE::Upgrade() {
     default:
       break;
   }
+}
+
+void Kel_MASKE::TakeFormatKindFromDecimals() {
+  switch (decimals & 0xC0) {
+    case 0x40:
+    case 0xC0:
+      numberFormat = 2;
+      break;
+    case 0x80:
+      numberFormat = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+bool Kel_MASKE::TextsFitLine() const {
+  for (const Kel_BLC_STR* text : {label, unit}) {
+    const unsigned char* p = text != nullptr ? text->Data() : nullptr;
+    for (std::int32_t i = 0; p != nullptr && i < text->Length(); ++i) {
+      if (p[i] == ';' || p[i] < 0x14)
+        return false;
+    }
+  }
+  return true;
 }
 
 bool Kel_MASKE::OrderRange() {

@@ -32,6 +32,12 @@ class Kel_MASKE {
   bool ReadText(Kel_BLC* block);
   bool ReadTexts(Kel_BLC* block);
   void Upgrade();
+  // The older layout's number format kind in the decimals' top bits (0x40 or 0xC0: kind 2,
+  // 0x80: kind 1, none: kept).
+  void TakeFormatKindFromDecimals();
+  // True when label and unit can stand in a form line: no ';' and no byte the line reader
+  // ends a line at, expands or drops (below 0x14).
+  bool TextsFitLine() const;
   bool OrderRange();
   void PresetText();
   std::int16_t MarkerCount() const;

@@ -2,6 +2,7 @@
 #include "model/Kel_MSK.h"
 
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "base/Kel_BLC_ASC.h"
@@ -12,6 +13,7 @@
 #include "model/Kel_BIG.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_LDBO_TXT.h"
+#include "model/Kel_Saturate.h"
 
 namespace {
 
@@ -98,14 +100,14 @@ Kel_BOX* Kel_MSK::BoxAt(std::int32_t i) {
 
 bool Kel_MSK::Load(const char* fileName, std::int16_t n) {
   Kel_FILE file;
-  file.Init(1, 1);
+  file.Init(FILE_MODE_ASK, FILE_FLAG_KEEP_EXT);
   file.SetPath(fileName != nullptr && fileName[0] != '\0' ? fileName : kDefaultFormFile);
   return LoadFrom(&file, n);
 }
 
 void Kel_MSK::ReadFallback() {
   Kel_FILE file;
-  file.Init(1, 1);
+  file.Init(FILE_MODE_ASK, FILE_FLAG_KEEP_EXT);
   file.SetPath(kFallbackFile);
   ReadSection(&file, kFallbackSection);
 }
@@ -174,6 +176,119 @@ Kel_BOX* Kel_MSK::FieldNumbered(std::int32_t k) {
   return nullptr;
 }
 
+namespace {
+
+// Which field a form line addresses by its k.
+enum class Addressing : std::uint8_t {
+  kNone,           // no field
+  kIndex,          // field k, created with all before it; number k + 1
+  kIndexNoNumber,  // field k, created with all before it
+  kNumber,         // the field numbered k; none when no field has it
+  kIndexOrAppend,  // k < 99 as kIndex, otherwise a new field whose number stays 0
+  kAppend,         // a new field numbered k
+};
+
+// The reading steps of a form line, in the order they take the line's fields.
+enum class Step : std::uint8_t {
+  kEnd,
+  kLayout,       // type word .. max
+  kSkip,         // one character
+  kTexts,        // label;unit;
+  kUnitRest,     // the rest of the line is the unit text
+  kLooks,        // graphic kind, marker bits, format kind
+  kElementKeys,  // element class id, sub-element
+  kFormatText,   // the whole record in its text form
+  kKindFromDecimals,
+  kUpgrade,  // the older layout of type word and colours
+};
+
+struct LineKind {
+  Addressing addressing;
+  Step steps[7];
+};
+
+// Line types 20 .. 29.
+constexpr LineKind kLineKinds[] = {
+    {Addressing::kNone, {}},
+    {Addressing::kIndex, {Step::kLayout, Step::kUpgrade}},
+    {Addressing::kIndexNoNumber, {Step::kTexts}},
+    {Addressing::kIndexNoNumber, {Step::kUnitRest}},
+    {Addressing::kIndexNoNumber, {Step::kUnitRest}},
+    {Addressing::kNumber, {Step::kTexts}},
+    {Addressing::kIndexOrAppend,
+     {Step::kLayout, Step::kSkip, Step::kTexts, Step::kKindFromDecimals, Step::kUpgrade}},
+    {Addressing::kAppend, {Step::kLooks, Step::kLayout, Step::kSkip, Step::kTexts, Step::kUpgrade}},
+    {Addressing::kAppend,
+     {Step::kLayout, Step::kElementKeys, Step::kLooks, Step::kSkip, Step::kTexts, Step::kUpgrade}},
+    {Addressing::kAppend, {Step::kFormatText}},
+};
+
+void ReadStep(Step step, Kel_BOX* box, Kel_BLC* line) {
+  Kel_MASKE& f = box->Format();
+  auto readShort = [&] {
+    return SaturateTo<std::int16_t>(static_cast<std::int64_t>(line->ReadInt()));
+  };
+  auto readUShort = [&] {
+    return SaturateTo<std::uint16_t>(static_cast<std::int64_t>(line->ReadInt()));
+  };
+  switch (step) {
+    case Step::kLayout:
+      box->ReadLayout(line);
+      break;
+    case Step::kSkip:
+      line->Skip(1);
+      break;
+    case Step::kTexts:
+      box->ReadTexts(line);
+      break;
+    case Step::kUnitRest:
+      box->ReadUnitRest(line);
+      break;
+    case Step::kLooks:
+      f.graphicKind = readUShort();
+      f.markerBits = readUShort();
+      f.numberFormat = readShort();
+      break;
+    case Step::kElementKeys:
+      f.classId = readShort();
+      f.subElement = readShort();
+      break;
+    case Step::kFormatText:
+      box->ReadFormatText(line);
+      break;
+    case Step::kKindFromDecimals:
+      f.TakeFormatKindFromDecimals();
+      break;
+    case Step::kUpgrade:
+      box->UpgradeFormat();
+      break;
+    case Step::kEnd:
+      break;
+  }
+}
+
+}  // namespace
+
+Kel_BOX* Kel_MSK::AddressedField(std::uint8_t addressing, std::int32_t k) {
+  switch (static_cast<Addressing>(addressing)) {
+    case Addressing::kIndex:
+    case Addressing::kIndexNoNumber:
+      return FieldAt(k);
+    case Addressing::kNumber:
+      return FieldNumbered(k);
+    case Addressing::kIndexOrAppend:
+      if (k < 0) {
+        return nullptr;
+      }
+      return k < kAppendIndex ? FieldAt(k) : AppendBox();
+    case Addressing::kAppend:
+      return AppendBox();
+    case Addressing::kNone:
+      break;
+  }
+  return nullptr;
+}
+
 bool Kel_MSK::ParseFormLine(Kel_BLC* line) {
   if (line == nullptr) {
     return false;
@@ -181,124 +296,31 @@ bool Kel_MSK::ParseFormLine(Kel_BLC* line) {
   const std::int32_t start = line->Pos();
   const std::int32_t t = line->ReadInt();
   const std::int32_t k = line->ReadInt();
-  const std::int32_t kind = t - m_firstLineType;
-  if (kind < 0 || kind > 9) {
+  // Wide, so that no line type from a file overflows the subtraction.
+  const std::int64_t kind = static_cast<std::int64_t>(t) - m_firstLineType;
+  if (kind < 0 || kind >= static_cast<std::int64_t>(std::size(kLineKinds))) {
     line->SetPos(start);
     return false;
   }
   line->Skip(1);
-  Kel_BOX* box = nullptr;
-  auto readRestInts = [&](std::initializer_list<std::int16_t*> fields) {
-    for (std::int16_t* f : fields) {
-      const std::int32_t v = line->ReadInt();
-      *f = static_cast<std::int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
-    }
-  };
-  auto readUInts = [&](std::initializer_list<std::uint16_t*> fields) {
-    for (std::uint16_t* f : fields) {
-      const std::int32_t v = line->ReadInt();
-      *f = static_cast<std::uint16_t>(v < 0 ? 0 : (v > 65535 ? 65535 : v));
-    }
-  };
-  switch (kind) {
-    case 0:
-      return true;
-    case 1:
-      box = FieldAt(k);
-      if (box != nullptr) {
-        box->ReadLayout(line);
-        box->SetNumber(k + 1);
-        box->UpgradeFormat();
-      }
-      break;
-    case 2:
-      box = FieldAt(k);
-      if (box != nullptr) {
-        box->ReadTexts(line);
-      }
-      break;
-    case 3:
-    case 4:
-      box = FieldAt(k);
-      if (box != nullptr) {
-        box->ReadUnitRest(line);
-      }
-      break;
-    case 5:
-      box = FieldNumbered(k);
-      if (box != nullptr) {
-        box->ReadTexts(line);
-      }
-      break;
-    case 6: {
-      if (k < 0) {
-        return true;
-      }
-      box = k < kAppendIndex ? FieldAt(k) : AppendBox();
-      if (box == nullptr) {
-        return true;
-      }
-      box->ReadLayout(line);
-      line->Skip(1);
-      box->ReadTexts(line);
-      if (k < kAppendIndex) {
-        box->SetNumber(k + 1);
-      }
-      Kel_MASKE& f = box->Format();
-      switch (f.decimals & 0xC0) {
-        case 0x40:
-        case 0xC0:
-          f.numberFormat = 2;
-          break;
-        case 0x80:
-          f.numberFormat = 1;
-          break;
-        default:
-          break;
-      }
-      box->UpgradeFormat();
-      break;
-    }
-    case 7:
-      box = AppendBox();
-      if (box != nullptr) {
-        box->SetNumber(k);
-        Kel_MASKE& f = box->Format();
-        readUInts({&f.graphicKind, &f.markerBits});
-        readRestInts({&f.numberFormat});
-        box->ReadLayout(line);
-        line->Skip(1);
-        box->ReadTexts(line);
-        box->UpgradeFormat();
-      }
-      break;
-    case 8:
-      box = AppendBox();
-      if (box != nullptr) {
-        box->SetNumber(k);
-        Kel_MASKE& f = box->Format();
-        box->ReadLayout(line);
-        readRestInts({&f.classId, &f.subElement});
-        readUInts({&f.graphicKind, &f.markerBits});
-        readRestInts({&f.numberFormat});
-        line->Skip(1);
-        box->ReadTexts(line);
-        box->UpgradeFormat();
-      }
-      break;
-    case 9:
-      box = AppendBox();
-      if (box != nullptr) {
-        box->SetNumber(k);
-        box->ReadFormatText(line);
-      }
-      break;
-    default:
-      return true;
+  const LineKind& lineKind = kLineKinds[kind];
+  Kel_BOX* box = AddressedField(static_cast<std::uint8_t>(lineKind.addressing), k);
+  if (box == nullptr) {
+    return true;
   }
-  if (box != nullptr) {
-    g_TextTable.ResolveInField(box);
+  if (lineKind.addressing == Addressing::kAppend) {
+    box->SetNumber(k);
+  } else if (lineKind.addressing == Addressing::kIndex ||
+             (lineKind.addressing == Addressing::kIndexOrAppend && k < kAppendIndex)) {
+    box->SetNumber(k + 1);
   }
+  for (Step step : lineKind.steps) {
+    if (step == Step::kEnd) {
+      break;
+    }
+    ReadStep(step, box, line);
+  }
+  g_TextTable.ResolveInField(box);
   return true;
 }
 
@@ -595,20 +617,19 @@ std::int16_t Kel_MSK::HitTest(std::int16_t column, std::int16_t row) {
 }
 
 std::int16_t Kel_MSK::ClickFirst(std::int16_t column, std::int16_t row) {
-  constexpr std::int16_t kValueHit = 93;
   for (std::int32_t i = 0; i < Count(); ++i) {
     Kel_BOX* box = BoxAt(i);
     if (box == nullptr) {
       continue;
     }
     const std::int16_t code = box->FormHit(column, row);
-    if (code == 0 || code == 92 || code == 94) {
+    if (code == 0 || code == KEY_HIT_LABEL || code == KEY_HIT_UNIT) {
       continue;
     }
     Select(i);
-    if (code == kValueHit) {
+    if (code == KEY_HIT_VALUE) {
       Kel_BOX* next = BoxAt(i + 1);
-      if (next != nullptr && next->FormHit(column, row) == kValueHit) {
+      if (next != nullptr && next->FormHit(column, row) == KEY_HIT_VALUE) {
         Select(i + 1);
       }
     }

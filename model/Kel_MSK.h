@@ -107,6 +107,8 @@ class Kel_MSK : public Kel_OLLI {
   Kel_BOX* BoxAt(std::int32_t i);
   Kel_BOX* FieldAt(std::int32_t k);
   Kel_BOX* FieldNumbered(std::int32_t k);
+  // The field a form line's k addresses by the line type's addressing.
+  Kel_BOX* AddressedField(std::uint8_t addressing, std::int32_t k);
   bool InRows(const Kel_BOX0* field, std::int16_t fromRow, std::int16_t toRow) const;
   bool AppendCopies(Kel_MSK* source, std::int16_t dx, std::int16_t dy, bool freeze);
   void ReadFallback();

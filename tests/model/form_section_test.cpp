@@ -90,6 +90,8 @@ const SectionCase kSections[] = {
     {"a negative index does not overwrite field 0",
      "21 0 1 17 12 3 10 20 0 0 0 0\r\n22 -1 A;B;\r\n26 -3 15 1 1 1 1 1 0 0 0 0 C;D;\r\n", 1, ST_OK,
      1, 0, 1, 1, "<none>", "<none>"},
+    {"the lowest line type ends the form", "21 0 1 17 12 3 10 20 0 0 0 0\r\n-2147483648 0\r\n", 1,
+     ST_OK, 1, 0, 1, 1, "<none>", "<none>"},
     {"a broken line keeps what it has and ends nothing", "21 0 1 17\r\n22 0 Name\r\n", 1, ST_OK, 1,
      0, 1, 1, "Name", ""},
 };
@@ -138,6 +140,90 @@ TEST(FormSection, LayoutValuesAndFormatKinds) {
   EXPECT_EQ(f7->Format().graphicKind, 4);
   EXPECT_EQ(f7->Format().markerBits, 5);
   EXPECT_EQ(f7->Format().numberFormat, 1);
+}
+
+// The older layout: type word 0x83 is a static text (3) with access bits 2, and its font and
+// colours ride in decimals, min and max. Every line type that carries a layout upgrades it but
+// 29, whose text form holds the record as it is. The layout's place in the line differs.
+TEST(FormSection, OlderLayoutUpgradedByEveryLineTypeButTheTextForm) {
+  struct Case {
+    const char* line;
+    std::int16_t typeWord;
+    std::int16_t access;
+    std::int16_t font;
+    std::int16_t background;
+    std::int16_t textColor;
+  } cases[] = {
+      {"21 0 131 17 11 6 10 20 4 0 12.7 3.2", 3, 2, 4, 12, 3},
+      {"26 0 131 17 11 6 10 20 4 0 12.7 3.2 A;;", 3, 2, 4, 12, 3},
+      {"27 9 0 0 0 131 17 11 6 10 20 4 0 12.7 3.2 A;;", 3, 2, 4, 12, 3},
+      {"28 9 131 17 11 6 10 20 4 0 12.7 3.2 0 0 0 0 0 A;;", 3, 2, 4, 12, 3},
+      {"29 9 131 17 11 6 10 20 /0 1 /36 0 7 /4 12.7 3.2 /0 0 0 0 0 ;A;;", 131, 1, 7, 36, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Kel_MSK form;
+    ASSERT_EQ(ReadInto(form, std::string(c.line) + "\r\n", 1), ST_OK);
+    ASSERT_EQ(form.Count(), 1);
+    const Kel_MASKE& f = dynamic_cast<Kel_BOX*>(form.At(0))->Format();
+    EXPECT_EQ(f.typeWord, c.typeWord);
+    EXPECT_EQ(f.access, c.access);
+    EXPECT_EQ(f.font, c.font);
+    EXPECT_EQ(f.background, c.background);
+    EXPECT_EQ(f.textColor, c.textColor);
+    EXPECT_EQ(f.fieldId, 17);
+    EXPECT_EQ(f.column, 11);
+    EXPECT_EQ(f.row, 6);
+    EXPECT_EQ(f.decimals, 4);
+  }
+}
+
+// A type-29 line written for a field reads back into the same field, or is not written.
+TEST(FormSection, WrittenLinesReadBackOrAreRefused) {
+  struct Case {
+    const char* what;
+    const char* section;
+    bool written;
+  } cases[] = {
+      {"plain texts", "21 0 1 17 12 3 10 20 0 0 0 0\r\n22 0 Name;kg;\r\n", true},
+      {"a unit with ';' from the rest of a line", "21 0 1 17 12 3 10 20 0 0 0 0\r\n23 0 m; s\r\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kel_MSK form;
+    ASSERT_EQ(ReadInto(form, c.section, 1), ST_OK);
+    auto* box = dynamic_cast<Kel_BOX*>(form.At(0));
+    Kel_BLC_STR line;
+    ASSERT_EQ(box->WriteFormatLine(&line), c.written);
+    if (!c.written) {
+      EXPECT_EQ(line.Length(), 0);
+      continue;
+    }
+    Kel_MSK again;
+    ASSERT_EQ(ReadInto(again, Str(line) + "\r\n", 1), ST_OK);
+    auto* back = dynamic_cast<Kel_BOX*>(again.At(0));
+    EXPECT_EQ(Label(back), Label(box));
+    EXPECT_EQ(Unit(back), Unit(box));
+  }
+  // The longest label whose line the reader keeps whole, and one more character.
+  Kel_MSK form;
+  ASSERT_EQ(ReadInto(form, "21 0 1 17 12 3 10 20 0 0 0 0\r\n", 1), ST_OK);
+  auto* box = dynamic_cast<Kel_BOX*>(form.At(0));
+  Kel_BLC_STR line;
+  ASSERT_TRUE(box->WriteFormatLine(&line));
+  const std::string label(static_cast<std::size_t>(kLineMax - line.Length()), 'L');
+  box->SetLabelText(label.c_str());
+  ASSERT_TRUE(box->WriteFormatLine(&line));
+  EXPECT_EQ(line.Length(), kLineMax);
+  Kel_MSK again;
+  ASSERT_EQ(ReadInto(again, Str(line) + "\r\n", 1), ST_OK);
+  EXPECT_EQ(Label(dynamic_cast<Kel_BOX*>(again.At(0))), label);
+  box->SetLabelText((label + "L").c_str());
+  EXPECT_FALSE(box->WriteFormatLine(&line));
+  // A tab set in code would come back as filler bytes.
+  box->SetLabelText("a\tb");
+  EXPECT_FALSE(box->WriteFormatLine(&line));
 }
 
 TEST(FormSection, LoadingTwiceOverwritesByIndexAndAppendsTheRest) {
