@@ -158,7 +158,8 @@ bool Kel_DF0::ReadText(Kel_BLC* block) {
   block->Skip(1);
   unsigned char c = 0;
   block->GetChar(c);
-  prefix = static_cast<char>(c);
+  // No prefix character (the text ends, or a 0 byte) is a blank, as the writer puts it.
+  prefix = c != 0 ? static_cast<char>(c) : ' ';
   unit.Clear();
   block->ReadRest(&unit);
   width = SaturateTo<std::uint8_t>(static_cast<std::int64_t>(w));

@@ -69,9 +69,12 @@ TEST(DisplayFormat, ReadsItsTextForm) {
     const char* unit;
   };
   const Case cases[] = {
-      {"10 3 194 mV", 10, 3, 2, -3, 'm', "V"}, {"138 3 2 mV", 10, 3, 1, 0, 'm', "V"},
-      {"10 2 0  V", 10, 2, 0, 0, ' ', "V"},    {"6 0 499 kHz", 6, 0, 3, 16, 'k', "Hz"},
+      {"10 3 194 mV", 10, 3, 2, -3, 'm', "V"},
+      {"138 3 2 mV", 10, 3, 1, 0, 'm', "V"},
+      {"10 2 0  V", 10, 2, 0, 0, ' ', "V"},
+      {"6 0 499 kHz", 6, 0, 3, 16, 'k', "Hz"},
       {"-4 999 0 xA", 0, 255, 0, 0, 'x', "A"},
+      {"10 3", 10, 3, 0, 0, ' ', ""},  // no prefix character: a blank, as it is written
   };
   for (const Case& c : cases) {
     Kel_DF0 f;
