@@ -2,7 +2,8 @@
 #include "base/Kel_Helpers.h"
 
 #include <cmath>
-#include <limits>
+
+#include "base/Kel_Saturate.h"
 
 std::int32_t MinInt(std::int32_t a, std::int32_t b) {
   return a < b ? a : b;
@@ -151,9 +152,7 @@ std::int16_t CountSetBits(std::int32_t v) {
 std::int32_t BitsNeeded(double x) {
   if (!(x > 1))
     return 1;
-  const double bits = std::log(std::fabs(x) + 0.1) / std::log(2.0) + 1;
-  return bits >= 2147483647.0 ? std::numeric_limits<std::int32_t>::max()
-                              : static_cast<std::int32_t>(bits);
+  return SaturateTo<std::int32_t>(std::log(std::fabs(x) + 0.1) / std::log(2.0) + 1);
 }
 
 bool TestBit4(std::int32_t status) {
@@ -256,12 +255,7 @@ std::int32_t RoundToInt(double x) {
   // Out-of-range and NaN inputs saturate instead of reaching an undefined conversion.
   if (std::isnan(x))
     return 0;
-  const double r = x > 0 ? x + 0.5 : (x < 0 ? x - 0.5 : 0.0);
-  if (r >= 2147483647.0)
-    return std::numeric_limits<std::int32_t>::max();
-  if (r <= -2147483648.0)
-    return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(r);
+  return SaturateTo<std::int32_t>(x > 0 ? x + 0.5 : (x < 0 ? x - 0.5 : 0.0));
 }
 
 double SafeLn(double x) {

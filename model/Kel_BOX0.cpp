@@ -7,11 +7,12 @@
 
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_Codes.h"
+#include "base/Kel_Helpers.h"
 #include "model/Kel_Append.h"
 #include "model/Kel_BIG.h"
 #include "model/Kel_DF.h"
 #include "model/Kel_ER.h"
-#include "model/Kel_Saturate.h"
+#include "base/Kel_Saturate.h"
 
 namespace {
 
@@ -19,36 +20,9 @@ Kel_BOX0::TextResolver g_resolver = nullptr;
 
 constexpr const char* kNoText = "-?-";
 
-// Bits [first, first + count) of v; a count <= 0 keeps every bit above first.
-std::uint32_t GetBits(std::uint32_t v, std::int32_t first, std::int32_t count) {
-  v >>= first;
-  if (count > 0 && count < 32)
-    v &= (1u << count) - 1u;
-  return v;
-}
-
-std::uint32_t PutBits(std::uint32_t field, std::int32_t first, std::int32_t count,
-                      std::uint32_t v) {
-  if (count <= 0)
-    return field << first;
-  const std::uint32_t low = count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1u;
-  const std::uint32_t mask = low << first;
-  return (v & ~mask) | ((field << first) & mask);
-}
-
 // Bit positions and counts come from the file: anything a 32-bit word cannot hold is refused.
 bool ValidBits(std::int32_t first, std::int32_t count) {
   return first >= 0 && first < 32 && count >= 0 && count <= 32;
-}
-
-// The number of bits that x needs, at least 1; -1 when that is more than a word holds.
-std::int32_t BitsFor(double x) {
-  if (std::isnan(x) || x <= 1.0)
-    return 1;
-  const double n = std::floor(std::log(std::fabs(x) + 0.1) / std::log(2.0) + 1.0);
-  if (!(n <= 32.0))
-    return -1;
-  return static_cast<std::int32_t>(n);
 }
 
 }  // namespace
@@ -336,7 +310,7 @@ bool Kel_BOX0::BitRange(std::int32_t& first, std::int32_t& count) const {
       break;
     case kShowBitField:
       first = m_format.decimals;
-      count = BitsFor(m_format.max);
+      count = BitsNeeded(m_format.max);
       break;
     case kShowBitRange:
       first = SaturateTo<std::int32_t>(m_format.min);
@@ -353,7 +327,7 @@ bool Kel_BOX0::GetFieldBits(std::int32_t& value) const {
   std::int32_t count = 0;
   if (!BitRange(first, count))
     return false;
-  value = static_cast<std::int32_t>(GetBits(static_cast<std::uint32_t>(value), first, count));
+  value = GetBitField(static_cast<std::int16_t>(first), static_cast<std::int16_t>(count), value);
   return true;
 }
 
@@ -362,8 +336,8 @@ bool Kel_BOX0::PutFieldBits(std::int32_t fieldValue, std::int32_t& value) const 
   std::int32_t count = 0;
   if (!BitRange(first, count))
     return false;
-  value = static_cast<std::int32_t>(PutBits(static_cast<std::uint32_t>(fieldValue), first, count,
-                                            static_cast<std::uint32_t>(value)));
+  value = SetBitField(fieldValue, static_cast<std::int16_t>(first),
+                      static_cast<std::int16_t>(count), value);
   return true;
 }
 
@@ -385,7 +359,7 @@ bool Kel_BOX0::FormatOption(Kel_BLC* block) const {
   if (!GetInt(v) || !OptionRange(first, count))
     return false;
   if (first != 0 || count != 0) {
-    v = static_cast<std::int32_t>(GetBits(static_cast<std::uint32_t>(v), first, count));
+    v = GetBitField(static_cast<std::int16_t>(first), static_cast<std::int16_t>(count), v);
   }
   if (v == m_format.decimals) {
     block->PutChar(static_cast<char>(kBullet));
@@ -404,8 +378,8 @@ bool Kel_BOX0::ParseOption() {
     return false;
   if (first == 0 && count == 0)
     return SetInt(m_format.decimals);
-  return SetInt(static_cast<std::int32_t>(PutBits(static_cast<std::uint32_t>(m_format.decimals),
-                                                  first, count, static_cast<std::uint32_t>(v))));
+  return SetInt(SetBitField(m_format.decimals, static_cast<std::int16_t>(first),
+                            static_cast<std::int16_t>(count), v));
 }
 
 // ---- value to text and back

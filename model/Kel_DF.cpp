@@ -5,7 +5,7 @@
 
 #include "model/Kel_Append.h"
 #include "model/Kel_BOX0.h"
-#include "model/Kel_Saturate.h"
+#include "base/Kel_Saturate.h"
 
 namespace {
 

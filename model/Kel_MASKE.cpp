@@ -6,7 +6,7 @@
 
 #include "base/Kel_BLC.h"
 #include "model/Kel_Append.h"
-#include "model/Kel_Saturate.h"
+#include "base/Kel_Saturate.h"
 
 namespace {
 

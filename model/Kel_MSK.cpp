@@ -13,7 +13,7 @@
 #include "model/Kel_BIG.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_LDBO_TXT.h"
-#include "model/Kel_Saturate.h"
+#include "base/Kel_Saturate.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Conversions of values read from files into the integer widths the model keeps: out-of-range
 // values saturate and non-finite reals count as 0, so no conversion is undefined.
-#ifndef SERANTO_MODEL_KEL_SATURATE_H
-#define SERANTO_MODEL_KEL_SATURATE_H
+#ifndef SERANTO_BASE_KEL_SATURATE_H
+#define SERANTO_BASE_KEL_SATURATE_H
 
 #include <cmath>
 #include <cstdint>
