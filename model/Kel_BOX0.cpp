@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <new>
+#include <type_traits>
 
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_Codes.h"
@@ -81,35 +82,13 @@ void Kel_BOX0::CopyBinding(const Kel_BOX0* other) {
 void Kel_BOX0::DeleteOwned() {
   if (!OwnsData() || m_bound == nullptr)
     return;
-  switch (m_dataType) {
-    case kDataString:
-    case kDataBlock:
-      delete static_cast<Kel_BLC*>(m_bound);
-      break;
-    case kDataShort:
-      delete static_cast<std::int16_t*>(m_bound);
-      break;
-    case kDataUShort:
-      delete static_cast<std::uint16_t*>(m_bound);
-      break;
-    case kDataLong:
-      delete static_cast<std::int32_t*>(m_bound);
-      break;
-    case kDataULong:
-      delete static_cast<std::uint32_t*>(m_bound);
-      break;
-    case kDataDouble:
-      delete static_cast<double*>(m_bound);
-      break;
-    case kDataTime:
-      delete static_cast<SYSTEMTIME*>(m_bound);
-      break;
-    case kDataCaption:
-      delete static_cast<Kel_BIG*>(m_bound);
-      break;
-    default:
-      break;
-  }
+  WithDataType(m_dataType, [&](auto tag) {
+    using T = typename decltype(tag)::Type;
+    if constexpr (kOwnableType<T>) {
+      delete static_cast<T*>(m_bound);
+    }
+    return true;
+  });
 }
 
 void Kel_BOX0::Unbind() {
@@ -195,36 +174,19 @@ bool Kel_BOX0::BindOrMakeString(Kel_BLC_STR** s, bool create) {
 bool Kel_BOX0::BindNew(std::uint8_t code) {
   Unbind();
   void* p = nullptr;
-  switch (code) {
-    case kDataString:
-    case kDataBlock:
+  const bool ownable = WithDataType(code, [&](auto tag) {
+    using T = typename decltype(tag)::Type;
+    if constexpr (std::is_same_v<T, Kel_BLC>) {
       p = new (std::nothrow) Kel_BLC_STR();
-      break;
-    case kDataShort:
-      p = new (std::nothrow) std::int16_t(0);
-      break;
-    case kDataUShort:
-      p = new (std::nothrow) std::uint16_t(0);
-      break;
-    case kDataLong:
-      p = new (std::nothrow) std::int32_t(0);
-      break;
-    case kDataULong:
-      p = new (std::nothrow) std::uint32_t(0);
-      break;
-    case kDataDouble:
-      p = new (std::nothrow) double(0.0);
-      break;
-    case kDataTime:
-      p = new (std::nothrow) SYSTEMTIME{};
-      break;
-    case kDataCaption:
-      p = new (std::nothrow) Kel_BIG();
-      break;
-    default:
+      return true;
+    } else if constexpr (kOwnableType<T>) {
+      p = new (std::nothrow) T{};
+      return true;
+    } else {
       return false;
-  }
-  if (p == nullptr)
+    }
+  });
+  if (!ownable || p == nullptr)
     return false;
   Bind(code, p);
   SetMarked();
@@ -236,32 +198,21 @@ bool Kel_BOX0::BindNew(std::uint8_t code) {
 bool Kel_BOX0::GetWide(std::int64_t& out) const {
   if (m_bound == nullptr)
     return false;
-  switch (m_dataType) {
-    case kDataShort:
-      out = *static_cast<const std::int16_t*>(m_bound);
+  return WithDataType(m_dataType, [&](auto tag) {
+    using T = typename decltype(tag)::Type;
+    if constexpr (std::is_integral_v<T>) {
+      out = *static_cast<const T*>(m_bound);
       return true;
-    case kDataLong:
-      out = *static_cast<const std::int32_t*>(m_bound);
-      return true;
-    case kDataByte:
-    case kDataBitByte:
-      out = *static_cast<const std::uint8_t*>(m_bound);
-      return true;
-    case kDataUShort:
-      out = *static_cast<const std::uint16_t*>(m_bound);
-      return true;
-    case kDataULong:
-      out = *static_cast<const std::uint32_t*>(m_bound);
-      return true;
-    case kDataDouble:
+    } else if constexpr (std::is_same_v<T, double>) {
       out = SaturateTo<std::int32_t>(*static_cast<const double*>(m_bound));
       return true;
-    case kDataObject:
+    } else if constexpr (std::is_same_v<T, Kel_ER>) {
       out = static_cast<const Kel_ER*>(m_bound)->Number();
       return true;
-    default:
+    } else {
       return false;
-  }
+    }
+  });
 }
 
 bool Kel_BOX0::GetInt(std::int32_t& out) const {
@@ -275,29 +226,18 @@ bool Kel_BOX0::GetInt(std::int32_t& out) const {
 bool Kel_BOX0::SetInt(std::int32_t value) {
   if (m_bound == nullptr)
     return false;
-  switch (m_dataType) {
-    case kDataShort:
-      *static_cast<std::int16_t*>(m_bound) = static_cast<std::int16_t>(value);
+  return WithDataType(m_dataType, [&](auto tag) {
+    using T = typename decltype(tag)::Type;
+    if constexpr (std::is_integral_v<T>) {
+      *static_cast<T*>(m_bound) = static_cast<T>(value);
       return true;
-    case kDataLong:
-      *static_cast<std::int32_t*>(m_bound) = value;
-      return true;
-    case kDataByte:
-    case kDataBitByte:
-      *static_cast<std::uint8_t*>(m_bound) = static_cast<std::uint8_t>(value);
-      return true;
-    case kDataUShort:
-      *static_cast<std::uint16_t*>(m_bound) = static_cast<std::uint16_t>(value);
-      return true;
-    case kDataULong:
-      *static_cast<std::uint32_t*>(m_bound) = static_cast<std::uint32_t>(value);
-      return true;
-    case kDataObject:
+    } else if constexpr (std::is_same_v<T, Kel_ER>) {
       static_cast<Kel_ER*>(m_bound)->SetNumber(value);
       return true;
-    default:
+    } else {
       return false;
-  }
+    }
+  });
 }
 
 // ---- bits
@@ -760,21 +700,36 @@ void Kel_BOX0::SetEditable(bool flag) {
                (a & kAccessNoInput) == 0 && !readOnly && !m_inputBlocked;
 }
 
-void Kel_BOX0::UpdateInputBlock(std::int32_t groupMask) {
-  m_inputBlocked = false;
-  switch (m_format.access & 0x2A) {
+Kel_BOX0::AccessEffect Kel_BOX0::Access(std::int16_t rule, std::int32_t groupMask) const {
+  const bool inGroup = (m_number & groupMask) != 0;
+  AccessEffect e;
+  switch (m_format.access & rule) {
     case 0x02:
-      m_inputBlocked = true;
+      e.blocked = true;
       break;
     case 0x0A:
-      m_inputBlocked = m_bound == nullptr;
+      e.blocked = m_bound == nullptr;
+      break;
+    case 0x10:
+      e.highlight = true;
+      break;
+    case 0x18:
+      e.highlight = m_bound == nullptr;
       break;
     case 0x22:
-      m_inputBlocked = (m_number & groupMask) != 0;
+      e.blocked = inGroup;
+      break;
+    case 0x30:
+      e.highlight = inGroup;
       break;
     default:
       break;
   }
+  return e;
+}
+
+void Kel_BOX0::UpdateInputBlock(std::int32_t groupMask) {
+  m_inputBlocked = Access(kAccessRuleInput, groupMask).blocked;
 }
 
 bool Kel_BOX0::CanTakeFocus(bool mode, bool unblock) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "base/Kel_BLC.h"
 #include "model/Kel_ELLI.h"
@@ -66,6 +67,29 @@ class Kel_BOX0 : public Kel_ELLI {
   static constexpr std::int16_t kAccessOwnLook = 0x04;
   static constexpr std::int16_t kAccessOnlyUnbound = 0x08;
   static constexpr std::int16_t kAccessByGroup = 0x20;
+  // The access bits that decide about input, and about drawing (which adds the highlight).
+  static constexpr std::int16_t kAccessRuleInput = 0x2A;
+  static constexpr std::int16_t kAccessRuleDraw = 0x3A;
+
+  // What the access bits do to a field against a group mask.
+  struct AccessEffect {
+    bool blocked = false;  // no input, and not drawn
+    bool highlight = false;
+  };
+
+  // The type a data-type code binds, for the operations that differ only by it.
+  template <typename T>
+  struct DataTag {
+    using Type = T;
+  };
+  // fn(DataTag<T>{}) for the code's type; false for a code that binds no known type. Strings
+  // and blocks are Kel_BLC, bytes and bit bytes std::uint8_t.
+  template <typename Fn>
+  static bool WithDataType(std::uint8_t code, Fn&& fn);
+  // The types of variable a field can create and own (BindNew); it never owns a byte.
+  template <typename T>
+  static constexpr bool kOwnableType = !std::is_same_v<T, std::uint8_t> &&
+                                       !std::is_same_v<T, Kel_ER> && !std::is_same_v<T, Kel_ELLI>;
 
   // The marker whose click toggles a bit field's bit or chooses an option (caption "A").
   static constexpr std::int16_t kMarkerToggle = 2;
@@ -202,6 +226,8 @@ class Kel_BOX0 : public Kel_ELLI {
 
   void SetEditable(bool flag);
   void UpdateInputBlock(std::int32_t groupMask);
+  // The access bits under rule (kAccessRuleInput or kAccessRuleDraw) against the group mask.
+  AccessEffect Access(std::int16_t rule, std::int32_t groupMask) const;
   bool CanTakeFocus(bool mode, bool unblock);
 
   bool ReadLayout(Kel_BLC* block);
@@ -234,5 +260,37 @@ class Kel_BOX0 : public Kel_ELLI {
   bool m_inputBlocked = false;
   bool m_editable = false;
 };
+
+template <typename Fn>
+bool Kel_BOX0::WithDataType(std::uint8_t code, Fn&& fn) {
+  switch (code) {
+    case kDataString:
+    case kDataBlock:
+      return fn(DataTag<Kel_BLC>{});
+    case kDataShort:
+      return fn(DataTag<std::int16_t>{});
+    case kDataLong:
+      return fn(DataTag<std::int32_t>{});
+    case kDataByte:
+    case kDataBitByte:
+      return fn(DataTag<std::uint8_t>{});
+    case kDataUShort:
+      return fn(DataTag<std::uint16_t>{});
+    case kDataULong:
+      return fn(DataTag<std::uint32_t>{});
+    case kDataDouble:
+      return fn(DataTag<double>{});
+    case kDataTime:
+      return fn(DataTag<SYSTEMTIME>{});
+    case kDataCaption:
+      return fn(DataTag<Kel_BIG>{});
+    case kDataObject:
+      return fn(DataTag<Kel_ER>{});
+    case kDataElement:
+      return fn(DataTag<Kel_ELLI>{});
+    default:
+      return false;
+  }
+}
 
 #endif

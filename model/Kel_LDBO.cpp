@@ -293,6 +293,12 @@ bool Kel_LDBO::BuildFileText(Kel_BLC_ASC* text) {
                                               entry->Name().Text());
       return false;
     }
+    // Grown by doubling: a block grown line by line to the exact size copies the file over
+    // and over.
+    const std::int32_t room = text->Capacity() - text->Pos();
+    if (room <= line.Length() + 2 && !text->Reserve(text->Capacity() + line.Length() + 2)) {
+      return false;
+    }
     if (!text->AppendLine(&line)) {
       return false;
     }

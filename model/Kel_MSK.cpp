@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <type_traits>
 
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_CFG.h"
@@ -22,54 +23,44 @@ constexpr const char* kFallbackFile = "SYS.TSY";
 
 // The copy gets a variable of its own holding the value the source points to now.
 void FreezeBinding(Kel_BOX0* copy, const Kel_BOX0* source) {
-  void* from = source->Bound();
-  const std::uint8_t code = source->DataType();
+  const void* from = source->Bound();
   if (from == nullptr) {
     return;
   }
-  if (code == Kel_BOX0::kDataByte || code == Kel_BOX0::kDataBitByte) {
-    // A field owns no byte: the value lives on in a 16-bit variable.
-    std::int32_t v = 0;
-    source->GetInt(v);
-    if (copy->BindNew(Kel_BOX0::kDataShort)) {
-      copy->SetInt(v);
+  const std::uint8_t code = source->DataType();
+  const bool frozen = Kel_BOX0::WithDataType(code, [&](auto tag) {
+    using T = typename decltype(tag)::Type;
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+      // A field owns no byte: the value lives on in a 16-bit variable.
+      std::int32_t v = 0;
+      source->GetInt(v);
+      if (copy->BindNew(Kel_BOX0::kDataShort)) {
+        copy->SetInt(v);
+      }
+      return true;
+    } else if constexpr (Kel_BOX0::kOwnableType<T>) {
+      if (!copy->BindNew(code)) {
+        return false;
+      }
+      auto* to = static_cast<T*>(copy->Bound());
+      const auto* value = static_cast<const T*>(from);
+      if constexpr (std::is_same_v<T, Kel_BLC>) {
+        to->Assign(value);
+      } else if constexpr (std::is_same_v<T, Kel_BIG>) {
+        Kel_BLC_STR text;
+        value->WriteText(&text);
+        text.SetPos(0);
+        to->ReadText(&text);
+      } else {
+        *to = *value;
+      }
+      return true;
+    } else {
+      return false;
     }
-    return;
-  }
-  if (!copy->BindNew(code)) {
+  });
+  if (!frozen) {
     copy->Unbind();
-    return;
-  }
-  void* to = copy->Bound();
-  switch (code) {
-    case Kel_BOX0::kDataString:
-    case Kel_BOX0::kDataBlock:
-      static_cast<Kel_BLC*>(to)->Assign(static_cast<const Kel_BLC*>(from));
-      break;
-    case Kel_BOX0::kDataShort:
-    case Kel_BOX0::kDataUShort:
-      std::memcpy(to, from, 2);
-      break;
-    case Kel_BOX0::kDataLong:
-    case Kel_BOX0::kDataULong:
-      std::memcpy(to, from, 4);
-      break;
-    case Kel_BOX0::kDataDouble:
-      std::memcpy(to, from, sizeof(double));
-      break;
-    case Kel_BOX0::kDataTime:
-      *static_cast<SYSTEMTIME*>(to) = *static_cast<const SYSTEMTIME*>(from);
-      break;
-    case Kel_BOX0::kDataCaption: {
-      Kel_BLC_STR text;
-      static_cast<const Kel_BIG*>(from)->WriteText(&text);
-      text.SetPos(0);
-      static_cast<Kel_BIG*>(to)->ReadText(&text);
-      break;
-    }
-    default:
-      copy->Unbind();
-      break;
   }
 }
 
@@ -667,38 +658,10 @@ bool Kel_MSK::PrepareForDraw(Kel_BOX0* field) {
   if (field == nullptr) {
     return false;
   }
-  field->SetHighlight(false);
-  field->SetInputBlocked(false);
-  const bool bound = field->IsBound();
-  const bool inGroup = (field->GetNumber() & m_groupMask) != 0;
-  switch (field->Format().access & 0x3A) {
-    case 0x02:
-      field->SetInputBlocked(true);
-      return false;
-    case 0x0A:
-      if (!bound) {
-        field->SetInputBlocked(true);
-        return false;
-      }
-      return true;
-    case 0x10:
-      field->SetHighlight(true);
-      return true;
-    case 0x18:
-      field->SetHighlight(!bound);
-      return true;
-    case 0x22:
-      if (inGroup) {
-        field->SetInputBlocked(true);
-        return false;
-      }
-      return true;
-    case 0x30:
-      field->SetHighlight(inGroup);
-      return true;
-    default:
-      return true;
-  }
+  const Kel_BOX0::AccessEffect e = field->Access(Kel_BOX0::kAccessRuleDraw, m_groupMask);
+  field->SetHighlight(e.highlight);
+  field->SetInputBlocked(e.blocked);
+  return !e.blocked;
 }
 
 void Kel_MSK::DrawBoxes(std::int16_t row, Kel_DC* dc, bool focus) {
