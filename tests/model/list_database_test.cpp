@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Kel_BLC.h"
@@ -14,6 +15,7 @@
 #include "model/Kel_LDBO.h"
 #include "model/Kel_LDBO_TXT.h"
 #include "model/block_text.h"
+#include "model/install_cfg.h"
 
 namespace {
 
@@ -294,6 +296,40 @@ TEST(TextTable, MergesTheFilesFirstLoadedWins) {
     EXPECT_EQ(Str(t), c.out) << c.in;
   }
   EXPECT_EQ(table.Count(), 4) << "twins and keyless lines are dropped";
+}
+
+// "REPORT.TXT" comes from the report language, "USR.TXT" and "SYS.TXT" from the interface
+// language; the first file loaded wins a key.
+TEST(TextTable, LoadsEachFileInItsLanguage) {
+  struct Case {
+    int text;
+    int report;
+    const char* pass;       // REPORT.TXT, ahead of USR.TXT
+    const char* operator_;  // USR.TXT
+    const char* yes;        // SYS.TXT
+  } cases[] = {
+      {0, 1, "Pass",
+       "Pr\xFC"
+       "fer",
+       "Ja"},
+      {1, 0, "Gut", "Operator", "Yes"},
+  };
+  const Kel_BOX0::TextResolver before = Kel_BOX0::SetTextResolver(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(StartOnInstallation(c.text));
+    g_Cfg.Usr().SetNumber(Kel_CFG_USR::NUM_REPORT_LANGUAGE, c.report);
+    Kel_LDBO_TXT table;
+    ASSERT_TRUE(table.LoadDefault());
+    for (const auto& [in, out] :
+         {std::pair{"#{PASS}", c.pass}, std::pair{"#{OPERATOR}", c.operator_},
+          std::pair{"#{YES}", c.yes}}) {
+      Kel_BLC_STR t(in);
+      table.ResolveText(&t);
+      EXPECT_EQ(Str(t), out) << in;
+    }
+  }
+  Kel_BOX0::SetTextResolver(before);
 }
 
 class TextResolution : public ::testing::Test {
