@@ -182,15 +182,15 @@ enum class Addressing : std::uint8_t {
 // The reading steps of a form line, in the order they take the line's fields.
 enum class Step : std::uint8_t {
   kEnd,
-  kLayout,       // type word .. max
-  kSkip,         // one character
-  kTexts,        // label;unit;
-  kUnitRest,     // the rest of the line is the unit text
-  kLooks,        // graphic kind, marker bits, format kind
-  kElementKeys,  // element class id, sub-element
-  kFormatText,   // the whole record in its text form
-  kKindFromDecimals,
-  kUpgrade,  // the older layout of type word and colours
+  kLayout,            // type word .. max
+  kSkip,              // one character
+  kTexts,             // label;unit;
+  kUnitRest,          // the rest of the line is the unit text
+  kLooks,             // graphic kind, marker bits, format kind
+  kElementKeys,       // element class id, sub-element
+  kFormatText,        // the whole record in its text form
+  kKindFromDecimals,  // the older format kind in the decimals' top bits
+  kUpgrade,           // the older layout of type word and colours
 };
 
 struct LineKind {
