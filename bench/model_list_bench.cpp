@@ -1,4 +1,4 @@
-// List loads and lookups against plain containers doing the same work in the same run. Each
+// List loads, saves and lookups against plain containers doing the same work in the same run. Each
 // benchmark runs at several sizes: a per-entry time that stays flat means linear growth, and
 // "ratio" is our time over the baseline's.
 #include <benchmark/benchmark.h>
@@ -126,6 +126,40 @@ void BM_ListDatabaseLoad(benchmark::State& state) {
       [&] { benchmark::DoNotOptimize(PlainListLoad(bytes)); });
 }
 BENCHMARK(BM_ListDatabaseLoad)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Arg(16384)
+    ->Arg(Kel_OLLI::kMaxCount)
+    ->UseManualTime()
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+// The file text built from a loaded list, against the same lines joined in a std::string.
+void BM_ListDatabaseSave(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  const std::string bytes = ListFile(n);
+  Kel_BLC_ASC text;
+  Fill(text, bytes);
+  Kel_LDBO list;
+  list.ReadFileText(&text, false);
+  const std::vector<PlainEntry> plain = PlainListLoad(bytes);
+  Compare(
+      state, n, [] {},
+      [&] {
+        Kel_BLC_ASC out;
+        list.BuildFileText(&out);
+        benchmark::DoNotOptimize(out.Length());
+      },
+      [&] {
+        std::string out = kHeader;
+        for (const PlainEntry& e : plain) {
+          out += "111;" + std::to_string(e.kind) + ";" + std::to_string(e.number) + ";" + e.name +
+                 ";" + e.text + ";;;;;\r\n";
+        }
+        benchmark::DoNotOptimize(out.size());
+      });
+}
+BENCHMARK(BM_ListDatabaseSave)
     ->Arg(1024)
     ->Arg(4096)
     ->Arg(16384)
