@@ -111,6 +111,12 @@ void Compare(benchmark::State& state, std::int32_t entries, Setup setup, Ours ou
   state.SetComplexityN(entries);
 }
 
+// List files of a few sizes up to the most entries a list keeps, linear in the entries.
+void ListFileRuns(benchmark::internal::Benchmark* b) {
+  b->Arg(1024)->Arg(4096)->Arg(16384)->Arg(Kel_OLLI::kMaxCount);
+  b->UseManualTime()->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+}
+
 void BM_ListDatabaseLoad(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(state.range(0));
   const std::string bytes = ListFile(n);
@@ -125,14 +131,7 @@ void BM_ListDatabaseLoad(benchmark::State& state) {
       },
       [&] { benchmark::DoNotOptimize(PlainListLoad(bytes)); });
 }
-BENCHMARK(BM_ListDatabaseLoad)
-    ->Arg(1024)
-    ->Arg(4096)
-    ->Arg(16384)
-    ->Arg(Kel_OLLI::kMaxCount)
-    ->UseManualTime()
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListDatabaseLoad)->Apply(ListFileRuns);
 
 // The file text built from a loaded list, against the same lines joined in a std::string.
 void BM_ListDatabaseSave(benchmark::State& state) {
@@ -159,14 +158,7 @@ void BM_ListDatabaseSave(benchmark::State& state) {
         benchmark::DoNotOptimize(out.size());
       });
 }
-BENCHMARK(BM_ListDatabaseSave)
-    ->Arg(1024)
-    ->Arg(4096)
-    ->Arg(16384)
-    ->Arg(Kel_OLLI::kMaxCount)
-    ->UseManualTime()
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListDatabaseSave)->Apply(ListFileRuns);
 
 // "{KEY}text;" lines into a map of case-folded keys; the first text of a key stays.
 void PlainTableMerge(std::unordered_map<std::string, std::string>& table,
