@@ -66,9 +66,6 @@ void Kel_PZO_THM::NameInFirstTextFolder() {
 }
 
 bool Kel_PZO_THM::SaveFile(std::int16_t mode) {
-  if (!m_located) {
-    NameInFirstTextFolder();
-  }
   m_file.SetMode(mode);
   Kel_BLC_ASC text;
   if (!text.Alloc(kSaveRoom)) {
@@ -82,7 +79,11 @@ bool Kel_PZO_THM::SaveFile(std::int16_t mode) {
 }
 
 void Kel_PZO_THM::Reload() {
-  Load();
+  // A file found nowhere gets its place before the edit, so the save does not go to the
+  // last folder the search tried.
+  if (!Load() && !m_located) {
+    NameInFirstTextFolder();
+  }
   EditInFrameWith(0, 1, 0);
   SaveFile(0);
 }

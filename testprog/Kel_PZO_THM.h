@@ -30,10 +30,10 @@ class Kel_PZO_THM : public Kel_PZO {
   virtual bool Load();
   // One new row per line of the located file.
   virtual bool ReadFile();
-  // Every row in use as a text line, into the located file by the write mode; when no file
-  // was located, into the first text folder.
+  // Every row in use as a text line, into the file by the write mode.
   virtual bool SaveFile(std::int16_t mode);
-  // Load, the edit loop, then a save that asks before overwriting.
+  // Load, the edit loop, then a save that asks before overwriting: into the file Load
+  // located, or into the first text folder when it located none.
   virtual void Reload();
 
   Kel_FILE& File() { return m_file; }
