@@ -12,17 +12,17 @@
 namespace {
 
 // Bytes the line reader drops (below 0x14) or expands (TAB) never read back as written.
-bool ReadsBack(const Kel_BLC* text, bool name) {
-  if (text == nullptr) {
-    return true;
-  }
-  const unsigned char* p = text->Data();
-  for (std::int32_t i = 0; i < text->Length(); ++i) {
+bool BytesReadBack(const unsigned char* p, std::int32_t n, bool name) {
+  for (std::int32_t i = 0; i < n; ++i) {
     if (p[i] < 0x14 || (name && p[i] == ';')) {
       return false;
     }
   }
   return true;
+}
+
+bool ReadsBack(const Kel_BLC* text, bool name) {
+  return text == nullptr || BytesReadBack(text->Data(), text->Length(), name);
 }
 
 std::int32_t LengthOf(const Kel_BLC* s) {
@@ -158,7 +158,15 @@ bool Kel_PZE::TakeString(Kel_BLC_STR*& slot, const Kel_BLC* text, std::int32_t m
     slot = nullptr;
     return true;
   }
-  if (!ReadsBack(text, name)) {
+  return TakeBytes(slot, text != nullptr ? text->Data() : nullptr, LengthOf(text), max, name);
+}
+
+bool Kel_PZE::TakeBytes(Kel_BLC_STR*& slot, const unsigned char* p, std::int32_t n,
+                        std::int32_t max, bool name) {
+  if (p == nullptr) {
+    n = 0;
+  }
+  if (!BytesReadBack(p, n, name)) {
     return false;
   }
   if (slot == nullptr) {
@@ -167,20 +175,34 @@ bool Kel_PZE::TakeString(Kel_BLC_STR*& slot, const Kel_BLC* text, std::int32_t m
       return false;
     }
   }
-  std::int32_t n = LengthOf(text);
   if (n > max) {
     n = max;
   }
-  if (!slot->Alloc(n > 8 ? n : 8)) {
+  // The string's buffer serves again when it is large enough.
+  if (slot->Capacity() <= n && !slot->Alloc(n > 8 ? n : 8)) {
     return false;
   }
   if (n > 0) {
-    std::memcpy(slot->Data(), text->Data(), static_cast<std::size_t>(n));
+    std::memcpy(slot->Data(), p, static_cast<std::size_t>(n));
   }
   slot->SetLen(n);
   slot->Terminate();
   slot->SetPos(0);
   return true;
+}
+
+void Kel_PZE::TakeStringsOf(Kel_PZE* other) {
+  if (other == nullptr || other == this) {
+    return;
+  }
+  if (m_name == nullptr) {
+    m_name = other->m_name;
+    other->m_name = nullptr;
+  }
+  if (m_text == nullptr) {
+    m_text = other->m_text;
+    other->m_text = nullptr;
+  }
 }
 
 bool Kel_PZE::SetName(const Kel_BLC* text) {

@@ -102,13 +102,20 @@ class Kel_PZE : public Kel_ELE {
   const Kel_BLC_STR* Name() const { return m_name; }
   const Kel_BLC_STR* Text() const { return m_text; }
   bool NameIs(const char* text) const;
+  // Moves the other row's name and text into this row where it has none: what CopyFrom
+  // followed by the other's Clear would leave, without copying.
+  void TakeStringsOf(Kel_PZE* other);
 
  protected:
   // The numbers of a row line, each followed by a blank, then name, ';' and text; and the
   // reverse of the part after the numbers.
   void AppendFields(Kel_BLC* line, std::initializer_list<std::int32_t> numbers) const;
   void ReadNameAndText(Kel_BLC* line);
+  // Prepares a line string for a row line: empty, with the room of one.
+  static bool StartLine(Kel_BLC_STR& line);
   bool TakeString(Kel_BLC_STR*& slot, const Kel_BLC* text, std::int32_t max, bool name);
+  bool TakeBytes(Kel_BLC_STR*& slot, const unsigned char* p, std::int32_t n, std::int32_t max,
+                 bool name);
 
   mutable std::int16_t m_accumulated = 0;
   std::int16_t m_usage = 0;

@@ -1,5 +1,6 @@
 // A row's record lines (type 1 row line, family lines, the table's end record) and its text
 // lines (kind 1 row line, kind 2 text line, the older layout of format 71).
+#include <charconv>
 #include <cstdint>
 #include <initializer_list>
 
@@ -21,9 +22,15 @@ std::int16_t Short(std::int32_t v) {
 }  // namespace
 
 void Kel_PZE::AppendFields(Kel_BLC* line, std::initializer_list<std::int32_t> numbers) const {
+  // The numbers as one text: a row line is written for every row of every table saved.
+  char text[16 * 12];
+  char* at = text;
   for (const std::int32_t n : numbers) {
-    line->AppendInt(n, 0, ' ');
+    at = std::to_chars(at, text + sizeof text - 2, n).ptr;
+    *at++ = ' ';
   }
+  *at = 0;
+  line->AppendText(text);
   AppendName(line);
   line->PutChar(';');
   AppendText(line);
@@ -31,12 +38,27 @@ void Kel_PZE::AppendFields(Kel_BLC* line, std::initializer_list<std::int32_t> nu
 
 void Kel_PZE::ReadNameAndText(Kel_BLC* line) {
   line->Skip(1);
-  Kel_BLC_STR part;
-  line->ReadUntil(&part, ';');
-  SetName(&part);
+  const unsigned char* p = line->Data();
+  std::int32_t from = line->Pos();
+  std::int32_t end = from;
+  while (end < line->Length() && p[end] != ';') {
+    ++end;
+  }
+  TakeBytes(m_name, p != nullptr ? p + from : nullptr, end - from, kNameMax, true);
+  line->SetPos(end);
   line->Skip(1);
-  line->ReadRest(&part);
-  SetText(&part);
+  from = line->Pos();
+  TakeBytes(m_text, p != nullptr ? p + from : nullptr, line->Length() - from, kTextMax, false);
+  line->SetPosEnd();
+}
+
+bool Kel_PZE::StartLine(Kel_BLC_STR& line) {
+  // A line string that already has the room is used again.
+  if (line.Capacity() > kLineRoom) {
+    line.Clear();
+    return true;
+  }
+  return line.Alloc(kLineRoom);
 }
 
 std::int16_t Kel_PZE::ReadRecord(Kel_BLC_PZ* stream) {
@@ -106,7 +128,7 @@ bool Kel_PZE::WriteRecords(Kel_BLC_PZ* stream) {
     return false;
   }
   Kel_BLC_STR& line = stream->Line();
-  if (!line.Alloc(kLineRoom)) {
+  if (!StartLine(line)) {
     return false;
   }
   AppendFields(&line, {ClassId(), kRowLine, stream->Index(), m_flags, m_kind, m_number, m_sortKey,

@@ -29,6 +29,33 @@ bool Selects(const Kel_BLC_PZ* stream, std::int16_t tableNumber) {
   return stream->TestMaskBit(tableNumber > 0 ? tableNumber : 0);
 }
 
+// The row with the number, searched from the cursor to the end and then from the first row,
+// as the list's own lookup searches, walking on from the cursor rather than from the head so
+// that a table read in its own order is found in one step per row. Numbers below 1 and
+// marked rows are never found.
+Kel_ELLI* RowOfNumber(Kel_OLLI& table, std::int32_t n) {
+  if (n < 1 || table.Count() <= 0) {
+    return nullptr;
+  }
+  const std::int32_t start = table.CursorIndex() >= 0 ? table.CursorIndex() : 0;
+  if (!table.Seek(start)) {
+    return nullptr;
+  }
+  do {
+    if (table.Current()->HasNumber(n)) {
+      return table.Current();
+    }
+  } while (table.Next());
+  table.Seek(0);
+  for (std::int32_t i = 0; i < start; ++i, table.Next()) {
+    if (table.Current()->HasNumber(n)) {
+      return table.Current();
+    }
+  }
+  table.Seek(start);
+  return nullptr;
+}
+
 bool HasBlock(const Kel_BLC_PZ* stream) {
   return stream != nullptr && stream->Data() != nullptr;
 }
@@ -104,14 +131,14 @@ void Kel_PZO::StoreRow(Kel_PZE* row, Kel_BLC_PZ* stream) {
       }
       break;
     case 2:
-      target = FindByNumber(row->GetNumber());
+      target = RowOfNumber(*this, row->GetNumber());
       break;
     case 3:
     case 4:
       target = AppendNew();
       break;
     case 5:
-      target = FindByNumber(row->GetNumber());
+      target = RowOfNumber(*this, row->GetNumber());
       if (target == nullptr) {
         target = AppendNew();
       }
@@ -121,6 +148,9 @@ void Kel_PZO::StoreRow(Kel_PZE* row, Kel_BLC_PZ* stream) {
   }
   if (target == nullptr) {
     return;
+  }
+  if (auto* targetRow = dynamic_cast<Kel_PZE*>(target)) {
+    targetRow->TakeStringsOf(row);
   }
   target->CopyFrom(row);
   if (mode == 4) {
