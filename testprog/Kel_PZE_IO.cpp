@@ -192,15 +192,13 @@ void Kel_PZE::ReadTextLine(std::int16_t kind, std::int32_t index, std::int16_t f
 }
 
 bool Kel_PZE::ReadFromStream(Kel_BLC_PZ* stream) {
-  if (stream == nullptr) {
+  // The line's first two numbers are the stream's record id and line type.
+  if (stream == nullptr || !stream->EnsureRecord() || stream->Group() != 1) {
     return false;
   }
   Kel_BLC* line = &stream->Line();
-  if (line->ReadInt() != 1) {
-    return false;
-  }
   m_flags = kFlagNew;
-  m_sortKey = line->ReadInt();
+  m_sortKey = stream->Type();
   SetKind(Short(line->ReadInt()));
   m_number = line->ReadInt();
   m_usage = Short(line->ReadInt());

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/Kel_DC.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_MSK.h"
 #include "tests/testprog/rows.h"
@@ -224,6 +225,33 @@ TEST(Rows, CommonFieldsBindToFormFields) {
   text.SetFieldId(18);
   ASSERT_TRUE(bare.BindBox(&text, 0));
   EXPECT_NE(bare.Text(), nullptr) << "a missing string is made for the field";
+}
+
+// Notes where texts go; draws nothing.
+class NotingDC : public Kel_DC {
+ public:
+  bool TextAtCell(const Kel_BLC* text, std::int32_t col, std::int32_t row) override {
+    noted += Bytes(*text) + "@" + std::to_string(col) + "," + std::to_string(row) + "|";
+    return true;
+  }
+  std::string noted;
+};
+
+TEST(Rows, ListLineAndCaptionAreDrawnWhereTheFieldSays) {
+  Kel_PZE row;
+  Apply(&row, kFull);
+  Kel_BOX view;
+  view.Format().column = 3;
+  view.Format().row = 7;
+  view.Format().valueWidth = 10;
+  NotingDC dc;
+  row.DrawLine(&view, 5, &dc, 0);
+  row.DrawLine(nullptr, 5, &dc, 0);
+  row.DrawLine(&view, 5, nullptr, 0);
+  row.DrawRefCaption(&row, &view, &dc);
+  row.DrawRefCaption(nullptr, &view, &dc);
+  EXPECT_EQ(dc.noted, "     12  Alpha        3      2       4 first@3,5|   Alpha: first@" +
+                          std::to_string(view.GetRightEdge() + 2) + ",7|");
 }
 
 TEST(Rows, AddBoxOnlyForRowsInUse) {

@@ -180,6 +180,36 @@ TEST(TextLines, ALineNotTakenStaysConsumedForTheNextTable) {
   EXPECT_EQ(second.HighestNumber(), 9) << "a read number above the highest raises it";
 }
 
+TEST(TextLines, ARowLineReadFromARecordStream) {
+  struct Case {
+    const char* line;
+    bool read;
+    std::int32_t sortKey, number;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"1 4 3 17 2 5 Dia;its text\r\n", true, 4, 17, "Dia"},
+      {"2 4 3 17 2 5 Dia;its text\r\n", false, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    Kel_BLC_PZ stream;
+    FillLoaded(stream, c.line);
+    Kel_PZE row;
+    row.SetAccumulated(9);
+    EXPECT_EQ(row.ReadFromStream(&stream), c.read) << c.line;
+    EXPECT_EQ(row.GetSortKey(), c.sortKey) << c.line;
+    EXPECT_EQ(row.GetNumber(), c.number) << c.line;
+    EXPECT_EQ(NameOf(row), c.name) << c.line;
+    EXPECT_EQ(row.Accumulated(), 9) << "not touched";
+    if (c.read) {
+      EXPECT_EQ(row.State(), 3);
+      EXPECT_EQ(row.Usage(), 2);
+      EXPECT_EQ(row.Group(), 5);
+      EXPECT_EQ(TextOf(row), "its text");
+    }
+  }
+}
+
 TEST(TextLines, WritersRefuseRowsTheFormCannotAddress) {
   for (const std::int32_t rows : {1000, 1001}) {
     Kel_PZO table;
