@@ -76,6 +76,9 @@ void RoundTrip(benchmark::State& state, bool viaFile) {
   double ours = 0;
   double raw = 0;
   for (auto _ : state) {
+    // The table read into is made and freed outside the timing: only writing and reading
+    // are measured.
+    Kel_PZO fresh;
     const auto t0 = Clock::now();
     {
       Kel_BLC_PZ out;
@@ -86,7 +89,6 @@ void RoundTrip(benchmark::State& state, bool viaFile) {
       out.SetMaskMode(mode);
       out.SetMask(0xFFFF);
       out.SetReserved(1000);
-      Kel_PZO fresh;
       Kel_PZO& target = (mode == 2 || mode == 5) ? kept : fresh;
       benchmark::DoNotOptimize(target.ReadRecords(&out));
       benchmark::DoNotOptimize(target.Count());

@@ -13,12 +13,16 @@ namespace {
 
 // Bytes the line reader drops (below 0x14) or expands (TAB) never read back as written.
 bool BytesReadBack(const unsigned char* p, std::int32_t n, bool name) {
+  bool ok = true;
   for (std::int32_t i = 0; i < n; ++i) {
-    if (p[i] < 0x14 || (name && p[i] == ';')) {
-      return false;
+    ok &= p[i] >= 0x14;
+  }
+  if (name) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      ok &= p[i] != ';';
     }
   }
-  return true;
+  return ok;
 }
 
 bool ReadsBack(const Kel_BLC* text, bool name) {

@@ -70,8 +70,10 @@ bool Kel_PZO::WriteRecords(Kel_BLC_PZ* stream) {
   bool ok = true;
   std::int16_t recordId = 0;
   const std::int32_t n = Count();
-  for (std::int32_t i = 0; i < n; ++i) {
-    Kel_PZE* row = RowAt(i);
+  // Walked with the cursor: one step per row.
+  Seek(0);
+  for (std::int32_t i = 0; i < n; ++i, Next()) {
+    auto* row = dynamic_cast<Kel_PZE*>(Current());
     if (row == nullptr) {
       continue;
     }
