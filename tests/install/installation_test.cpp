@@ -41,6 +41,7 @@ const Record kRequired[] = {
     {"PZ.TSY", 17, 17, kLine},      // key bar of the file choice with new names
     {"DB.TSY", 10, 12, kLine},      // list-database titles and column header
     {"PZ.TXF", 65, 66, kLine},      // key bar and title of the edit menu
+    {"THEMEN.TME", 1, 1, kLine},    // the topics table: at least one topic
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;

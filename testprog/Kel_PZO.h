@@ -1,0 +1,82 @@
+// The table base of every test-program table: an owning list of rows with a text-line id
+// range, counting, lookups by number and by name, and the record-line and text-line readers
+// and writers. The slots the later editable-list base provides are declared here until then.
+#ifndef SERANTO_TESTPROG_KEL_PZO_H
+#define SERANTO_TESTPROG_KEL_PZO_H
+
+#include <cstdint>
+
+#include "model/Kel_OLLI.h"
+#include "testprog/Kel_PZE.h"
+
+class Kel_BLC;
+class Kel_BLC_ASC;
+class Kel_BLC_PZ;
+class Kel_FILE;
+
+class Kel_PZO : public Kel_OLLI {
+ public:
+  // Rows the text-line form can address: positions 0 to kTextRowMax.
+  static constexpr std::int32_t kTextRowMax = 999;
+  static constexpr std::int16_t kEndRecord = 255;
+
+  Kel_PZO();
+  ~Kel_PZO() override;
+
+  // A new, cleared row of the table's class.
+  Kel_ELLI* NewElement() override;
+  // Re-resolves the rows' references; a table without references has nothing to do.
+  virtual bool CheckRefs();
+  // The table's mask file, located along the text folders.
+  virtual bool MaskFile(Kel_FILE* file);
+  // The table's edit loop inside the main frame; the ending code. Until the frame's list
+  // editing exists the table is left as it is and the loop ends at once.
+  virtual std::int16_t EditInFrameWith(std::int16_t detailForm, std::int16_t mode,
+                                       std::int16_t flags);
+
+  // Record lines.
+  virtual std::int16_t ReadRecordsReplace(Kel_BLC_PZ* stream);
+  virtual std::int16_t ReadRecords(Kel_BLC_PZ* stream);
+  virtual std::int16_t CanRead(Kel_BLC_PZ* stream);
+  virtual bool WriteRecords(Kel_BLC_PZ* stream);
+  virtual bool WriteEndRecord(Kel_BLC_PZ* stream, std::int16_t recordId);
+  void StoreRow(Kel_PZE* row, Kel_BLC_PZ* stream);
+
+  // Text lines. A line routed to a position outside 0-999 is taken and dropped, and counted.
+  bool RouteTextLine(Kel_BLC* line, std::int16_t lineId, std::int32_t rowIndex,
+                     std::int16_t format);
+  bool ReadTextLines(Kel_BLC_ASC* text, std::int16_t format);
+  // Refuses (false, nothing written) a table of more rows than the form can address.
+  bool WriteTextLines(Kel_BLC_ASC* block, bool strict);
+  // Lines dropped since the last ReadTextLines began (or ClearDroppedLines).
+  std::int32_t DroppedLines() const { return m_droppedLines; }
+  void ClearDroppedLines() { m_droppedLines = 0; }
+
+  Kel_PZE* RowAt(std::int32_t i);
+  bool RowText(std::int32_t index, Kel_BLC* text);
+  std::int32_t CountUsed();
+  std::int32_t CountUsedUnresolved();
+  std::int32_t CountNew();
+  void ResetUsage();
+  bool NumberToName(std::int32_t number, Kel_BLC* text);
+  bool AppendNameOfNumber(std::int32_t number, Kel_BLC* text);
+  bool NameEquals(std::int32_t index, const Kel_BLC* text);
+  bool SeekName(const Kel_BLC* text);
+  // The same search under the name other parts of the program know it by.
+  bool FindByName(const Kel_BLC* text) { return SeekName(text); }
+  std::int16_t GroupAt(std::int32_t index);
+  bool RowInUse(std::int32_t index, bool strict);
+  bool DuplicateWithMark();
+
+  std::int16_t FirstId() const { return m_firstId; }
+  std::int16_t LastId() const { return m_lastId; }
+
+ protected:
+  std::int16_t ReadRecordsFrom(Kel_BLC_PZ* stream, bool replace);
+
+  std::int16_t m_firstId = 0;
+  std::int16_t m_lastId = 0;
+  std::int32_t m_droppedLines = 0;
+};
+
+#endif
