@@ -70,7 +70,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // The signals are taken by sigwait below, not by whichever thread they hit.
+  // The signals are taken by sigwait below, not by whichever thread they hit; a shell starts
+  // background jobs with SIGINT ignored, which would discard it.
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "tester-sim: serving %s (set SERANTO_W32_COM1=%s); Ctrl+C ends\n",
                link.c_str(), link.c_str());
-  int signal = 0;
-  sigwait(&signals, &signal);
+  int taken = 0;
+  sigwait(&signals, &taken);
   return 0;
 }

@@ -83,7 +83,6 @@ class Tester {
   int busyLeft_ = 0;
   int notReadyLeft_ = 0;
   bool error_ = false;
-  bool measuring_ = false;
   int point_ = 0;
   int restReads_ = 0;
 
