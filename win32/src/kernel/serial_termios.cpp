@@ -60,7 +60,10 @@ void MakeRaw(termios* t) {
 
 class TermiosDevice : public serial::Device {
  public:
-  TermiosDevice(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  TermiosDevice(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
+    // The counts run since the driver took the port; errors count from this open on.
+    ::ioctl(fd_, TIOCGICOUNT, &counts_);
+  }
   ~TermiosDevice() override { ::close(fd_); }
 
   long Read(BYTE* buffer, DWORD count, int timeoutMs) override {
