@@ -15,6 +15,21 @@ namespace {
 
 constexpr DWORD kSentinel = 0xDEADBEEF;
 
+TEST(SerialNames, OnlyComWithANumberIsAPort) {
+  struct Case {
+    const char* name;
+    int port;
+  };
+  const Case cases[] = {
+      {"COM1", 1}, {"com9", 9},  {"Com10", 10},  {"COM19", 19}, {"COM255", 255},
+      {"COM0", 0}, {"COM01", 0}, {"COM256", 0},  {"COM", 0},    {"COM1:", 0},
+      {"COMX", 0}, {"LPT1", 0},  {"COM1234", 0}, {"CON1", 0},   {"COM-1", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(w32::kernel::SerialPortNumber(c.name), c.port) << c.name;
+  }
+}
+
 TEST_F(SerialPty, OpenErrorsAsWindowsGivesThem) {
   struct Case {
     const char* name;

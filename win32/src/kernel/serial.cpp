@@ -103,9 +103,10 @@ class SerialPort : public KernelObject {
     } else if (firstByte) {
       total = start + std::chrono::milliseconds(t.ReadTotalTimeoutConstant);
     } else if (t.ReadTotalTimeoutMultiplier != 0 || t.ReadTotalTimeoutConstant != 0) {
-      total = start + std::chrono::milliseconds(
-                          static_cast<ULONGLONG>(t.ReadTotalTimeoutMultiplier) * count +
-                          t.ReadTotalTimeoutConstant);
+      // Kept below 2^40 ms (35 years) so that the clock arithmetic cannot overflow.
+      ULONGLONG ms = std::min<ULONGLONG>(
+          static_cast<ULONGLONG>(t.ReadTotalTimeoutMultiplier) * count, 1ULL << 40);
+      total = start + std::chrono::milliseconds(ms + t.ReadTotalTimeoutConstant);
     }
     const bool interval = !atOnce && !firstByte && t.ReadIntervalTimeout != 0;
     std::optional<Clock::time_point> lastByte;
