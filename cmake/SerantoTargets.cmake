@@ -49,8 +49,12 @@ function(seranto_test name folder)
   target_compile_definitions(${name} PRIVATE
     SERANTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SERANTO_INSTALL_DIR="${PROJECT_SOURCE_DIR}/install")
-  # Index names: many table rows print as raw bytes.
-  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # Index names: many table rows print as raw bytes. Suites named *Timing* measure time and
+  # carry the label "timing".
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Timing*"
+                       PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 TEST_FILTER "*Timing*"
+                       PROPERTIES TIMEOUT 120 LABELS timing)
 endfunction()
 
 # seranto_fuzz(<name> SOURCE <file> [DEPS <targets...>] CORPUS <folders or files...>)

@@ -12,4 +12,13 @@ if [ ! -x build/gcc/edition/seranto ]; then
   echo "Built the libraries. The program itself is not there yet."
   exit 0
 fi
-exec build/gcc/edition/seranto "$@"
+# The simulated tester on COM1 for as long as the program runs (tools/README.md).
+link="${TMPDIR:-/tmp}/seranto-tester-sim-$$/COM1"
+build/gcc/tools/tester-sim/tester-sim --link "$link" install/TESTER/DEMO.SIM &
+sim=$!
+trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -rf "$(dirname "$link")"' EXIT
+for _ in $(seq 50); do
+  [ -e "$link" ] && break
+  sleep 0.1
+done
+SERANTO_W32_COM1="$link" build/gcc/edition/seranto "$@"

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 TEST(Win32Types, WidthsMatchWindows) {
   EXPECT_EQ(sizeof(BYTE), 1u);
   EXPECT_EQ(sizeof(WORD), 2u);
@@ -15,6 +17,15 @@ TEST(Win32Types, WidthsMatchWindows) {
   EXPECT_EQ(sizeof(RECT), 16u);
   EXPECT_EQ(sizeof(SYSTEMTIME), 16u);
   EXPECT_EQ(sizeof(FILETIME), 8u);
+  // The comm structures as Windows lays them out: bit fields in one DWORD.
+  EXPECT_EQ(sizeof(DCB), 28u);
+  EXPECT_EQ(offsetof(DCB, wReserved), 12u);
+  EXPECT_EQ(offsetof(DCB, ByteSize), 18u);
+  EXPECT_EQ(offsetof(DCB, XonChar), 21u);
+  EXPECT_EQ(offsetof(DCB, wReserved1), 26u);
+  EXPECT_EQ(sizeof(COMMTIMEOUTS), 20u);
+  EXPECT_EQ(sizeof(COMSTAT), 12u);
+  EXPECT_EQ(offsetof(COMSTAT, cbInQue), 4u);
 }
 
 TEST(Win32Types, WordAndByteMacros) {

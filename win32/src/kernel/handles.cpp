@@ -2,6 +2,7 @@
 #include "kernel/handles.h"
 
 #include "kernel/errors.h"
+#include "kernel/serial.h"
 
 #include <atomic>
 #include <mutex>
@@ -97,6 +98,9 @@ void RegisterDeviceOpener(DeviceOpener opener) {
 
 DeviceOpen OpenDevice(std::string_view name, DWORD access, DWORD share, DWORD disposition,
                       DWORD flags) {
+  // The layer's own devices come first, whoever registers later.
+  static std::once_flag builtIn;
+  std::call_once(builtIn, RegisterSerialPorts);
   std::vector<DeviceOpener> list;
   {
     Openers& openers = TheOpeners();
