@@ -369,7 +369,7 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
   if (to.exists && ::stat(to.posix.c_str(), &toStat) == 0 && toStat.st_dev == fromStat.st_dev &&
       toStat.st_ino == fromStat.st_ino) {
     // The same entry under another case: a rename to the case given.
-    target = ParentOf(to.posix) + "/" + Cp1252ToUtf8(to.lastName);
+    target = JoinPosix(ParentOf(to.posix), Cp1252ToUtf8(to.lastName));
   } else if (to.exists) {
     if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) {
       return Fail(ERROR_ALREADY_EXISTS);

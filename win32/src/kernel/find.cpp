@@ -84,8 +84,7 @@ bool Collect(const ResolvedPath& folder, std::string_view pattern,
         !MatchesPattern(pattern, name)) {
       continue;
     }
-    std::string posix = folder.posix == "/" ? "/" + std::string(posixName)
-                                            : folder.posix + "/" + std::string(posixName);
+    std::string posix = JoinPosix(folder.posix, posixName);
     struct stat st;
     if (stat(posix.c_str(), &st) != 0 && lstat(posix.c_str(), &st) != 0) {
       continue;

@@ -100,10 +100,6 @@ bool StatFolder(const std::string& posix) {
   return stat(posix.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string JoinPosix(const std::string& folder, const std::string& name) {
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
 // The on-disk name in `folder` for the CP1252 component `part`: the exact name when it
 // exists, else the first (in byte order) that equals it without regard to case.
 bool FindComponent(const std::string& folder, const std::string& part, std::string& found) {
@@ -212,6 +208,15 @@ bool ResolvePath(const char* path, ResolvedPath& out, Wildcards wildcards) {
   out.posix = posix;
   out.lastName = parts.empty() ? std::string() : parts.back();
   return TRUE;
+}
+
+std::string JoinPosix(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') {
+    path += '/';
+  }
+  path += name;
+  return path;
 }
 
 DWORD MissingError(const ResolvedPath& path) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace w32::kernel {
 
@@ -30,6 +31,9 @@ bool ResolvePath(const char* path, ResolvedPath& out, Wildcards wildcards = Wild
 // The error for a path that does not exist: ERROR_FILE_NOT_FOUND when only its last
 // component is missing, ERROR_PATH_NOT_FOUND when a folder on the way is.
 DWORD MissingError(const ResolvedPath& path);
+
+// `name` below the POSIX folder `folder` ("/" joins without a doubled slash).
+std::string JoinPosix(const std::string& folder, std::string_view name);
 
 // An absolute POSIX path in Windows form under the drive whose root holds it; empty when no
 // drive holds it or a component has no CP1252 form.
