@@ -46,11 +46,7 @@ std::string SortKey(const char* name) {
   if (view == "..") {
     return std::string(2, '\0');
   }
-  std::string key;
-  for (char c : view) {
-    key += static_cast<char>(UpperCp1252(static_cast<unsigned char>(c)));
-  }
-  return key;
+  return UpperNameCp1252(view);
 }
 
 void Fill(WIN32_FIND_DATAA& data, const std::string& name, const struct stat& st,

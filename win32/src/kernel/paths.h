@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,7 @@ struct ResolvedPath {
   bool isFolder = false;      // ... and that entry is a folder
   bool parentExists = false;  // the folder that holds the last component exists
   bool trailingSeparator = false;
+  struct stat status {};  // of the entry, links followed, as resolving found it; when `exists`
 };
 
 enum class Wildcards { kRefused, kInLastComponent };
