@@ -36,6 +36,10 @@ struct Folder {
   std::unordered_map<std::string, std::vector<std::string>> names;
   std::vector<std::string> paths;  // the POSIX paths that led here
   std::uint64_t used = 0;
+  // The folder's times when last looked at, and whether a change was reported since.
+  struct timespec modified {};
+  struct timespec statusChanged {};
+  bool reported = false;
 };
 
 struct Index {
@@ -150,8 +154,10 @@ void ApplyReports(Index& index) {
       std::string_view name = event->len > 0 ? std::string_view(event->name) : "";
       if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
         AddName(it->second, name);
+        it->second.reported = true;
       } else if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
         RemoveName(it->second, name);
+        it->second.reported = true;
       } else if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED) ||
                  ((event->mask & IN_ATTRIB) && name.empty())) {
         Forget(index, event->wd, !(event->mask & IN_IGNORED));
@@ -183,16 +189,37 @@ bool ReportsEveryChange(int fd) {
   }
 }
 
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Notes the folder's times as `folderStat` has them; no change reported since.
+void LookedAt(Index& index, Folder& folder, const struct stat& folderStat) {
+  folder.modified = folderStat.st_mtim;
+  folder.statusChanged = folderStat.st_ctim;
+  folder.reported = false;
+  folder.used = ++index.clock;
+}
+
 // The index of the folder at `path`, made when missing; null where none can be kept.
 Folder* IndexOf(Index& index, const std::string& path, const struct stat& folderStat) {
   if (auto known = index.watchOfPath.find(path); known != index.watchOfPath.end()) {
     Folder& folder = index.folders.at(known->second);
     if (folder.device == folderStat.st_dev && folder.inode == folderStat.st_ino) {
-      folder.used = ++index.clock;
-      return &folder;
+      // A cross-check on the reports: times that moved with no change reported mean one
+      // that went unreported, and the folder is read again. (Times alone cannot serve: two
+      // changes within one clock tick leave the same times.)
+      bool moved = !SameTime(folder.modified, folderStat.st_mtim) ||
+                   !SameTime(folder.statusChanged, folderStat.st_ctim);
+      if (!moved || folder.reported) {
+        LookedAt(index, folder, folderStat);
+        return &folder;
+      }
+      Forget(index, known->second, true);
+    } else {
+      std::erase(folder.paths, path);  // the path leads to another folder now
+      index.watchOfPath.erase(known);
     }
-    std::erase(folder.paths, path);  // the path leads to another folder now
-    index.watchOfPath.erase(known);
   }
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
@@ -225,7 +252,7 @@ Folder* IndexOf(Index& index, const std::string& path, const struct stat& folder
     close(fd);  // another path to a folder already indexed
   }
   folder.paths.push_back(path);
-  folder.used = ++index.clock;
+  LookedAt(index, folder, st);
   index.watchOfPath[path] = watch;
   if (index.folders.size() > kMaxFolders) {
     auto oldest = std::min_element(
