@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: g++ build, sanitized clang++ builds (address and
-# undefined behaviour; threads), the 32-bit Windows cross build of every library
-# against the real Windows headers, and the win32 conformance cases under Wine.
+# Builds and runs the whole test suite: g++ Release build with the benchmarks, sanitized
+# clang++ builds (address and undefined behaviour; threads), the 32-bit Windows cross build
+# of every library against the real Windows headers, and the win32 conformance cases under
+# Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -10,8 +11,9 @@ jobs=$(nproc)
 root=${SERANTO_BUILD_ROOT:-build}
 export CTEST_OUTPUT_ON_FAILURE=1
 
-echo "== g++ build and tests"
-cmake -S . -B "$root/gcc" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Release, as the benchmarks are measured: the optimiser's warnings show here too.
+echo "== g++ Release build with the benchmarks, and tests"
+cmake -S . -B "$root/gcc" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSERANTO_BENCH=ON \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 cmake --build "$root/gcc" -j "$jobs"
 ctest --test-dir "$root/gcc" -j "$jobs"

@@ -189,16 +189,28 @@ void Run() {
     if (c.Runs()) {
       Windows();
       workerStep = 0;
+      static bool posted = false;
+      posted = false;
+      Of(kB).hook = [](HWND, UINT m, WPARAM, LPARAM) { posted = posted || m == WM_APP + 8; };
       Start(RepaintFromWorker);
-      // Not pumping until the worker is inside UpdateWindow, so the paint cannot be taken from
-      // the queue first; the blocked worker's WM_PAINT then arrives as a sent message.
+      // Not pumping until the worker is about to call UpdateWindow, so that its WM_PAINT
+      // mostly arrives as a sent message. A slow worker may find the owner already taking the
+      // paint from its queue: then UpdateWindow has nothing left to paint, or (when it looked
+      // before the owner's BeginPaint) sends a WM_PAINT with nothing in it. Either way the
+      // paint is done before the worker's message after UpdateWindow.
       while (workerStep == 0) {
         Sleep(1);
       }
       Sleep(50);
-      WaitUntil([] { return workerDone.load(); });
+      // Waits for the worker's message itself: its end flag may be set only after the
+      // message has woken the wait, and then nothing would wake the next one.
+      WaitUntil([] { return posted; });
+      Join();
       Pump();
-      ExpectLog({{kA, WM_PAINT, kSent}, {kA, WM_ERASEBKGND, kSent}, {kB, WM_APP + 8, kPosted}},
+      ExpectLog({{kA, WM_PAINT, 0},
+                 {kA, WM_ERASEBKGND, kSent},
+                 {kA, WM_PAINT, kSent | kOptional},
+                 {kB, WM_APP + 8, kPosted}},
                 kWatched);
       DestroyAll();
     }

@@ -100,7 +100,7 @@ class ListFile : public ::testing::Test {
 
 TEST_F(ListFile, SavesAndLoadsByteForByte) {
   for (int i = 0; i < 8; ++i) {
-    m_list.Header().SetLineText(("H" + std::to_string(i + 1)).c_str(), i);
+    m_list.Header().SetLineText(std::string("H").append(std::to_string(i + 1)).c_str(), i);
   }
   AddEntry(m_list, 0, 1, "A", "");
   AddEntry(m_list, 2, 5, "Bb", "c");

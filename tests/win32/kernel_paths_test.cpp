@@ -3,7 +3,13 @@
 
 #include "win32/src/kernel/paths.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -182,6 +188,110 @@ TEST_F(KernelTree, CurrentFolderRefusesWhatIsNoFolder) {
     EXPECT_EQ(GetLastError(), c.error) << c.path;
     GetCurrentDirectoryA(sizeof buffer, buffer);
     EXPECT_STREQ(buffer, "T:\\") << c.path;
+  }
+}
+
+// Names changed behind the layer's back, by this process's own POSIX calls or by another
+// process, must be seen by the next lookup, however quickly they follow one another (two
+// changes within one timestamp tick leave the folder's times as they were after the first).
+class ChangedBehindTheLayer : public KernelTree {
+ protected:
+  // The entry a path resolves to, below the root, or "<missing>".
+  std::string Found(const char* path) {
+    ResolvedPath resolved;
+    if (!ResolvePath(path, resolved) || !resolved.exists) {
+      return "<missing>";
+    }
+    return resolved.posix.substr(root_.size());
+  }
+
+  void Move(const std::string& from, const std::string& to) {
+    ASSERT_EQ(rename((root_ + from).c_str(), (root_ + to).c_str()), 0) << from;
+  }
+
+  void Shell(const std::string& command) {
+    std::string line = "cd '" + root_ + "' && " + command;
+    const char* argv[] = {"sh", "-c", line.c_str(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawnp(&child, "sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0) << command;
+  }
+};
+
+TEST_F(ChangedBehindTheLayer, EachChangeIsSeenByTheNextLookup) {
+  struct Step {
+    std::function<void()> change;
+    const char* path;
+    const char* found;
+  };
+  const Step steps[] = {
+      {nullptr, "T:\\korvat\\txt\\de\\new.txt", "<missing>"},
+      {[this] { Write("KORVAT/TXT/DE/NEW.TXT", "n"); }, "T:\\korvat\\txt\\de\\new.txt",
+       "/KORVAT/TXT/DE/NEW.TXT"},
+      // A second case variant: the first in byte order wins, the exact one above all.
+      {[this] { Write("KORVAT/TXT/DE/New.Txt", "n"); }, "T:\\korvat\\txt\\de\\new.txt",
+       "/KORVAT/TXT/DE/NEW.TXT"},
+      {nullptr, "T:\\korvat\\txt\\de\\New.Txt", "/KORVAT/TXT/DE/New.Txt"},
+      {[this] { unlink((root_ + "/KORVAT/TXT/DE/NEW.TXT").c_str()); },
+       "T:\\korvat\\txt\\de\\new.txt", "/KORVAT/TXT/DE/New.Txt"},
+      {[this] { Move("/KORVAT/TXT/DE/New.Txt", "/KORVAT/TXT/DE/nEW.tXT"); },
+       "T:\\korvat\\txt\\de\\NEW.TXT", "/KORVAT/TXT/DE/nEW.tXT"},
+      {[this] { Move("/KORVAT/TXT/DE/nEW.tXT", "/KORVAT/nEW.tXT"); },
+       "T:\\korvat\\txt\\de\\NEW.TXT", "<missing>"},
+      // Changed by another process.
+      {[this] { Shell("touch KORVAT/TXT/DE/Other.Txt"); }, "T:\\korvat\\txt\\de\\other.txt",
+       "/KORVAT/TXT/DE/Other.Txt"},
+      {[this] { Shell("mv KORVAT/TXT/DE/Other.Txt KORVAT/TXT/DE/OTHER.txt"); },
+       "T:\\korvat\\txt\\de\\other.txt", "/KORVAT/TXT/DE/OTHER.txt"},
+      // A folder moved away and another put in its place.
+      {[this] {
+         Move("/KORVAT/TXT/DE", "/KORVAT/TXT/OLD");
+         Write("KORVAT/TXT/DE/sys.TSY", "new");
+       },
+       "T:\\korvat\\txt\\de\\sys.tsy", "/KORVAT/TXT/DE/sys.TSY"},
+      {nullptr, "T:\\korvat\\txt\\old\\sys.tsy", "/KORVAT/TXT/OLD/SYS.tsy"},
+      {[this] { std::filesystem::remove_all(root_ + "/KORVAT/TXT/DE"); },
+       "T:\\korvat\\txt\\de\\sys.tsy", "<missing>"},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    if (steps[i].change) {
+      steps[i].change();
+    }
+    EXPECT_EQ(Found(steps[i].path), steps[i].found) << "step " << i;
+  }
+}
+
+TEST_F(ChangedBehindTheLayer, RenamesInQuickSuccessionAreAllSeen) {
+  Write("KORVAT/n0", "x");
+  for (int i = 1; i <= 200; ++i) {
+    std::string from = "/KORVAT/" + std::string(i % 2 ? "n" : "N") + std::to_string(i - 1);
+    std::string to = "/KORVAT/" + std::string(i % 2 ? "N" : "n") + std::to_string(i);
+    Move(from, to);
+    std::string lower = "T:\\korvat\\n" + std::to_string(i);
+    ASSERT_EQ(Found(lower.c_str()), to) << i;
+    std::string before = "T:\\korvat\\n" + std::to_string(i - 1);
+    ASSERT_EQ(Found(before.c_str()), "<missing>") << i;
+  }
+}
+
+TEST_F(ChangedBehindTheLayer, ManyFoldersAndLinkedPathsStayCurrent) {
+  // More folders than are kept indexed, and one folder reached through a link as well.
+  for (int i = 0; i < 100; ++i) {
+    Write("MANY/D" + std::to_string(i) + "/F", "x");
+  }
+  ASSERT_EQ(symlink((root_ + "/MANY/D0").c_str(), (root_ + "/LINK").c_str()), 0);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 100; ++i) {
+      std::string name = round == 0 ? "F" : "G";
+      std::string path = "T:\\many\\d" + std::to_string(i) + "\\" + (round == 0 ? "f" : "g");
+      ASSERT_EQ(Found(path.c_str()), "/MANY/D" + std::to_string(i) + "/" + name) << path;
+      Move("/MANY/D" + std::to_string(i) + "/" + name,
+           "/MANY/D" + std::to_string(i) + "/" + (round == 0 ? "G" : "H"));
+    }
+    EXPECT_EQ(Found("T:\\link\\h"), round == 0 ? "<missing>" : "/LINK/H");
+    EXPECT_EQ(Found("T:\\link\\g"), round == 0 ? "/LINK/G" : "<missing>");
   }
 }
 

@@ -15,6 +15,7 @@
 
 namespace {
 
+using ::testing::AnyOf;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using userlog::Child;
@@ -281,10 +282,11 @@ TEST_F(UserThreads, SendFromAnotherThreadRunsOnTheWindowsThread) {
 }
 
 TEST_F(UserThreads, RepaintFromAWorkerIsPaintedByTheOwner) {
-  std::thread::id paintedOn;
+  const std::thread::id owner = std::this_thread::get_id();
+  std::atomic<bool> paintedElsewhere{false};
   userlog::OnMessage("pane", [&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
-    if (m == WM_PAINT)
-      paintedOn = std::this_thread::get_id();
+    if (m == WM_PAINT && std::this_thread::get_id() != owner)
+      paintedElsewhere = true;
     return false;
   });
   std::thread worker([this] {
@@ -299,9 +301,17 @@ TEST_F(UserThreads, RepaintFromAWorkerIsPaintedByTheOwner) {
       break;
   }
   worker.join();
-  EXPECT_THAT(Take(), ElementsAre("pane WM_PAINT sent", "pane WM_ERASEBKGND sent",
-                                  "pane WM_APP+9 0 posted"));
-  EXPECT_EQ(paintedOn, std::this_thread::get_id());
+  // Mostly the worker's UpdateWindow sends the paint. The owner's loop may take it from its
+  // queue first, as on Windows: then UpdateWindow finds nothing left to paint, or, when it
+  // looked before the owner's BeginPaint, sends a WM_PAINT that finds nothing to paint.
+  EXPECT_THAT(
+      Take(),
+      AnyOf(
+          ElementsAre("pane WM_PAINT sent", "pane WM_ERASEBKGND sent", "pane WM_APP+9 0 posted"),
+          ElementsAre("pane WM_PAINT posted", "pane WM_ERASEBKGND sent", "pane WM_APP+9 0 posted"),
+          ElementsAre("pane WM_PAINT posted", "pane WM_ERASEBKGND sent", "pane WM_PAINT sent",
+                      "pane WM_APP+9 0 posted")));
+  EXPECT_FALSE(paintedElsewhere);
 }
 
 TEST_F(UserThreads, ManyPostersLoseNothing) {

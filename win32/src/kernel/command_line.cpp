@@ -78,9 +78,13 @@ std::string Build(const std::vector<std::string>& argv) {
       }
     }
   }
-  std::string text = "\"" + windows + "\"";
+  // Appended piece by piece: g++ 12 sees a false overlap in "literal" + std::string.
+  std::string text = "\"";
+  text += windows;
+  text += '"';
   for (std::size_t i = 1; i < argv.size(); ++i) {
-    text += " " + QuoteArgument(AsCp1252(argv[i]));
+    text += ' ';
+    text += QuoteArgument(AsCp1252(argv[i]));
   }
   return text;
 }

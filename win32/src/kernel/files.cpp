@@ -81,11 +81,7 @@ bool SharingAllowsLocked(const struct stat& st, DWORD access, DWORD share) {
 }
 
 // Whether every open of the file allows it to be deleted or renamed.
-bool DeleteAllowed(const std::string& posix) {
-  struct stat st;
-  if (stat(posix.c_str(), &st) != 0) {
-    return true;
-  }
+bool DeleteAllowed(const struct stat& st) {
   ShareTable& table = Shares();
   std::lock_guard lock(table.mutex);
   for (const OpenFile& open : table.files) {
@@ -211,9 +207,7 @@ class FileObject : public KernelObject {
 };
 
 bool IsReadOnly(const ResolvedPath& path) {
-  struct stat st;
-  return stat(path.posix.c_str(), &st) == 0 &&
-         (AttributesOf(st, path.posix) & FILE_ATTRIBUTE_READONLY);
+  return path.exists && (AttributesOf(path.status, path.posix) & FILE_ATTRIBUTE_READONLY);
 }
 
 // Resolves a path that must name an existing entry; a trailing separator demands a folder.
@@ -345,7 +339,7 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
   if (path.isFolder || IsReadOnly(path)) {
     return Fail(ERROR_ACCESS_DENIED);
   }
-  if (!DeleteAllowed(path.posix)) {
+  if (!DeleteAllowed(path.status)) {
     return Fail(ERROR_SHARING_VIOLATION);
   }
   return ::unlink(path.posix.c_str()) == 0 ? TRUE : FailFromErrno();
@@ -360,25 +354,20 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
   if (!to.exists && !to.parentExists) {
     return Fail(ERROR_PATH_NOT_FOUND);
   }
-  struct stat fromStat;
-  struct stat toStat;
-  if (::stat(from.posix.c_str(), &fromStat) != 0) {
-    return FailFromErrno();
-  }
   std::string target = to.posix;
-  if (to.exists && ::stat(to.posix.c_str(), &toStat) == 0 && toStat.st_dev == fromStat.st_dev &&
-      toStat.st_ino == fromStat.st_ino) {
+  if (to.exists && to.status.st_dev == from.status.st_dev &&
+      to.status.st_ino == from.status.st_ino) {
     // The same entry under another case: a rename to the case given.
-    target = ParentOf(to.posix) + "/" + Cp1252ToUtf8(to.lastName);
+    target = JoinPosix(ParentOf(to.posix), Cp1252ToUtf8(to.lastName));
   } else if (to.exists) {
     if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) {
       return Fail(ERROR_ALREADY_EXISTS);
     }
-    if (to.isFolder || from.isFolder || IsReadOnly(to) || !DeleteAllowed(to.posix)) {
+    if (to.isFolder || from.isFolder || IsReadOnly(to) || !DeleteAllowed(to.status)) {
       return Fail(ERROR_ACCESS_DENIED);
     }
   }
-  if (!DeleteAllowed(from.posix)) {
+  if (!DeleteAllowed(from.status)) {
     return Fail(ERROR_SHARING_VIOLATION);
   }
   // Without replace, the rename itself must refuse a target that appeared since the check.
@@ -403,15 +392,10 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
 
 extern "C" DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
   ResolvedPath path;
-  struct stat st;
   if (!ResolveExisting(lpFileName, path)) {
     return INVALID_FILE_ATTRIBUTES;
   }
-  if (::stat(path.posix.c_str(), &st) != 0) {
-    FailFromErrno();
-    return INVALID_FILE_ATTRIBUTES;
-  }
-  return AttributesOf(st, path.posix);
+  return AttributesOf(path.status, path.posix);
 }
 
 extern "C" BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {

@@ -46,11 +46,7 @@ std::string SortKey(const char* name) {
   if (view == "..") {
     return std::string(2, '\0');
   }
-  std::string key;
-  for (char c : view) {
-    key += static_cast<char>(UpperCp1252(static_cast<unsigned char>(c)));
-  }
-  return key;
+  return UpperNameCp1252(view);
 }
 
 void Fill(WIN32_FIND_DATAA& data, const std::string& name, const struct stat& st,
@@ -84,8 +80,7 @@ bool Collect(const ResolvedPath& folder, std::string_view pattern,
         !MatchesPattern(pattern, name)) {
       continue;
     }
-    std::string posix = folder.posix == "/" ? "/" + std::string(posixName)
-                                            : folder.posix + "/" + std::string(posixName);
+    std::string posix = JoinPosix(folder.posix, posixName);
     struct stat st;
     if (stat(posix.c_str(), &st) != 0 && lstat(posix.c_str(), &st) != 0) {
       continue;

@@ -98,6 +98,14 @@ unsigned char UpperCp1252(unsigned char byte) {
   }
 }
 
+std::string UpperNameCp1252(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    c = static_cast<char>(UpperCp1252(static_cast<unsigned char>(c)));
+  }
+  return upper;
+}
+
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
     return false;

@@ -19,6 +19,9 @@ bool Utf8ToCp1252(std::string_view utf8, std::string& out);
 // ligature, and y with diaeresis).
 unsigned char UpperCp1252(unsigned char byte);
 
+// A CP1252 name in upper case: two names are equal without regard to case when these are.
+std::string UpperNameCp1252(std::string_view name);
+
 // Whether two CP1252 names are equal without regard to case.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 

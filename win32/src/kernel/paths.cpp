@@ -3,10 +3,10 @@
 #include "kernel/paths.h"
 
 #include "kernel/errors.h"
+#include "kernel/folder_index.h"
 #include "kernel/names.h"
 #include "kernel/settings.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,45 +95,6 @@ bool ValidComponent(const std::string& part, bool wildcardsAllowed) {
   return true;
 }
 
-bool StatFolder(const std::string& posix) {
-  struct stat st;
-  return stat(posix.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string JoinPosix(const std::string& folder, const std::string& name) {
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
-// The on-disk name in `folder` for the CP1252 component `part`: the exact name when it
-// exists, else the first (in byte order) that equals it without regard to case.
-bool FindComponent(const std::string& folder, const std::string& part, std::string& found) {
-  std::string exact = Cp1252ToUtf8(part);
-  struct stat st;
-  if (lstat(JoinPosix(folder, exact).c_str(), &st) == 0) {
-    found = exact;
-    return true;
-  }
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) {
-    return false;
-  }
-  bool any = false;
-  std::string asCp1252;
-  while (dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || !Utf8ToCp1252(name, asCp1252) ||
-        !SameNameIgnoringCase(asCp1252, part)) {
-      continue;
-    }
-    if (!any || name < found) {
-      found = std::string(name);
-      any = true;
-    }
-  }
-  closedir(dir);
-  return any;
-}
-
 }  // namespace
 
 bool ResolvePath(const char* path, ResolvedPath& out, Wildcards wildcards) {
@@ -189,22 +150,58 @@ bool ResolvePath(const char* path, ResolvedPath& out, Wildcards wildcards) {
     return Fail(ERROR_FILENAME_EXCED_RANGE);
   }
 
+  // A program names a file the same way each time, so the path as given is tried whole, then
+  // its folder; only where both are missing is each component found on its own: the exact
+  // name first, the folder's index for a name in another case (or none).
   std::string posix = DriveRoot(drive);
-  bool folderSoFar = StatFolder(posix);
-  std::size_t resolved = 0;
-  while (resolved < parts.size() && folderSoFar) {
-    std::string found;
-    if (!FindComponent(posix, parts[resolved], found)) {
-      break;
-    }
-    posix = JoinPosix(posix, found);
-    ++resolved;
-    folderSoFar = StatFolder(posix);
+  std::string exact = posix;
+  std::size_t folderLength = exact.size();
+  for (const std::string& part : parts) {
+    folderLength = exact.size();
+    exact = JoinPosix(exact, Cp1252ToUtf8(part));
   }
+  std::size_t resolved = 0;
   struct stat st;
+  bool entryExists = false;
+  bool exactMissing = false;  // the next component's exact name is known to be missing
+  if (!parts.empty() && stat(exact.c_str(), &st) == 0) {
+    posix = std::move(exact);
+    resolved = parts.size();
+    entryExists = true;
+  } else if (parts.size() >= 2 && stat(exact.substr(0, folderLength).c_str(), &st) == 0 &&
+             S_ISDIR(st.st_mode)) {
+    posix = exact.substr(0, folderLength);
+    resolved = parts.size() - 1;
+    entryExists = true;
+    exactMissing = true;
+  } else {
+    entryExists = stat(posix.c_str(), &st) == 0;
+  }
+  bool folderSoFar = entryExists && S_ISDIR(st.st_mode);
+  while (resolved < parts.size() && folderSoFar) {
+    struct stat folderStat = st;
+    std::string name = Cp1252ToUtf8(parts[resolved]);
+    std::string next = JoinPosix(posix, name);
+    entryExists = !exactMissing && stat(next.c_str(), &st) == 0;
+    exactMissing = false;
+    if (!entryExists) {
+      std::string found;
+      if (!FindNameIgnoringCase(posix, folderStat, parts[resolved], name, found)) {
+        break;
+      }
+      next = JoinPosix(posix, found);
+      entryExists = stat(next.c_str(), &st) == 0;  // false for a dangling link
+    }
+    posix = std::move(next);
+    ++resolved;
+    folderSoFar = entryExists && S_ISDIR(st.st_mode);
+  }
   bool all = resolved == parts.size();
-  out.exists = all && (folderSoFar || stat(posix.c_str(), &st) == 0);
+  out.exists = all && entryExists;
   out.isFolder = out.exists && folderSoFar;
+  if (out.exists) {
+    out.status = st;
+  }
   out.parentExists = !parts.empty() && (all || (resolved + 1 == parts.size() && folderSoFar));
   for (std::size_t i = resolved; i < parts.size(); ++i) {
     posix = JoinPosix(posix, Cp1252ToUtf8(parts[i]));
@@ -212,6 +209,15 @@ bool ResolvePath(const char* path, ResolvedPath& out, Wildcards wildcards) {
   out.posix = posix;
   out.lastName = parts.empty() ? std::string() : parts.back();
   return TRUE;
+}
+
+std::string JoinPosix(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') {
+    path += '/';
+  }
+  path += name;
+  return path;
 }
 
 DWORD MissingError(const ResolvedPath& path) {

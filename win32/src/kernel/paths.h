@@ -6,7 +6,10 @@
 
 #include <windows.h>
 
+#include <sys/stat.h>
+
 #include <string>
+#include <string_view>
 
 namespace w32::kernel {
 
@@ -18,6 +21,7 @@ struct ResolvedPath {
   bool isFolder = false;      // ... and that entry is a folder
   bool parentExists = false;  // the folder that holds the last component exists
   bool trailingSeparator = false;
+  struct stat status {};  // of the entry, links followed, as resolving found it; when `exists`
 };
 
 enum class Wildcards { kRefused, kInLastComponent };
@@ -30,6 +34,9 @@ bool ResolvePath(const char* path, ResolvedPath& out, Wildcards wildcards = Wild
 // The error for a path that does not exist: ERROR_FILE_NOT_FOUND when only its last
 // component is missing, ERROR_PATH_NOT_FOUND when a folder on the way is.
 DWORD MissingError(const ResolvedPath& path);
+
+// `name` below the POSIX folder `folder` ("/" joins without a doubled slash).
+std::string JoinPosix(const std::string& folder, std::string_view name);
 
 // An absolute POSIX path in Windows form under the drive whose root holds it; empty when no
 // drive holds it or a component has no CP1252 form.

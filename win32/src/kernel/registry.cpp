@@ -134,7 +134,8 @@ extern "C" LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSA
     return ERROR_INVALID_HANDLE;
   }
   if (lpSubKey != nullptr && NormalKey(lpSubKey).size() > 0) {
-    path += "\\" + NormalKey(lpSubKey);
+    path += '\\';
+    path += NormalKey(lpSubKey);
   }
   bool exists = false;
   std::map<std::string, std::string> values;

@@ -145,7 +145,12 @@ bool OpenOutput(PrintJob& job) {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const std::string base = folder + "/" + SafeFileStem(job.title) + "-" + stamp;
   for (int n = 1; n < 1000; ++n) {
-    job.path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".pdf";
+    job.path = base;
+    if (n > 1) {
+      job.path += '-';
+      job.path += std::to_string(n);
+    }
+    job.path += ".pdf";
     job.fd = open(job.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (job.fd >= 0 || errno != EEXIST) {
       break;
