@@ -50,7 +50,9 @@ void Numbered(Kel_PZO& table, std::initializer_list<std::int32_t> numbers) {
     auto* row = dynamic_cast<Kel_PZE*>(table.AppendNew());
     ASSERT_NE(row, nullptr);
     row->SetNumber(n);
-    row->SetNameText(("R" + std::to_string(n)).c_str());
+    std::string name = "R";  // appended, as g++ 12 -O3 misreads "R" + string as overlapping
+    name += std::to_string(n);
+    row->SetNameText(name.c_str());
   }
 }
 
