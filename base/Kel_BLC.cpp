@@ -104,7 +104,12 @@ bool Kel_BLC::Resize(std::int32_t n) {
 bool Kel_BLC::Reserve(std::int32_t n) {
   if (n < m_cap - m_pos)
     return true;
-  return Resize(Clamp32(static_cast<std::int64_t>(m_pos) + n + 1));
+  // Growing by half at least keeps a run of appends linear.
+  const std::int64_t needed = static_cast<std::int64_t>(m_pos) + n + 1;
+  const std::int64_t grown = static_cast<std::int64_t>(m_cap) + m_cap / 2;
+  if (grown > needed && Resize(Clamp32(grown)))
+    return true;
+  return Resize(Clamp32(needed));
 }
 
 bool Kel_BLC::AllocFilled(std::int32_t n, unsigned char c) {

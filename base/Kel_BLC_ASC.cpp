@@ -7,6 +7,9 @@
 #include "base/Kel_FILE.h"
 #include "base/Kel_KOPF.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr BYTE kTab = 0x09;
@@ -37,15 +40,25 @@ bool Kel_BLC_ASC::SaveFile(Kel_FILE* file) {
 }
 
 bool Kel_BLC_ASC::ReadLine(Kel_BLC* target) {
-  if (target == nullptr || !target->Alloc(kLineMax)) {
+  std::int32_t pos = Pos();
+  const bool ended = ReadLineFrom(Data(), Length(), pos, target);
+  SetPos(pos);
+  return ended;
+}
+
+bool Kel_BLC_ASC::ReadLineFrom(const BYTE* in, std::int32_t length, std::int32_t& pos,
+                               Kel_BLC* target) {
+  if (target == nullptr) {
+    return false;
+  }
+  // A target that already holds a line's room keeps its buffer: a loop over the lines of a
+  // file then allocates once.
+  if ((target->Data() == nullptr || target->Capacity() <= kLineMax) && !target->Alloc(kLineMax)) {
     return false;
   }
   BYTE* out = target->Data();
   // The line stays within kLineMax bytes so that its terminator still fits.
   const std::int32_t limit = target->Capacity() - 1 < kLineMax ? target->Capacity() - 1 : kLineMax;
-  const BYTE* in = Data();
-  const std::int32_t length = Length();
-  std::int32_t pos = Pos();
   std::int32_t k = 0;
   bool ended = false;
   while (pos < length) {
@@ -68,7 +81,6 @@ bool Kel_BLC_ASC::ReadLine(Kel_BLC* target) {
       out[k++] = c;
     }
   }
-  SetPos(pos);
   target->SetLen(k);
   target->SetPos(0);
   target->Terminate(0);
@@ -160,31 +172,35 @@ bool Kel_BLC_ASC::ReadByteLines(Kel_BLC* target) {
 }
 
 bool Kel_BLC_ASC::AppendLine(const Kel_BLC* other) {
-  Reserve(2);
-  if (other != nullptr && other->Length() > 0) {
-    const BYTE* from = other->Data();
-    std::int32_t n = 0;
-    while (n < other->Length() && from[n] != 0) {
-      ++n;
-    }
-    if (Reserve(n + 2)) {
-      const std::int32_t pos = Pos();
-      const std::int32_t room = Capacity() - 1 - pos;
-      const std::int32_t count = n < room ? n : room;
-      BYTE* to = Data();
-      for (std::int32_t i = 0; i < count; ++i) {
-        to[pos + i] = from[i];
-      }
-      SetLen(pos + count);
-      SetPos(pos + count);
-    }
+  if (other == nullptr || other->Length() <= 0) {
+    return AppendLineBytes(nullptr, 0);
   }
-  return AppendCRLF();
+  const void* zero = std::memchr(other->Data(), 0, static_cast<std::size_t>(other->Length()));
+  const std::int32_t n =
+      zero != nullptr ? static_cast<std::int32_t>(static_cast<const BYTE*>(zero) - other->Data())
+                      : other->Length();
+  return AppendLineBytes(other->Data(), n);
 }
 
 bool Kel_BLC_ASC::AppendLineText(const char* text) {
-  Kel_BLC_STR line(text != nullptr ? text : "");
-  return AppendLine(&line);
+  const std::size_t n = text != nullptr ? std::strlen(text) : 0;
+  if (n > static_cast<std::size_t>(INT32_MAX - 4)) {
+    return false;
+  }
+  return AppendLineBytes(reinterpret_cast<const BYTE*>(text), static_cast<std::int32_t>(n));
+}
+
+bool Kel_BLC_ASC::AppendLineBytes(const BYTE* from, std::int32_t n) {
+  Reserve(2);
+  if (n > 0 && Reserve(n + 2)) {
+    const std::int32_t pos = Pos();
+    const std::int32_t room = Capacity() - 1 - pos;
+    const std::int32_t count = n < room ? n : room;
+    std::memcpy(Data() + pos, from, static_cast<std::size_t>(count));
+    SetLen(pos + count);
+    SetPos(pos + count);
+  }
+  return AppendCRLF();
 }
 
 bool Kel_BLC_ASC::AppendCRLF() {
