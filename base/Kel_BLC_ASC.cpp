@@ -18,6 +18,26 @@ constexpr BYTE kCr = 0x0D;
 // Tabs become this byte; bytes below it are dropped.
 constexpr BYTE kTabFill = 0x14;
 
+// The end of the run of bytes from `from` (before `stop`) that a line takes as they stand,
+// eight at a time: a word holds a byte below kTabFill exactly when this test flags one.
+std::int32_t PlainRun(const BYTE* in, std::int32_t from, std::int32_t stop) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::int32_t at = from;
+  while (stop - at >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, in + at, sizeof word);
+    if (((word - kOnes * kTabFill) & ~word & kHigh) != 0) {
+      break;
+    }
+    at += 8;
+  }
+  while (at < stop && in[at] >= kTabFill) {
+    ++at;
+  }
+  return at;
+}
+
 }  // namespace
 
 Kel_BLC_ASC::Kel_BLC_ASC() = default;
@@ -62,6 +82,16 @@ bool Kel_BLC_ASC::ReadLineFrom(const BYTE* in, std::int32_t length, std::int32_t
   std::int32_t k = 0;
   bool ended = false;
   while (pos < length) {
+    // Every byte the reader treats apart lies below kTabFill: runs of the others are copied
+    // as they stand, and dropped once the line is full.
+    const std::int32_t room = limit - k;
+    const std::int32_t upto = PlainRun(in, pos, length - pos < room ? length : pos + room);
+    std::memcpy(out + k, in + pos, static_cast<std::size_t>(upto - pos));
+    k += upto - pos;
+    pos = PlainRun(in, upto, length);
+    if (pos >= length) {
+      break;
+    }
     const BYTE c = in[pos++];
     if (c == kTab) {
       if (k < limit) {
@@ -77,8 +107,6 @@ bool Kel_BLC_ASC::ReadLineFrom(const BYTE* in, std::int32_t length, std::int32_t
       }
       ended = true;
       break;
-    } else if (c >= kTabFill && k < limit) {
-      out[k++] = c;
     }
   }
   target->SetLen(k);
@@ -191,14 +219,26 @@ bool Kel_BLC_ASC::AppendLineText(const char* text) {
 }
 
 bool Kel_BLC_ASC::AppendLineBytes(const BYTE* from, std::int32_t n) {
-  Reserve(2);
-  if (n > 0 && Reserve(n + 2)) {
-    const std::int32_t pos = Pos();
-    const std::int32_t room = Capacity() - 1 - pos;
+  // The line and its CR LF must land below the last byte.
+  if (m_buf == nullptr || n + 2 >= m_cap - m_pos) {
+    Reserve(2);
+    if (n > 0 && !Reserve(n + 2)) {
+      n = 0;
+    }
+  }
+  if (n > 0) {
+    const std::int32_t room = m_cap - 1 - m_pos;
     const std::int32_t count = n < room ? n : room;
-    std::memcpy(Data() + pos, from, static_cast<std::size_t>(count));
-    SetLen(pos + count);
-    SetPos(pos + count);
+    std::memcpy(m_buf + m_pos, from, static_cast<std::size_t>(count));
+    m_pos += count;
+    m_len = m_pos;
+  }
+  if (m_buf != nullptr && m_pos + 2 < m_cap) {
+    m_buf[m_pos] = kCr;
+    m_buf[m_pos + 1] = kLf;
+    m_pos += 2;
+    m_len = m_pos;
+    return true;
   }
   return AppendCRLF();
 }
