@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (Kel_PWD::IsHashed(stored.data(), stored.size())) {
     const std::size_t prefix = std::strlen(Kel_PWD::kPrefix);
     Expect(stored.compare(0, prefix, Kel_PWD::kPrefix) == 0);
-    const unsigned long count = std::stoul(stored.substr(prefix, stored.find('$', prefix) - prefix));
+    const unsigned long count =
+        std::stoul(stored.substr(prefix, stored.find('$', prefix) - prefix));
     Expect(count >= Kel_PWD::kMinIterations && count <= Kel_PWD::kMaxIterations);
     return 0;
   }
