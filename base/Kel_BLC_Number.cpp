@@ -225,7 +225,8 @@ void CutWithGuard(const Decimal& v, int guardPow, int cutPow, double a, int shif
   if (!std::isfinite(a) || !(a > 0)) {
     return;
   }
-  if (!std::isfinite(ReadBack(out, shift))) {
+  // Only texts of the top binade can read back beyond the largest double.
+  if (a > std::numeric_limits<double>::max() / 2 && !std::isfinite(ReadBack(out, shift))) {
     GuardCut(v, cutPow - 1, 0, cutPow, out);
     return;
   }

@@ -195,10 +195,14 @@ bool Kel_FILE::AddFolder(const Kel_BLC* block) {
   if (block == nullptr) {
     return false;
   }
+  // Unlike a full path, a folder that already ends in a backslash gets another one.
+  std::string folder = Kel_BLC_String(m_folder);
   const std::string_view sub = BlockView(*block);
-  if (!sub.empty()) {
-    Put(m_folder, Kel_JoinPath(BlockView(m_folder), sub));
+  if (!sub.empty() && !folder.empty()) {
+    folder += '\\';
   }
+  folder += sub;
+  Put(m_folder, folder);
   return true;
 }
 
