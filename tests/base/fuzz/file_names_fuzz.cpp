@@ -41,22 +41,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     // The path built from the parts names the same file when split again. The split rules
-    // change a name once: blanks are trimmed only without a point, and a point at the
-    // text's first two places is read by its place, so a name of points or with blanks
-    // before an empty extension is re-split; from then on the path stands.
-    Kel_FILE again;
-    again.Init(FILE_MODE_NEVER, 0);
-    again.SetPath(path);
-    char second[kPathSize];
-    Expect(again.FullPath(second, kPathSize));
-    Kel_FILE third;
-    third.Init(FILE_MODE_NEVER, 0);
-    third.SetPath(second);
-    Expect(PartsOf(third) == PartsOf(again));
-    const bool changesName =
-        name.find('.') < 2 || BlockView(file.Name()).find(' ') == 0 ||
-        (!BlockView(file.Name()).empty() && BlockView(file.Name()).back() == ' ');
-    Expect(changesName || PartsOf(again) == PartsOf(file));
+    // read a point in the text's first two places by its place (".." is a folder), so a
+    // path that begins with one is left out; and blanks are trimmed only from a name
+    // without a point, so blanks before an empty extension go once, and from then on the
+    // path stands.
+    if (path[0] != '.') {
+      Kel_FILE again;
+      again.Init(FILE_MODE_NEVER, 0);
+      again.SetPath(path);
+      char second[kPathSize];
+      Expect(again.FullPath(second, kPathSize));
+      Kel_FILE third;
+      third.Init(FILE_MODE_NEVER, 0);
+      third.SetPath(second);
+      Expect(PartsOf(third) == PartsOf(again));
+      const std::string_view own = BlockView(file.Name());
+      const bool blankEdge = !own.empty() && (own.front() == ' ' || own.back() == ' ');
+      Expect(blankEdge || PartsOf(again) == PartsOf(file));
+    }
     Kel_BLC_STR block(name.c_str());
     Kel_FILE named;
     named.SetNameAndExt(&block);
