@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The path built from the parts names the same file when split again. The split rules
     // read a point in the text's first two places by its place (".." is a folder), so a
-    // path that begins with one is left out; and blanks are trimmed only from a name
+    // path with one there is left out; and blanks are trimmed only from a name
     // without a point, so blanks before an empty extension go once, and from then on the
     // path stands.
-    if (path[0] != '.') {
+    if (path[0] != '.' && (path[0] == '\0' || path[1] != '.')) {
       Kel_FILE again;
       again.Init(FILE_MODE_NEVER, 0);
       again.SetPath(path);
