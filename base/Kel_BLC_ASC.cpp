@@ -7,6 +7,7 @@
 #include "base/Kel_FILE.h"
 #include "base/Kel_KOPF.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -18,24 +19,36 @@ constexpr BYTE kCr = 0x0D;
 // Tabs become this byte; bytes below it are dropped.
 constexpr BYTE kTabFill = 0x14;
 
-// The end of the run of bytes from `from` (before `stop`) that a line takes as they stand,
-// eight at a time: a word holds a byte below kTabFill exactly when this test flags one.
-std::int32_t PlainRun(const BYTE* in, std::int32_t from, std::int32_t stop) {
+// Copies the run of bytes from in[at] (before `stop`) that a line takes as they stand to
+// out, eight at a time; the count copied. A word holds a byte below kTabFill exactly when
+// the test flags one, and the lowest flagged byte is the first such byte. Without `out`
+// the run is only passed over. out must have room for stop - at bytes.
+std::int32_t PlainRun(const BYTE* in, std::int32_t at, std::int32_t stop, BYTE* out) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  std::int32_t at = from;
+  const std::int32_t from = at;
   while (stop - at >= 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, in + at, sizeof word);
-    if (((word - kOnes * kTabFill) & ~word & kHigh) != 0) {
+    if (out != nullptr) {
+      std::memcpy(out + (at - from), &word, sizeof word);
+    }
+    const std::uint64_t flags = (word - kOnes * kTabFill) & ~word & kHigh;
+    if (flags != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return at - from + std::countr_zero(flags) / 8;
+      }
       break;
     }
     at += 8;
   }
   while (at < stop && in[at] >= kTabFill) {
+    if (out != nullptr) {
+      out[at - from] = in[at];
+    }
     ++at;
   }
-  return at;
+  return at - from;
 }
 
 }  // namespace
@@ -85,10 +98,11 @@ bool Kel_BLC_ASC::ReadLineFrom(const BYTE* in, std::int32_t length, std::int32_t
     // Every byte the reader treats apart lies below kTabFill: runs of the others are copied
     // as they stand, and dropped once the line is full.
     const std::int32_t room = limit - k;
-    const std::int32_t upto = PlainRun(in, pos, length - pos < room ? length : pos + room);
-    std::memcpy(out + k, in + pos, static_cast<std::size_t>(upto - pos));
-    k += upto - pos;
-    pos = PlainRun(in, upto, length);
+    const std::int32_t copied =
+        PlainRun(in, pos, length - pos < room ? length : pos + room, out + k);
+    k += copied;
+    pos += copied;
+    pos += PlainRun(in, pos, length, nullptr);
     if (pos >= length) {
       break;
     }

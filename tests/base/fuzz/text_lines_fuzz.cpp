@@ -1,11 +1,43 @@
-// Text lines: any bytes read as lines without fault; the lines read, written again with the
-// line writer, read back as the same lines; a byte dump reads back byte for byte.
+// Text lines: any bytes read as lines without fault and as the plain byte-by-byte rule reads
+// them; the lines read, written again with the line writer, read back as the same lines; a
+// byte dump reads back byte for byte.
 #include "base/Kel_BLC_ASC.h"
 
 #include "base/fuzz/fuzz_input.h"
 
 #include <string>
 #include <vector>
+
+namespace {
+
+// The line rule a byte at a time: tabs fill to the next multiple of 8 with 0x14, bytes
+// below 0x14 are dropped, CR, LF, CR LF and LF CR end a line, at most kLineMax are kept.
+bool PlainReadLine(const std::string& in, std::size_t& pos, std::string& line) {
+  line.clear();
+  const std::size_t limit = kLineMax;
+  while (pos < in.size()) {
+    const unsigned char c = static_cast<unsigned char>(in[pos++]);
+    if (c == '\t') {
+      if (line.size() < limit) {
+        line += '\x14';
+      }
+      while (line.size() % 8 != 0 && line.size() < limit) {
+        line += '\x14';
+      }
+    } else if (c == '\n' || c == '\r') {
+      const char pair = c == '\n' ? '\r' : '\n';
+      if (pos < in.size() && in[pos] == pair) {
+        ++pos;
+      }
+      return true;
+    } else if (c >= 0x14 && line.size() < limit) {
+      line += static_cast<char>(c);
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) {
@@ -16,10 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines;
   Kel_BLC_STR line;
   bool ended = true;
+  const std::string bytes(BlockView(text));
+  std::size_t plainPos = 0;
+  std::string plain;
   while (ended) {
     ended = text.ReadLine(&line);
     Expect(line.Length() <= kLineMax && line.Data()[line.Length()] == 0);
     lines.emplace_back(BlockView(line));
+    Expect(PlainReadLine(bytes, plainPos, plain) == ended && plain == lines.back());
+    Expect(static_cast<std::size_t>(text.Pos()) == plainPos);
   }
 
   Kel_BLC_ASC written;
