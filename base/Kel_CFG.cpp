@@ -33,9 +33,15 @@ class Kel_CFG_TEXTS {
     return it != m_files.end() ? it->second : nullptr;
   }
 
-  void Keep(const std::string& settings, const std::string& key, std::shared_ptr<const File> file) {
+  // Keeps a file read since the program's change count stood at `changes`; one written
+  // meanwhile may have been read half old, and is not kept.
+  void Keep(const std::string& settings, const std::string& key, std::shared_ptr<const File> file,
+            std::uint32_t changes) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     Refresh(settings);
+    if (m_changes != changes) {
+      return;
+    }
     if (m_files.size() >= kMostFiles) {
       m_files.clear();
     }
@@ -177,6 +183,7 @@ bool Kel_CFG::ReadLineOf(Kel_FILE* file, std::int16_t language, std::int16_t n,
   std::string settings;
   std::string key;
   std::shared_ptr<const Kel_CFG_TEXTS::File> found;
+  const std::uint32_t changes = Kel_FILE_ChangeCount();
   if (keep) {
     settings = Kel_BLC_String(m_sys.WorkingFolder());
     for (int g = Kel_CFG_SYS::GROUP_INSTALL; g <= Kel_CFG_SYS::GROUP_TEXT; ++g) {
@@ -210,7 +217,7 @@ bool Kel_CFG::ReadLineOf(Kel_FILE* file, std::int16_t language, std::int16_t n,
     }
     found = read;
     if (keep) {
-      m_texts->Keep(settings, key, found);
+      m_texts->Keep(settings, key, found, changes);
     }
   }
   // Line n needs n - 1 line ends before it.
