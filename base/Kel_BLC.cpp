@@ -104,7 +104,15 @@ bool Kel_BLC::Resize(std::int32_t n) {
 bool Kel_BLC::Reserve(std::int32_t n) {
   if (n < m_cap - m_pos)
     return true;
-  return Resize(Clamp32(static_cast<std::int64_t>(m_pos) + n + 1));
+  return Grow(static_cast<std::int64_t>(m_pos) + n + 1);
+}
+
+bool Kel_BLC::Grow(std::int64_t needed) {
+  // Growing by half at least keeps a run of appends linear.
+  const std::int64_t grown = static_cast<std::int64_t>(m_cap) + m_cap / 2;
+  if (grown > needed && Resize(Clamp32(grown)))
+    return true;
+  return Resize(Clamp32(needed));
 }
 
 bool Kel_BLC::AllocFilled(std::int32_t n, unsigned char c) {
@@ -284,7 +292,7 @@ bool Kel_BLC::PutChars(unsigned char c, std::int32_t n) {
     return false;
   if (n >= m_cap - m_pos) {
     const std::int64_t want = static_cast<std::int64_t>(m_pos > m_len ? m_pos : m_len) + n + 1;
-    Resize(Clamp32(want));
+    Grow(want);
   }
   // The last byte of the buffer stays free for the terminator.
   std::int32_t room = m_cap - 1 - m_pos;
@@ -310,7 +318,7 @@ bool Kel_BLC::PutBytes(const unsigned char* src, std::int32_t n) {
     return false;
   if (n >= m_cap - m_pos) {
     const std::int64_t want = static_cast<std::int64_t>(m_pos > m_len ? m_pos : m_len) + n + 1;
-    Resize(Clamp32(want));
+    Grow(want);
   }
   if (inside)
     src = m_buf + offset;

@@ -198,6 +198,8 @@ class Kel_BLC {
   // Copies n bytes from src to the position, growing as PutChars does; the length grows to
   // the position reached. src may lie inside this block's own buffer.
   bool PutBytes(const unsigned char* src, std::int32_t n);
+  // Resize to at least `needed` bytes, by half the capacity at least.
+  bool Grow(std::int64_t needed);
   // Alloc(n), with room for n content bytes and the terminator also beyond 65534.
   bool AllocFor(std::int32_t n);
   // Width blanks with the other block's first width bytes at their start or end.

@@ -7,6 +7,10 @@
 #include "base/Kel_FILE.h"
 #include "base/Kel_KOPF.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr BYTE kTab = 0x09;
@@ -14,6 +18,38 @@ constexpr BYTE kLf = 0x0A;
 constexpr BYTE kCr = 0x0D;
 // Tabs become this byte; bytes below it are dropped.
 constexpr BYTE kTabFill = 0x14;
+
+// Copies the run of bytes from in[at] (before `stop`) that a line takes as they stand to
+// out, eight at a time; the count copied. A word holds a byte below kTabFill exactly when
+// the test flags one, and the lowest flagged byte is the first such byte. Without `out`
+// the run is only passed over. out must have room for stop - at bytes.
+std::int32_t PlainRun(const BYTE* in, std::int32_t at, std::int32_t stop, BYTE* out) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  const std::int32_t from = at;
+  while (stop - at >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, in + at, sizeof word);
+    if (out != nullptr) {
+      std::memcpy(out + (at - from), &word, sizeof word);
+    }
+    const std::uint64_t flags = (word - kOnes * kTabFill) & ~word & kHigh;
+    if (flags != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return at - from + std::countr_zero(flags) / 8;
+      }
+      break;
+    }
+    at += 8;
+  }
+  while (at < stop && in[at] >= kTabFill) {
+    if (out != nullptr) {
+      out[at - from] = in[at];
+    }
+    ++at;
+  }
+  return at - from;
+}
 
 }  // namespace
 
@@ -37,18 +73,39 @@ bool Kel_BLC_ASC::SaveFile(Kel_FILE* file) {
 }
 
 bool Kel_BLC_ASC::ReadLine(Kel_BLC* target) {
-  if (target == nullptr || !target->Alloc(kLineMax)) {
+  std::int32_t pos = Pos();
+  const bool ended = ReadLineFrom(Data(), Length(), pos, target);
+  SetPos(pos);
+  return ended;
+}
+
+bool Kel_BLC_ASC::ReadLineFrom(const BYTE* in, std::int32_t length, std::int32_t& pos,
+                               Kel_BLC* target) {
+  if (target == nullptr) {
+    return false;
+  }
+  // A target that already holds a line's room keeps its buffer: a loop over the lines of a
+  // file then allocates once.
+  if ((target->Data() == nullptr || target->Capacity() <= kLineMax) && !target->Alloc(kLineMax)) {
     return false;
   }
   BYTE* out = target->Data();
   // The line stays within kLineMax bytes so that its terminator still fits.
   const std::int32_t limit = target->Capacity() - 1 < kLineMax ? target->Capacity() - 1 : kLineMax;
-  const BYTE* in = Data();
-  const std::int32_t length = Length();
-  std::int32_t pos = Pos();
   std::int32_t k = 0;
   bool ended = false;
   while (pos < length) {
+    // Every byte the reader treats apart lies below kTabFill: runs of the others are copied
+    // as they stand, and dropped once the line is full.
+    const std::int32_t room = limit - k;
+    const std::int32_t copied =
+        PlainRun(in, pos, length - pos < room ? length : pos + room, out + k);
+    k += copied;
+    pos += copied;
+    pos += PlainRun(in, pos, length, nullptr);
+    if (pos >= length) {
+      break;
+    }
     const BYTE c = in[pos++];
     if (c == kTab) {
       if (k < limit) {
@@ -64,11 +121,8 @@ bool Kel_BLC_ASC::ReadLine(Kel_BLC* target) {
       }
       ended = true;
       break;
-    } else if (c >= kTabFill && k < limit) {
-      out[k++] = c;
     }
   }
-  SetPos(pos);
   target->SetLen(k);
   target->SetPos(0);
   target->Terminate(0);
@@ -160,31 +214,47 @@ bool Kel_BLC_ASC::ReadByteLines(Kel_BLC* target) {
 }
 
 bool Kel_BLC_ASC::AppendLine(const Kel_BLC* other) {
-  Reserve(2);
-  if (other != nullptr && other->Length() > 0) {
-    const BYTE* from = other->Data();
-    std::int32_t n = 0;
-    while (n < other->Length() && from[n] != 0) {
-      ++n;
-    }
-    if (Reserve(n + 2)) {
-      const std::int32_t pos = Pos();
-      const std::int32_t room = Capacity() - 1 - pos;
-      const std::int32_t count = n < room ? n : room;
-      BYTE* to = Data();
-      for (std::int32_t i = 0; i < count; ++i) {
-        to[pos + i] = from[i];
-      }
-      SetLen(pos + count);
-      SetPos(pos + count);
-    }
+  if (other == nullptr || other->Length() <= 0) {
+    return AppendLineBytes(nullptr, 0);
   }
-  return AppendCRLF();
+  const void* zero = std::memchr(other->Data(), 0, static_cast<std::size_t>(other->Length()));
+  const std::int32_t n =
+      zero != nullptr ? static_cast<std::int32_t>(static_cast<const BYTE*>(zero) - other->Data())
+                      : other->Length();
+  return AppendLineBytes(other->Data(), n);
 }
 
 bool Kel_BLC_ASC::AppendLineText(const char* text) {
-  Kel_BLC_STR line(text != nullptr ? text : "");
-  return AppendLine(&line);
+  const std::size_t n = text != nullptr ? std::strlen(text) : 0;
+  if (n > static_cast<std::size_t>(INT32_MAX - 4)) {
+    return false;
+  }
+  return AppendLineBytes(reinterpret_cast<const BYTE*>(text), static_cast<std::int32_t>(n));
+}
+
+bool Kel_BLC_ASC::AppendLineBytes(const BYTE* from, std::int32_t n) {
+  // The line and its CR LF must land below the last byte.
+  if (m_buf == nullptr || n + 2 >= m_cap - m_pos) {
+    Reserve(2);
+    if (n > 0 && !Reserve(n + 2)) {
+      n = 0;
+    }
+  }
+  if (n > 0) {
+    const std::int32_t room = m_cap - 1 - m_pos;
+    const std::int32_t count = n < room ? n : room;
+    std::memcpy(m_buf + m_pos, from, static_cast<std::size_t>(count));
+    m_pos += count;
+    m_len = m_pos;
+  }
+  if (m_buf != nullptr && m_pos + 2 < m_cap) {
+    m_buf[m_pos] = kCr;
+    m_buf[m_pos + 1] = kLf;
+    m_pos += 2;
+    m_len = m_pos;
+    return true;
+  }
+  return AppendCRLF();
 }
 
 bool Kel_BLC_ASC::AppendCRLF() {

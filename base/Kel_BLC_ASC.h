@@ -27,6 +27,9 @@ class Kel_BLC_ASC : public Kel_BLC {
 
   // Reading lines from the position.
   bool ReadLine(Kel_BLC* target);
+  // ReadLine over bytes held elsewhere, from pos, which ends after the line; the bytes are
+  // only read, so several threads may read lines of one text at once.
+  static bool ReadLineFrom(const BYTE* in, std::int32_t length, std::int32_t& pos, Kel_BLC* target);
   bool ReadLineN(std::int32_t n, Kel_BLC* target);
   bool GotoLine(std::int32_t n);
   bool SkipLine();
@@ -41,6 +44,10 @@ class Kel_BLC_ASC : public Kel_BLC {
   bool AppendStopLine(std::int16_t n);
   bool AppendHeaderBlock(const Kel_KOPF* header);
   bool AppendByteDump(const Kel_BLC* source, std::int32_t perLine, std::int32_t group);
+
+ private:
+  // n bytes as one line, then CR LF.
+  bool AppendLineBytes(const BYTE* from, std::int32_t n);
 };
 
 #endif

@@ -127,41 +127,116 @@ double PowerOfTen(int k) {
   return table[static_cast<std::size_t>(k + 350)];
 }
 
+// The double that digits t, times 10^shift, read back as (infinity beyond the largest).
+double ReadBack(const Decimal& t, int shift) {
+  if (t.IsZero()) {
+    return 0.0;
+  }
+  char text[Decimal::kMax + 24];
+  int n = 0;
+  text[n++] = '0';
+  text[n++] = '.';
+  for (int i = 0; i < t.n; ++i) {
+    text[n++] = t.d[i];
+  }
+  text[n++] = 'e';
+  const int exponent = t.point + shift;
+  const auto r = std::to_chars(text + n, text + sizeof text, exponent);
+  double back = 0;
+  const auto parsed = std::from_chars(text, r.ptr, back);
+  if (parsed.ec == std::errc::result_out_of_range) {
+    return exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return back;
+}
+
+// t plus one unit of power p (t holds no digit below p).
+void AddUnit(Decimal& t, int p) {
+  if (t.IsZero()) {
+    t.d[0] = '1';
+    t.n = 1;
+    t.point = p + 1;
+    return;
+  }
+  int count = t.point - p;
+  if (count < 1 || count > Decimal::kMax - 1) {
+    return;
+  }
+  for (int i = t.n; i < count; ++i) {
+    t.d[i] = '0';
+  }
+  t.n = count;
+  int carry = 1;
+  for (int i = count - 1; i >= 0 && carry != 0; --i) {
+    const int digit = t.d[i] - '0' + carry;
+    t.d[i] = static_cast<char>('0' + digit % 10);
+    carry = digit / 10;
+  }
+  if (carry != 0) {
+    std::memmove(t.d + 1, t.d, static_cast<std::size_t>(t.n));
+    t.d[0] = '1';
+    ++t.n;
+    ++t.point;
+  }
+  t.StripTrailingZeros();
+}
+
 // Cuts v = a * 10^-shift after the digit of power cutPow. The guard is the notation's own
 // 1e-10 of the leading digit when that lies below the last digit written. Where it would
 // reach the written digits the guard is four units in the last place of a instead (at
 // most half a unit of the last digit): enough to cover the double's own error, so the
-// digits stay cut and a value read back from them cuts the same.
+// digits stay cut and a value read back from them cuts the same. Where the double is
+// coarser than the guard (subnormal values, the last of fifteen decimals), a value that is
+// the one the next text up reads back as is written as that text. A guard never lifts the
+// text beyond the largest double.
 void CutWithGuard(const Decimal& v, int guardPow, int cutPow, double a, int shift, Decimal& out) {
-  if (guardPow < cutPow) {
-    GuardCut(v, guardPow, 1, cutPow, out);
-    return;
-  }
-  int power = cutPow - 1;
-  int digit = 5;
+  int power = guardPow;
+  int digit = 1;
   double spacing = std::nextafter(a, std::numeric_limits<double>::infinity()) - a;
-  if (!std::isfinite(spacing))  // the largest double: the spacing below it
+  if (!std::isfinite(spacing)) {  // the largest double: the spacing below it
     spacing = a - std::nextafter(a, 0.0);
-  const double g = 4 * spacing;
-  if (std::isfinite(a) && a > 0 && std::isfinite(g) && g > 0) {
-    int k = static_cast<int>(std::floor(std::log10(g)));
-    if (PowerOfTen(k) > g)
-      --k;
-    if (PowerOfTen(k + 1) <= g)
-      ++k;
-    const double ratio = PowerOfTen(k) > 0 ? g / PowerOfTen(k) : 10.0;
-    int d = ratio < 10 ? static_cast<int>(std::ceil(ratio)) : 10;
-    if (d >= 10) {
-      ++k;
-      d = 1;
-    }
-    const int q = k - shift;
-    if (q < cutPow - 1 || (q == cutPow - 1 && d < 5)) {
-      power = q;
-      digit = d < 1 ? 1 : d;
+  }
+  if (guardPow >= cutPow) {
+    power = cutPow - 1;
+    digit = 5;
+    const double g = 4 * spacing;
+    if (std::isfinite(a) && a > 0 && std::isfinite(g) && g > 0) {
+      int k = static_cast<int>(std::floor(std::log10(g)));
+      if (PowerOfTen(k) > g) {
+        --k;
+      }
+      if (PowerOfTen(k + 1) <= g) {
+        ++k;
+      }
+      const double ratio = PowerOfTen(k) > 0 ? g / PowerOfTen(k) : 10.0;
+      int d = ratio < 10 ? static_cast<int>(std::ceil(ratio)) : 10;
+      if (d >= 10) {
+        ++k;
+        d = 1;
+      }
+      const int q = k - shift;
+      if (q < cutPow - 1 || (q == cutPow - 1 && d < 5)) {
+        power = q;
+        digit = d < 1 ? 1 : d;
+      }
     }
   }
   GuardCut(v, power, digit, cutPow, out);
+  if (!std::isfinite(a) || !(a > 0)) {
+    return;
+  }
+  // Only texts of the top binade can read back beyond the largest double.
+  if (a > std::numeric_limits<double>::max() / 2 && !std::isfinite(ReadBack(out, shift))) {
+    GuardCut(v, cutPow - 1, 0, cutPow, out);
+    return;
+  }
+  if (2 * digit * PowerOfTen(power + shift) < spacing && ReadBack(out, shift) != a) {
+    Decimal up = out;
+    AddUnit(up, cutPow);
+    if (ReadBack(up, shift) == a) {
+      out = up;
+    }
+  }
 }
 
 // Power of ten of the leading digit as the notations use it: a value within 1e-10 of the
@@ -269,7 +344,8 @@ int FloorDiv3(int x) {
 }
 
 // Engineering mantissa in [1, 1000) with the exponent a multiple of 3; the decimals lose
-// the mantissa's extra integer digits, so the digit count stays decimals + 1.
+// the mantissa's extra integer digits, so the digit count stays decimals + 1. A value that
+// the guard does not carry to the next power keeps its own leading digit.
 void WriteEngineeringMantissa(double value, std::int32_t decimals, NumberText& out, int& exponent) {
   exponent = 0;
   Decimal v;
@@ -278,13 +354,37 @@ void WriteEngineeringMantissa(double value, std::int32_t decimals, NumberText& o
     FixedText(false, v, 1, decimals, out);
     return;
   }
-  const int lead = LeadPower(v);
-  const int step = FloorDiv3(lead);
-  const int r = lead - 3 * step;
-  decimals = decimals > r ? decimals - r : 0;
-  exponent = 3 * step;
-  v.point -= exponent;
-  FixedOfDecimal(std::signbit(value), v, std::fabs(value), exponent, 1, decimals, r, out);
+  // At the lead power, the step, the mantissa's integer top r, the decimals and the cut.
+  struct Cut {
+    int step, r;
+    std::int32_t places;
+    Decimal t;
+  };
+  auto cutAt = [&](int lead, Cut& c) {
+    c.step = FloorDiv3(lead);
+    c.r = lead - 3 * c.step;
+    c.places = decimals > c.r ? decimals - c.r : 0;
+    Decimal m = v;
+    m.point -= 3 * c.step;
+    CutWithGuard(m, c.r - 10, -c.places, std::fabs(value), 3 * c.step, c.t);
+  };
+  // A value the guard does not carry to the next power keeps its own leading digit; one it
+  // carries beyond takes the next.
+  int lead = LeadPower(v);
+  Cut c;
+  cutAt(lead, c);
+  const bool under = c.t.IsZero() || c.t.Lead() < c.r;
+  const bool over = !c.t.IsZero() && c.t.Lead() > c.r;
+  if ((under && lead != v.Lead()) || over) {
+    const int other = under ? v.Lead() : lead + 1;
+    Cut d;
+    cutAt(other, d);
+    if (!d.t.IsZero() && d.t.Lead() == d.r) {
+      c = d;
+    }
+  }
+  exponent = 3 * c.step;
+  FixedText(std::signbit(value), c.t, 1, c.places, out);
 }
 
 void PutExponent(int exponent, NumberText& out) {
@@ -292,6 +392,176 @@ void PutExponent(int exponent, NumberText& out) {
   if (exponent > 0)
     out.Put('+');
   out.Int(exponent);
+}
+
+// Fixed notation without its terminator.
+void FixedNotationText(double value, std::int32_t width, std::int32_t decimals, NumberText& out) {
+  if (NonFinite(value, width, out)) {
+    return;
+  }
+  const double a = std::fabs(value);
+  Decimal v;
+  ToDecimal(a, v);
+  const int top = v.IsZero() || a < 1 ? 0 : LeadPower(v);
+  FixedOfDecimal(std::signbit(value), v, a, 0, width, decimals, top, out);
+}
+
+// Significant notation without its terminator: digits decimals for a leading digit of
+// power 0, fewer above and more below (at most width - 2), in fixed notation.
+void SignificantText(double value, std::int32_t width, std::int32_t digits, NumberText& out) {
+  const std::int32_t w = width & 0x1F;
+  std::int32_t decimals = digits;
+  if (value != 0 && std::isfinite(value)) {
+    Decimal v;
+    ToDecimal(std::fabs(value), v);
+    const double a = std::fabs(value);
+    auto placesFor = [&](int e) {
+      std::int32_t places = digits;
+      if (e > 0) {
+        places = digits > e ? digits - e : 0;
+      } else if (e < 0) {
+        places = digits - e;
+        if (places > w - 2) {
+          places = w - 2;
+        }
+      }
+      // The fixed writer takes 0 to 15 decimals.
+      return places < 0 ? 0 : (places > 15 ? 15 : places);
+    };
+    // The digits as the fixed writer cuts them, and the power of their leading digit: a value
+    // that the guard does not carry to the next power keeps its own, one that it carries
+    // takes the next.
+    const int top = a < 1 ? 0 : LeadPower(v);
+    auto cutAt = [&](int e, Decimal& t) {
+      const std::int32_t places = placesFor(e);
+      CutWithGuard(v, top - 10, -places, a, 0, t);
+      return places;
+    };
+    int e = LeadPower(v);
+    Decimal t;
+    decimals = cutAt(e, t);
+    const bool under = !t.IsZero() && t.Lead() < e && e != v.Lead();
+    const bool over = !t.IsZero() && t.Lead() > e;
+    if (under || over) {
+      const int other = under ? v.Lead() : e + 1;
+      Decimal u;
+      const std::int32_t places = cutAt(other, u);
+      // Where the two disagree (the cut of one power carries, of the next one does not),
+      // the digits of the higher power stand: they read back to a value that cuts alike.
+      if (over || u.IsZero() || u.Lead() == other) {
+        decimals = places;
+        t = u;
+      }
+    }
+    // A value that shows no digit but zeros is written as zero is, so it reads back the same.
+    if (t.IsZero()) {
+      decimals = digits;
+    }
+  }
+  FixedNotationText(value, w, decimals, out);
+}
+
+// Scientific notation without its terminator.
+void ScientificText(double value, std::int32_t width, std::int32_t decimals, NumberText& out) {
+  if (NonFinite(value, width, out)) {
+    return;
+  }
+  Decimal v;
+  ToDecimal(std::fabs(value), v);
+  Decimal t;
+  const int e = v.IsZero() ? 0 : ScientificCut(v, std::fabs(value), decimals, t);
+  FixedText(std::signbit(value), t, width > 4 ? width - 4 : 0, decimals, out);
+  out.Put('E');
+  out.Put(e >= 0 ? '+' : '-');
+  const int magnitude = e < 0 ? -e : e;
+  if (magnitude < 10) {
+    out.Put('0');
+  }
+  out.Int(magnitude);
+}
+
+// General notation without its terminator.
+void GeneralText(double value, std::int32_t decimals, NumberText& out) {
+  if (NonFinite(value, 0, out)) {
+    return;
+  }
+  Decimal v;
+  ToDecimal(std::fabs(value), v);
+  if (v.IsZero()) {
+    out.Put('0');
+    return;
+  }
+  if (value < 0) {
+    out.Put('-');
+  }
+  Decimal t;
+  const int e = ScientificCut(v, std::fabs(value), decimals, t);
+  out.Put(static_cast<unsigned char>('0' + t.DigitAt(0)));
+  if (decimals > 0) {
+    out.Put('.');
+    out.Put(static_cast<unsigned char>('0' + t.DigitAt(-1)));
+    // Zeros are held back until a non-zero digit follows, so trailing zeros go.
+    std::int32_t held = 0;
+    for (int power = -2; power >= -decimals; --power) {
+      const int digit = t.DigitAt(power);
+      if (digit == 0) {
+        ++held;
+      } else {
+        out.Fill('0', held);
+        held = 0;
+        out.Put(static_cast<unsigned char>('0' + digit));
+      }
+    }
+  }
+  if (e != 0) {
+    PutExponent(e, out);
+  }
+}
+
+// Engineering notation, or with a unit prefix where one stands for the exponent, without
+// the terminator.
+void EngineeringText(double value, std::int32_t decimals, bool prefixed, NumberText& out) {
+  if (NonFinite(value, 0, out)) {
+    return;
+  }
+  int exponent = 0;
+  WriteEngineeringMantissa(value, decimals, out, exponent);
+  static constexpr unsigned char kPrefixes[] = {'f', 'p', 'n', kMicroSign, 'm',
+                                                0,   'k', 'M', 'G',        'T'};
+  const int index = exponent / 3 + 5;
+  if (prefixed && exponent % 3 == 0 && index >= 0 && index < 10) {
+    if (kPrefixes[index] != 0) {
+      out.Put(kPrefixes[index]);
+    }
+  } else if (exponent != 0) {
+    PutExponent(exponent, out);
+  }
+}
+
+// Writes the value's text by `write`. Where the text shows digits down to the double's own
+// error (ten decimals and more) or beyond its precision (subnormal values), the text read
+// back can be a value that writes another text: the text is then followed until one reads
+// back as a value that writes it again.
+template <typename Write>
+void StableText(double value, std::int32_t decimals, NumberText& out, Write write) {
+  write(value, out);
+  if (!std::isfinite(value) || value == 0 ||
+      (decimals < 10 && !(std::fabs(value) < std::numeric_limits<double>::min()))) {
+    return;
+  }
+  for (int step = 0; step < 4; ++step) {
+    Kel_BLC_STR text(out.n + 1);
+    for (std::int32_t i = 0; i < out.n; ++i) {
+      text.PutChar(out.b[i]);
+    }
+    text.SetPos(0);
+    NumberText again;
+    write(text.ReadReal(), again);
+    if (again.n == out.n && std::memcmp(again.b, out.b, static_cast<std::size_t>(out.n)) == 0) {
+      return;
+    }
+    out = again;
+  }
 }
 
 }  // namespace
@@ -558,13 +828,8 @@ bool Kel_BLC::AppendFixed(double value, std::int32_t width, std::int32_t decimal
   width &= 0x1F;
   decimals &= 0x0F;
   NumberText out;
-  if (!NonFinite(value, width, out)) {
-    const double a = std::fabs(value);
-    Decimal v;
-    ToDecimal(a, v);
-    const int top = v.IsZero() || a < 1 ? 0 : LeadPower(v);
-    FixedOfDecimal(std::signbit(value), v, a, 0, width, decimals, top, out);
-  }
+  StableText(value, decimals, out,
+             [&](double v, NumberText& text) { FixedNotationText(v, width, decimals, text); });
   Terminator(terminator, out);
   return PutBytes(out.b, out.n);
 }
@@ -574,19 +839,8 @@ bool Kel_BLC::AppendScientific(double value, std::int32_t width, std::int32_t de
   width &= 0x1F;
   decimals &= 0x0F;
   NumberText out;
-  if (!NonFinite(value, width, out)) {
-    Decimal v;
-    ToDecimal(std::fabs(value), v);
-    Decimal t;
-    const int e = v.IsZero() ? 0 : ScientificCut(v, std::fabs(value), decimals, t);
-    FixedText(std::signbit(value), t, width > 4 ? width - 4 : 0, decimals, out);
-    out.Put('E');
-    out.Put(e >= 0 ? '+' : '-');
-    const int magnitude = e < 0 ? -e : e;
-    if (magnitude < 10)
-      out.Put('0');
-    out.Int(magnitude);
-  }
+  StableText(value, decimals, out,
+             [&](double v, NumberText& text) { ScientificText(v, width, decimals, text); });
   Terminator(terminator, out);
   return PutBytes(out.b, out.n);
 }
@@ -594,80 +848,27 @@ bool Kel_BLC::AppendScientific(double value, std::int32_t width, std::int32_t de
 bool Kel_BLC::AppendGeneral(double value, std::int32_t decimals, unsigned char terminator) {
   decimals &= 0x0F;
   NumberText out;
-  if (!NonFinite(value, 0, out)) {
-    Decimal v;
-    ToDecimal(std::fabs(value), v);
-    if (v.IsZero()) {
-      out.Put('0');
-    } else {
-      if (value < 0)
-        out.Put('-');
-      Decimal t;
-      const int e = ScientificCut(v, std::fabs(value), decimals, t);
-      out.Put(static_cast<unsigned char>('0' + t.DigitAt(0)));
-      if (decimals > 0) {
-        out.Put('.');
-        out.Put(static_cast<unsigned char>('0' + t.DigitAt(-1)));
-        // Zeros are held back until a non-zero digit follows, so trailing zeros go.
-        std::int32_t held = 0;
-        for (int power = -2; power >= -decimals; --power) {
-          const int digit = t.DigitAt(power);
-          if (digit == 0) {
-            ++held;
-          } else {
-            out.Fill('0', held);
-            held = 0;
-            out.Put(static_cast<unsigned char>('0' + digit));
-          }
-        }
-      }
-      if (e != 0)
-        PutExponent(e, out);
-    }
-  }
+  StableText(value, decimals, out,
+             [&](double v, NumberText& text) { GeneralText(v, decimals, text); });
   Terminator(terminator, out);
   return PutBytes(out.b, out.n);
 }
 
 bool Kel_BLC::AppendSignificant(double value, std::int32_t width, std::int32_t digits,
                                 unsigned char terminator) {
-  const std::int32_t w = width & 0x1F;
   digits &= 0x0F;
-  std::int32_t decimals = digits;
-  if (value != 0 && std::isfinite(value)) {
-    Decimal v;
-    ToDecimal(std::fabs(value), v);
-    const int e = LeadPower(v);
-    if (e > 0) {
-      decimals = digits > e ? digits - e : 0;
-    } else if (e < 0) {
-      decimals = digits - e;
-      if (decimals > w - 2)
-        decimals = w - 2;
-    }
-    // The fixed writer takes 0 to 15 decimals.
-    if (decimals < 0)
-      decimals = 0;
-    if (decimals > 15)
-      decimals = 15;
-    // A value that shows no digit but zeros is written as zero is, so it reads back the same.
-    Decimal t;
-    CutWithGuard(v, (e > 0 ? e : 0) - 10, -decimals, std::fabs(value), 0, t);
-    if (t.IsZero())
-      decimals = digits;
-  }
-  return AppendFixed(value, width, decimals, terminator);
+  NumberText out;
+  StableText(value, digits, out,
+             [&](double v, NumberText& text) { SignificantText(v, width, digits, text); });
+  Terminator(terminator, out);
+  return PutBytes(out.b, out.n);
 }
 
 bool Kel_BLC::AppendEngineering(double value, std::int32_t decimals, unsigned char terminator) {
   decimals &= 0x0F;
   NumberText out;
-  if (!NonFinite(value, 0, out)) {
-    int exponent = 0;
-    WriteEngineeringMantissa(value, decimals, out, exponent);
-    if (exponent != 0)
-      PutExponent(exponent, out);
-  }
+  StableText(value, decimals, out,
+             [&](double v, NumberText& text) { EngineeringText(v, decimals, false, text); });
   Terminator(terminator, out);
   return PutBytes(out.b, out.n);
 }
@@ -675,19 +876,8 @@ bool Kel_BLC::AppendEngineering(double value, std::int32_t decimals, unsigned ch
 bool Kel_BLC::AppendPrefixed(double value, std::int32_t decimals, unsigned char terminator) {
   decimals &= 0x0F;
   NumberText out;
-  if (!NonFinite(value, 0, out)) {
-    int exponent = 0;
-    WriteEngineeringMantissa(value, decimals, out, exponent);
-    static constexpr unsigned char kPrefixes[] = {'f', 'p', 'n', kMicroSign, 'm',
-                                                  0,   'k', 'M', 'G',        'T'};
-    const int index = exponent / 3 + 5;
-    if (exponent % 3 == 0 && index >= 0 && index < 10) {
-      if (kPrefixes[index] != 0)
-        out.Put(kPrefixes[index]);
-    } else {
-      PutExponent(exponent, out);
-    }
-  }
+  StableText(value, decimals, out,
+             [&](double v, NumberText& text) { EngineeringText(v, decimals, true, text); });
   Terminator(terminator, out);
   return PutBytes(out.b, out.n);
 }

@@ -5,6 +5,7 @@
 
 #include "base/Kel_BLC.h"
 
+#include <string>
 #include <string_view>
 
 inline std::string_view BlockView(const Kel_BLC& block) {
@@ -12,6 +13,11 @@ inline std::string_view BlockView(const Kel_BLC& block) {
     return {};
   }
   return {reinterpret_cast<const char*>(block.Data()), static_cast<std::size_t>(block.Length())};
+}
+
+// The content as a string of its own.
+inline std::string Kel_BLC_String(const Kel_BLC& block) {
+  return std::string(BlockView(block));
 }
 
 #endif

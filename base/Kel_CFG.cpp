@@ -3,13 +3,69 @@
 #include "base/Kel_CFG.h"
 
 #include "base/Kel_BLC_ASC.h"
+#include "base/Kel_BLC_View.h"
 #include "base/Kel_FILE.h"
 #include "base/Kel_KOPF.h"
 #include "base/Kel_MSG.h"
 
 #include <windows.h>
 
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
+
+// The text files read by the text service, by request. Lookups come from several threads:
+// the map is guarded, and a file once read is shared, never changed.
+class Kel_CFG_TEXTS {
+ public:
+  struct File {
+    std::string folder;               // where the lookup found it
+    std::vector<BYTE> bytes;          // as loaded, with the two closing 0 bytes
+    std::vector<std::int32_t> lines;  // where each line starts
+  };
+
+  std::shared_ptr<const File> Find(const std::string& settings, const std::string& key) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    Refresh(settings);
+    const auto it = m_files.find(key);
+    return it != m_files.end() ? it->second : nullptr;
+  }
+
+  // Keeps a file read since the program's change count stood at `changes`; one written
+  // meanwhile may have been read half old, and is not kept.
+  void Keep(const std::string& settings, const std::string& key, std::shared_ptr<const File> file,
+            std::uint32_t changes) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    Refresh(settings);
+    if (m_changes != changes) {
+      return;
+    }
+    if (m_files.size() >= kMostFiles) {
+      m_files.clear();
+    }
+    m_files[key] = std::move(file);
+  }
+
+ private:
+  static constexpr std::size_t kMostFiles = 256;
+
+  // What was read stands for the settings and the files as they were then.
+  void Refresh(const std::string& settings) {
+    const std::uint32_t changes = Kel_FILE_ChangeCount();
+    if (settings != m_settings || changes != m_changes) {
+      m_files.clear();
+      m_settings = settings;
+      m_changes = changes;
+    }
+  }
+
+  std::mutex m_mutex;
+  std::string m_settings;
+  std::uint32_t m_changes = 0;
+  std::unordered_map<std::string, std::shared_ptr<const File>> m_files;
+};
 
 Kel_CFG g_Cfg;
 
@@ -25,7 +81,7 @@ void NameTextFile(Kel_FILE* file, const char* name) {
 
 }  // namespace
 
-Kel_CFG::Kel_CFG() : m_title("UUU") {
+Kel_CFG::Kel_CFG() : m_title("UUU"), m_texts(std::make_unique<Kel_CFG_TEXTS>()) {
   m_usr.SetSystemSettings(&m_sys);
 }
 
@@ -55,10 +111,6 @@ bool Kel_CFG::Start(const char* title) {
     return false;
   }
   m_usr.LoadUsrCfg();  // missing: the defaults stand
-  Kel_BLC_STR* printer1 = m_usr.Setting(Kel_CFG_USR::SET_PRINTER_1);
-  if (printer1->Length() == 0) {
-    GetDefaultPrinter(printer1);
-  }
   return true;
 }
 
@@ -91,15 +143,24 @@ bool Kel_CFG::GetPrinterName(int which, Kel_BLC** dst) const {
   if (name->Length() == 0) {
     name = m_usr.Setting(other);
   }
-  return Kel_CFG_CopyNew(*name, dst);
+  if (!Kel_CFG_CopyNew(*name, dst)) {
+    return false;
+  }
+  // The settings keep an empty name: the system's choice may differ at the next start.
+  if (name->Length() == 0) {
+    GetDefaultPrinter(*dst);
+  }
+  return true;
 }
 
 bool Kel_CFG::GetSysDataFolder(Kel_BLC** dst) const {
-  return Kel_CFG_CopyNew(*m_sys.Entry(1, 1), dst);
+  return Kel_CFG_CopyNew(*m_sys.Entry(Kel_CFG_SYS::GROUP_INSTALL, Kel_CFG_SYS::ENTRY_SYS_DATA),
+                         dst);
 }
 
 bool Kel_CFG::GetSysDataFolder(Kel_FILE* file) const {
-  return file != nullptr && file->SetFolder(m_sys.Entry(1, 1));
+  return file != nullptr &&
+         file->SetFolder(m_sys.Entry(Kel_CFG_SYS::GROUP_INSTALL, Kel_CFG_SYS::ENTRY_SYS_DATA));
 }
 
 bool Kel_CFG::LocateTextFile(Kel_FILE* file) const {
@@ -116,11 +177,56 @@ bool Kel_CFG::ReadLineOf(Kel_FILE* file, std::int16_t language, std::int16_t n,
   if (file == nullptr || dst == nullptr || n < 1) {
     return false;
   }
-  if (!m_sys.LocateInTextFolders(file, language)) {
+  // A found file is named by its absolute path only under a working folder; without one
+  // the lookup follows the current folder, and nothing is kept.
+  const bool keep = m_sys.WorkingFolder().Length() > 0;
+  std::string settings;
+  std::string key;
+  std::shared_ptr<const Kel_CFG_TEXTS::File> found;
+  const std::uint32_t changes = Kel_FILE_ChangeCount();
+  if (keep) {
+    settings = Kel_BLC_String(m_sys.WorkingFolder());
+    for (int g = Kel_CFG_SYS::GROUP_INSTALL; g <= Kel_CFG_SYS::GROUP_TEXT; ++g) {
+      for (int i = 0; i < Kel_CFG_SYS::kEntries; ++i) {
+        settings += '\0';
+        settings += Kel_BLC_String(*m_sys.Entry(g, i));
+      }
+    }
+    key = std::to_string(language) + '\0' + std::string(1, file->Drive()) + '\0' +
+          Kel_BLC_String(file->Folder()) + '\0' + Kel_BLC_String(file->Name()) + '\0' +
+          Kel_BLC_String(file->Extension());
+    found = m_texts->Find(settings, key);
+  }
+  if (found != nullptr) {
+    file->SetFolderText(found->folder.c_str());
+  } else {
+    if (!m_sys.LocateInTextFolders(file, language)) {
+      return false;
+    }
+    Kel_BLC_ASC text;
+    if (!text.LoadFile(file)) {
+      return false;
+    }
+    auto read = std::make_shared<Kel_CFG_TEXTS::File>();
+    read->folder = Kel_BLC_String(file->Folder());
+    read->bytes.assign(text.Data(), text.Data() + text.Length());
+    read->lines.push_back(0);
+    text.SetPos(0);
+    while (text.SkipLine()) {
+      read->lines.push_back(text.Pos());
+    }
+    found = read;
+    if (keep) {
+      m_texts->Keep(settings, key, found, changes);
+    }
+  }
+  // Line n needs n - 1 line ends before it.
+  if (static_cast<std::size_t>(n) > found->lines.size()) {
     return false;
   }
-  Kel_BLC_ASC text;
-  return text.LoadFile(file) && text.ReadLineN(n, dst);
+  std::int32_t pos = found->lines[static_cast<std::size_t>(n) - 1];
+  return Kel_BLC_ASC::ReadLineFrom(found->bytes.data(),
+                                   static_cast<std::int32_t>(found->bytes.size()), pos, dst);
 }
 
 bool Kel_CFG::GetText(const char* name, std::int16_t n, Kel_BLC* dst) const {

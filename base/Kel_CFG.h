@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Kel_BLC_ASC;
+class Kel_CFG_TEXTS;
 class Kel_FILE;
 class Kel_KOPF;
 
@@ -26,6 +28,13 @@ class Kel_CFG_SYS {
  public:
   static constexpr int kGroups = 4;
   static constexpr int kEntries = 4;
+  // The groups as "SYS.CFG" numbers them, and the entries of the installation group.
+  static constexpr int GROUP_INSTALL = 1;
+  static constexpr int GROUP_SEARCH = 2;
+  static constexpr int GROUP_TEXT = 3;
+  static constexpr int GROUP_DATA = 4;
+  static constexpr int ENTRY_ROOT = 0;
+  static constexpr int ENTRY_SYS_DATA = 1;
   // Longest working folder taken from the process.
   static constexpr int kWorkingFolderMax = 1265;
 
@@ -46,7 +55,7 @@ class Kel_CFG_SYS {
   // a byte the line reader changes); the text is then not to be saved.
   bool FormatLines(Kel_BLC_ASC* text);
 
-  // Group g (1-4), index i (0-3); null outside.
+  // Group g (GROUP_INSTALL to GROUP_DATA), index i (0-3); null outside.
   Kel_BLC_STR* Entry(int g, int i);
   const Kel_BLC_STR* Entry(int g, int i) const;
   Kel_BLC_STR& WorkingFolder() { return m_working; }
@@ -63,7 +72,7 @@ class Kel_CFG_SYS {
   bool LocateInTextFolders(Kel_FILE* file, std::int16_t preferred) const;
   bool LocateSysFile(Kel_FILE* file) const;
   // The text folder of language index i, null outside 0-3.
-  const Kel_BLC_STR* TextFolder(int i) const { return Entry(3, i); }
+  const Kel_BLC_STR* TextFolder(int i) const { return Entry(GROUP_TEXT, i); }
 
   // Names the file `name` in the system-data folder, under the working folder unless the
   // folder is absolute.
@@ -171,6 +180,8 @@ class Kel_CFG {
   bool Start(const char* title);
 
   bool GetDefaultPrinter(Kel_BLC* dst) const;
+  // Printer 1 or 2 of the settings, the other one when it is empty, and the system's first
+  // local printer when both are: printers are asked for only when printing needs one.
   bool GetPrinterName(int which, Kel_BLC** dst) const;
   bool GetSysDataFolder(Kel_BLC** dst) const;
   bool GetSysDataFolder(Kel_FILE* file) const;
@@ -179,7 +190,8 @@ class Kel_CFG {
   bool LocateTextFile(Kel_FILE* file) const;
   bool LocateReportFile(Kel_FILE* file) const;
 
-  // Text n (line n, from 1) of a file; an empty or null name means "TXT.TSY".
+  // Text n (line n, from 1) of a file; an empty or null name means "TXT.TSY". A file once
+  // found and read is kept until the folder settings change or the program writes a file.
   bool GetText(const char* name, std::int16_t n, Kel_BLC* dst) const;
   bool GetTextOf(Kel_FILE* file, std::int16_t n, Kel_BLC* dst) const;
   bool GetTextByName(const Kel_BLC* name, std::int16_t n, Kel_BLC* dst) const;
@@ -225,6 +237,7 @@ class Kel_CFG {
   Kel_BLC_STR m_homeTitle;
   Kel_BLC_STR m_helpFile;
   Kel_CFG_HEAD m_head;
+  std::unique_ptr<Kel_CFG_TEXTS> m_texts;
 };
 
 extern Kel_CFG g_Cfg;

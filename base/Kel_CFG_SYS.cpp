@@ -3,6 +3,7 @@
 #include "base/Kel_CFG.h"
 
 #include "base/Kel_BLC_ASC.h"
+#include "base/Kel_BLC_View.h"
 #include "base/Kel_FILE.h"
 
 #include <string>
@@ -18,22 +19,6 @@ const char* const kDefaults[Kel_CFG_SYS::kGroups][Kel_CFG_SYS::kEntries] = {
 
 constexpr std::int32_t kEntryRoom = 36;
 
-// Settings texts hold no 0 byte: the line reader drops it.
-std::string Str(const Kel_BLC& b) {
-  return b.Text();
-}
-
-// Folder b under folder a; an empty part adds nothing, and no backslash is doubled.
-std::string Join(const std::string& a, const std::string& b) {
-  if (a.empty()) {
-    return b;
-  }
-  if (b.empty()) {
-    return a;
-  }
-  return a.back() == '\\' ? a + b : a + '\\' + b;
-}
-
 // Taken as it stands by the search: a root or network path, a drive, or a '.' path.
 bool StandsAlone(const std::string& folder) {
   return !folder.empty() &&
@@ -47,7 +32,7 @@ bool IsAbsolute(const std::string& folder, char drive) {
 
 // The folder as the file system is asked for it: under the working folder unless absolute.
 std::string Resolve(const Kel_BLC& working, const std::string& folder, char drive) {
-  return IsAbsolute(folder, drive) ? folder : Join(Str(working), folder);
+  return IsAbsolute(folder, drive) ? folder : Kel_JoinPath(Kel_BLC_String(working), folder);
 }
 
 }  // namespace
@@ -93,24 +78,28 @@ void Kel_CFG_SYS::AllocEntries() {
 }
 
 void Kel_CFG_SYS::SetDefaults() {
-  for (int g = 0; g < kGroups; ++g) {
+  for (int g = GROUP_INSTALL; g <= GROUP_DATA; ++g) {
     for (int i = 0; i < kEntries; ++i) {
-      m_entries[g][i].SetText(kDefaults[g][i]);
+      Entry(g, i)->SetText(kDefaults[g - GROUP_INSTALL][i]);
     }
   }
 }
 
 Kel_BLC_STR* Kel_CFG_SYS::Entry(int g, int i) {
-  return (g >= 1 && g <= kGroups && i >= 0 && i < kEntries) ? &m_entries[g - 1][i] : nullptr;
+  return (g >= GROUP_INSTALL && g <= GROUP_DATA && i >= 0 && i < kEntries)
+             ? &m_entries[g - GROUP_INSTALL][i]
+             : nullptr;
 }
 
 const Kel_BLC_STR* Kel_CFG_SYS::Entry(int g, int i) const {
-  return (g >= 1 && g <= kGroups && i >= 0 && i < kEntries) ? &m_entries[g - 1][i] : nullptr;
+  return (g >= GROUP_INSTALL && g <= GROUP_DATA && i >= 0 && i < kEntries)
+             ? &m_entries[g - GROUP_INSTALL][i]
+             : nullptr;
 }
 
 void Kel_CFG_SYS::NameSysDataFile(Kel_FILE* file, const char* name) const {
   file->SetPath(name);
-  SetResolvedFolder(file, Str(m_entries[0][1]));
+  SetResolvedFolder(file, Kel_BLC_String(*Entry(GROUP_INSTALL, ENTRY_SYS_DATA)));
 }
 
 bool Kel_CFG_SYS::LoadSysCfg() {
@@ -133,10 +122,10 @@ bool Kel_CFG_SYS::ParseLines(Kel_BLC_ASC* text) {
     const std::int32_t g = line.ReadInt();
     const std::int32_t i = line.ReadInt();
     line.Skip(1);
-    if (g < 1 || g > kGroups || i < 0 || i >= kEntries) {
-      continue;
+    Kel_BLC_STR* entry = Entry(g, i);
+    if (entry != nullptr) {
+      line.ReadRest(entry);
     }
-    line.ReadRest(&m_entries[g - 1][i]);
   }
   return true;
 }
@@ -145,9 +134,9 @@ bool Kel_CFG_SYS::FormatLines(Kel_BLC_ASC* text) {
   if (text == nullptr || !text->Alloc(256)) {
     return false;
   }
-  for (int g = 0; g < kGroups; ++g) {
+  for (int g = GROUP_INSTALL; g <= GROUP_DATA; ++g) {
     for (int i = 0; i < kEntries; ++i) {
-      const Kel_BLC_STR& e = m_entries[g][i];
+      const Kel_BLC_STR& e = *Entry(g, i);
       if (e.Length() == 0) {
         continue;
       }
@@ -155,7 +144,7 @@ bool Kel_CFG_SYS::FormatLines(Kel_BLC_ASC* text) {
       if (!Kel_CFG_LineReadsBack(4, e)) {
         return false;
       }
-      std::string line = std::to_string(g + 1) + ' ' + std::to_string(i) + ' ' + Str(e);
+      std::string line = std::to_string(g) + ' ' + std::to_string(i) + ' ' + Kel_BLC_String(e);
       if (!text->AppendLineText(line.c_str())) {
         return false;
       }
@@ -176,17 +165,17 @@ bool Kel_CFG_SYS::SaveSysCfg() {
 }
 
 bool Kel_CFG_SYS::GetDataFolder(int i, Kel_BLC** dst) const {
-  const Kel_BLC_STR* e = Entry(4, i);
+  const Kel_BLC_STR* e = Entry(GROUP_DATA, i);
   return e != nullptr && Kel_CFG_CopyNew(*e, dst);
 }
 
 bool Kel_CFG_SYS::ApplyDataFolder(int i, Kel_FILE* file) const {
-  const Kel_BLC_STR* e = Entry(4, i);
+  const Kel_BLC_STR* e = Entry(GROUP_DATA, i);
   return e != nullptr && file != nullptr && file->SetFolder(e);
 }
 
 bool Kel_CFG_SYS::ApplyInstallFolder(int i, Kel_FILE* file) const {
-  const Kel_BLC_STR* e = Entry(1, i);
+  const Kel_BLC_STR* e = Entry(GROUP_INSTALL, i);
   return e != nullptr && file != nullptr && file->SetFolder(e);
 }
 
@@ -203,22 +192,22 @@ bool Kel_CFG_SYS::LocateInSearchFolders(Kel_FILE* file) const {
   if (file == nullptr) {
     return false;
   }
-  const std::string own = Str(file->Folder());
+  const std::string own = Kel_BLC_String(file->Folder());
   if (TryFolder(file, own)) {
     return true;
   }
 
   // The root folder when it exists, else the parent folder in its place.
-  std::string base = Str(m_entries[0][0]);
+  std::string base = Kel_BLC_String(*Entry(GROUP_INSTALL, ENTRY_ROOT));
   SetResolvedFolder(file, base);
   if (!file->FolderExists()) {
     base = "..\\";
   }
 
   for (int i = 1; i < kEntries; ++i) {
-    const std::string search = Str(m_entries[1][i]);
-    std::string candidate = StandsAlone(search) ? search : Join(base, search);
-    candidate = Join(candidate, own);
+    const std::string search = Kel_BLC_String(*Entry(GROUP_SEARCH, i));
+    std::string candidate = StandsAlone(search) ? search : Kel_JoinPath(base, search);
+    candidate = Kel_JoinPath(candidate, own);
     if (TryFolder(file, candidate)) {
       return true;
     }
@@ -234,17 +223,17 @@ bool Kel_CFG_SYS::LocateInTextFolders(Kel_FILE* file, std::int16_t preferred) co
     return true;
   }
   const bool hasPreferred = preferred >= 0 && preferred < kEntries;
-  if (hasPreferred && m_entries[2][preferred].Length() > 1) {
-    file->SetFolder(&m_entries[2][preferred]);
+  if (hasPreferred && TextFolder(preferred)->Length() > 1) {
+    file->SetFolder(TextFolder(preferred));
     if (LocateInSearchFolders(file)) {
       return true;
     }
   }
   for (int i = 0; i < kEntries; ++i) {
-    if ((hasPreferred && i == preferred) || m_entries[2][i].Length() <= 1) {
+    if ((hasPreferred && i == preferred) || TextFolder(i)->Length() <= 1) {
       continue;
     }
-    file->SetFolder(&m_entries[2][i]);
+    file->SetFolder(TextFolder(i));
     if (LocateInSearchFolders(file)) {
       return true;
     }
@@ -256,7 +245,7 @@ bool Kel_CFG_SYS::LocateSysFile(Kel_FILE* file) const {
   if (file == nullptr) {
     return false;
   }
-  file->SetFolder(&m_entries[0][1]);
+  file->SetFolder(Entry(GROUP_INSTALL, ENTRY_SYS_DATA));
   return LocateInSearchFolders(file);
 }
 

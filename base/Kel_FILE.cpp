@@ -6,17 +6,20 @@
 
 #include "base/Kel_MSG.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
 namespace {
 
+std::atomic<std::uint32_t> g_changes{0};
+
+void CountChange() {
+  g_changes.fetch_add(1, std::memory_order_relaxed);
+}
+
 // The bytes written beside a file while it is being replaced.
 constexpr std::string_view kScratchSuffix = ".~sv";
-
-std::string Str(const Kel_BLC& block) {
-  return std::string(BlockView(block));
-}
 
 void Put(Kel_BLC& block, std::string_view text) {
   block.SetText(std::string(text).c_str());
@@ -46,16 +49,12 @@ std::string DriveAndFolder(char drive, const std::string& folder) {
 
 std::string JoinPath(char drive, const std::string& folder, const std::string& name,
                      const std::string& ext) {
-  std::string path = DriveAndFolder(drive, folder);
-  if (!folder.empty() && folder.back() != '\\') {
-    path += '\\';
-  }
-  path += name;
+  std::string leaf = name;
   if (!ext.empty()) {
-    path += '.';
-    path += ext;
+    leaf += '.';
+    leaf += ext;
   }
-  return path;
+  return DriveAndFolder(drive, Kel_JoinPath(folder, leaf));
 }
 
 bool IsFolder(const char* path) {
@@ -64,6 +63,19 @@ bool IsFolder(const char* path) {
 }
 
 }  // namespace
+
+std::string Kel_JoinPath(std::string_view folder, std::string_view part) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '\\') {
+    path += '\\';
+  }
+  path += part;
+  return path;
+}
+
+std::uint32_t Kel_FILE_ChangeCount() {
+  return g_changes.load(std::memory_order_relaxed);
+}
 
 Kel_FILE::Kel_FILE() {
   m_folder.Alloc(kPathSize);
@@ -160,7 +172,7 @@ bool Kel_FILE::SetPathBlock(const Kel_BLC* block) {
     return false;
   }
   // Taken whole: a text beyond the path size gives a path that every access refuses.
-  return SetPath(Str(*block).c_str());
+  return SetPath(Kel_BLC_String(*block).c_str());
 }
 
 bool Kel_FILE::SetFolder(const Kel_BLC* block) {
@@ -183,7 +195,8 @@ bool Kel_FILE::AddFolder(const Kel_BLC* block) {
   if (block == nullptr) {
     return false;
   }
-  std::string folder = Str(m_folder);
+  // Unlike a full path, a folder that already ends in a backslash gets another one.
+  std::string folder = Kel_BLC_String(m_folder);
   const std::string_view sub = BlockView(*block);
   if (!sub.empty() && !folder.empty()) {
     folder += '\\';
@@ -194,7 +207,7 @@ bool Kel_FILE::AddFolder(const Kel_BLC* block) {
 }
 
 bool Kel_FILE::PopFolder(Kel_BLC* out) {
-  std::string folder = Str(m_folder);
+  std::string folder = Kel_BLC_String(m_folder);
   if (folder.empty()) {
     if (out != nullptr) {
       Put(*out, "");
@@ -241,7 +254,7 @@ bool Kel_FILE::SetExtBlock(Kel_BLC* block) {
   if (block == nullptr) {
     return false;
   }
-  std::string text = Str(*block);
+  std::string text = Kel_BLC_String(*block);
   if (!text.empty() && text[0] == '.') {
     text.erase(0, 1);
     Put(*block, text);
@@ -264,7 +277,7 @@ bool Kel_FILE::KeepAfterLastDot(Kel_BLC* block) {
     Put(m_ext, "");
     return true;
   }
-  const std::string text = Str(*block);
+  const std::string text = Kel_BLC_String(*block);
   const std::size_t point = text.rfind('.');
   if (point != std::string::npos) {
     Put(*block, text.substr(point + 1));
@@ -277,7 +290,9 @@ bool Kel_FILE::HasWildcard() const {
 }
 
 bool Kel_FILE::FullPath(char* buffer, int size) const {
-  return CopyPath(JoinPath(m_drive, Str(m_folder), Str(m_name), Str(m_ext)), buffer, size);
+  return CopyPath(
+      JoinPath(m_drive, Kel_BLC_String(m_folder), Kel_BLC_String(m_name), Kel_BLC_String(m_ext)),
+      buffer, size);
 }
 
 bool Kel_FILE::GetFullPath(Kel_BLC* block) const {
@@ -291,7 +306,7 @@ bool Kel_FILE::GetFullPath(Kel_BLC* block) const {
 }
 
 bool Kel_FILE::FolderPath(char* buffer, int size) const {
-  return CopyPath(DriveAndFolder(m_drive, Str(m_folder)), buffer,
+  return CopyPath(DriveAndFolder(m_drive, Kel_BLC_String(m_folder)), buffer,
                   size < kPathSize ? size : kPathSize);
 }
 
@@ -299,16 +314,17 @@ bool Kel_FILE::GetFolder(Kel_BLC* block) const {
   if (block == nullptr) {
     return false;
   }
-  Put(*block, DriveAndFolder(m_drive, Str(m_folder)));
+  Put(*block, DriveAndFolder(m_drive, Kel_BLC_String(m_folder)));
   return true;
 }
 
 bool Kel_FILE::WildcardPath(char* buffer, int size) const {
-  return CopyPath(JoinPath(m_drive, Str(m_folder), "*", Str(m_ext)), buffer, size);
+  return CopyPath(JoinPath(m_drive, Kel_BLC_String(m_folder), "*", Kel_BLC_String(m_ext)), buffer,
+                  size);
 }
 
 bool Kel_FILE::WildcardPathAll(char* buffer, int size) const {
-  return CopyPath(JoinPath(m_drive, Str(m_folder), "*", "*"), buffer, size);
+  return CopyPath(JoinPath(m_drive, Kel_BLC_String(m_folder), "*", "*"), buffer, size);
 }
 
 // --- Access ---
@@ -328,6 +344,9 @@ bool Kel_FILE::OpenHandle(DWORD access, DWORD disposition, DWORD attributes, std
   char path[kPathSize];
   if (!PathForAccess(path, message)) {
     return false;
+  }
+  if ((access & GENERIC_WRITE) != 0) {
+    CountChange();
   }
   HANDLE handle =
       CreateFileA(path, access, FILE_SHARE_READ, nullptr, disposition, attributes, nullptr);
@@ -415,6 +434,7 @@ bool Kel_FILE::Delete() {
   if (!PathForAccess(path, MSG_FILE_NOT_OPENED)) {
     return false;
   }
+  CountChange();
   return DeleteFileA(path) != 0;
 }
 
@@ -469,7 +489,7 @@ bool Kel_FILE::EnsureSubFolder(const Kel_BLC* block, bool ask) {
   if (block == nullptr || BlockView(*block).empty()) {
     return true;
   }
-  const std::string saved = Str(m_folder);
+  const std::string saved = Kel_BLC_String(m_folder);
   AddFolder(block);
   const bool result = EnsureFolder(ask);
   Put(m_folder, saved);
@@ -577,6 +597,7 @@ bool Kel_FILE::SaveBytes(const BYTE* data, DWORD n) {
   if (existed && m_mode != FILE_MODE_OVERWRITE && !Kel_AskSysQuestion(MSG_FILE_OVERWRITE, path)) {
     return false;
   }
+  CountChange();
   HANDLE handle = CreateFileA(scratch.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_ARCHIVE, nullptr);
   if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {

@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Size of every path buffer, terminator included.
 inline constexpr int kPathSize = 1265;
@@ -18,6 +20,13 @@ inline constexpr std::int16_t FILE_MODE_OVERWRITE = 2;
 inline constexpr std::int16_t FILE_MODE_NEVER = 3;
 // Flag bit 0: SetPath keeps an extension that is already set.
 inline constexpr std::int16_t FILE_FLAG_KEEP_EXT = 1;
+
+// Part under folder: one backslash between them, none in front of a part of no folder.
+std::string Kel_JoinPath(std::string_view folder, std::string_view part);
+
+// Counts the program's own writes, deletions and replacements of files, so that a copy of
+// a file read earlier can tell that it may be out of date.
+std::uint32_t Kel_FILE_ChangeCount();
 
 class Kel_FILE {
  public:

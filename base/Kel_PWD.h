@@ -14,10 +14,10 @@ class Kel_PWD {
   static constexpr std::uint32_t kIterations = 600000;
   static constexpr std::size_t kSaltBytes = 16;
   static constexpr std::size_t kKeyBytes = 32;
-  // Stored counts outside this range are not taken as a hash, so a crafted file can
-  // neither stall the check nor pass off a trivial one.
-  static constexpr std::uint32_t kMinIterations = 1000;
-  static constexpr std::uint32_t kMaxIterations = 10000000;
+  // Stored counts outside this range, near the count written, are not taken as a hash, so
+  // a crafted file can neither stall the check nor pass off a trivial one.
+  static constexpr std::uint32_t kMinIterations = 100000;
+  static constexpr std::uint32_t kMaxIterations = 1000000;
 
   // Hashes the typed text with a fresh random salt into the text form. False (out
   // emptied) when the platform could not give a salt or derive the key.

@@ -7,6 +7,12 @@ if(SERANTO_SANITIZE)
   add_link_options(-fsanitize=${SERANTO_SANITIZE})
 endif()
 
+# The libraries a fuzzer links carry its coverage marks, so that it is guided through the
+# readers themselves and not only through the target's own lines.
+if(SERANTO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # seranto_library(<name> [DEPS <targets...>])
 # One library per folder, made of the folder's sources; a folder with no sources yet
 # gives an interface library so that dependants can already name it.

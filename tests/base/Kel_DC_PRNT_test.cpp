@@ -122,15 +122,19 @@ TEST_F(PrinterTest, SelectPrinterFromTheConfiguration) {
   } cases[] = {
       {kPdfPrinter, "", 2, true, 2, kPdfPrinter},  // printer 2 empty: printer 1's name
       {"", "Laser", 1, true, 1, "Laser"},         {"Laser", "Ink", 1, true, 1, "Laser"},
-      {"Laser", "Ink", 2, true, 2, "Ink"},        {"", "", 1, false, 0, ""},
+      {"Laser", "Ink", 2, true, 2, "Ink"},        {"", "", 1, true, 1, nullptr},
       {"Laser", "Ink", 3, false, 0, ""},
   };
+  // No printer configured: the system's first local printer, asked for when printing.
+  Kel_BLC_STR first;
+  ASSERT_TRUE(g_Cfg.GetDefaultPrinter(&first));
   for (const Case& c : cases) {
     SetPrinters(c.first, c.second);
     Kel_DC_PRNT printer;
     EXPECT_EQ(printer.SelectPrinter(c.which), c.result) << c.first << "/" << c.second;
     EXPECT_EQ(printer.SelectedPrinter(), c.selected) << c.first << "/" << c.second;
-    EXPECT_STREQ(printer.PrinterName().Text(), c.name) << c.first << "/" << c.second;
+    EXPECT_STREQ(printer.PrinterName().Text(), c.name != nullptr ? c.name : first.Text())
+        << c.first << "/" << c.second;
   }
 }
 
@@ -146,9 +150,9 @@ TEST_F(PrinterTest, SelectPrinterKeepsTheChosenOneAndItsSpelling) {
   EXPECT_TRUE(printer.SelectPrinter(2));
   EXPECT_STREQ(printer.PrinterName().Text(), "ink");
   // A failed choice changes nothing.
-  SetPrinters("", "");
-  EXPECT_FALSE(printer.SelectPrinter(1));
+  EXPECT_FALSE(printer.SelectPrinter(3));
   EXPECT_EQ(printer.SelectedPrinter(), 2);
+  EXPECT_STREQ(printer.PrinterName().Text(), "ink");
 }
 
 TEST_F(PrinterTest, DocumentNameAtMost31Characters) {

@@ -322,10 +322,13 @@ TEST(Cfg, PrinterNameFallsBackToTheOther) {
     bool ok;
     const char* expected;
   } cases[] = {
-      {"A", "B", 1, true, "A"}, {"A", "B", 2, true, "B"}, {"A", "", 2, true, "A"},
-      {"", "B", 1, true, "B"},  {"", "", 1, true, ""},    {"A", "B", 0, false, ""},
-      {"A", "B", 3, false, ""},
+      {"A", "B", 1, true, "A"}, {"A", "B", 2, true, "B"},   {"A", "", 2, true, "A"},
+      {"", "B", 1, true, "B"},  {"", "", 1, true, nullptr}, {"", "", 2, true, nullptr},
+      {"A", "B", 0, false, ""}, {"A", "B", 3, false, ""},
   };
+  // Neither set: the system's first local printer, while the settings stay empty.
+  Kel_BLC_STR first;
+  Kel_CFG().GetDefaultPrinter(&first);
   for (const Case& c : cases) {
     Kel_CFG cfg;
     cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_1)->SetText(c.p1);
@@ -334,7 +337,9 @@ TEST(Cfg, PrinterNameFallsBackToTheOther) {
     Kel_BLC* dst = &out;
     EXPECT_EQ(cfg.GetPrinterName(c.which, &dst), c.ok) << c.which;
     EXPECT_EQ(dst, &out);
-    EXPECT_EQ(Bytes(out), c.expected) << c.p1 << "|" << c.p2 << " " << c.which;
+    EXPECT_EQ(Bytes(out), c.expected != nullptr ? c.expected : Bytes(first))
+        << c.p1 << "|" << c.p2 << " " << c.which;
+    EXPECT_EQ(Bytes(*cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_1)), c.p1);
   }
 }
 
@@ -487,8 +492,9 @@ TEST_F(CfgStart, StartReadsBothFilesAndKeepsTheTitleRule) {
   }
 }
 
-// Printer 1 left empty by the settings becomes the first local printer of the system.
-TEST_F(CfgStart, AnEmptyPrinterOneBecomesTheFirstLocalPrinter) {
+// Printer 1 left empty by the settings stays empty at the start, so no printer is asked
+// for until printing needs one; the printer name then is the first local printer.
+TEST_F(CfgStart, AnEmptyPrinterOneIsLookedUpWhenPrinting) {
   TempFolder::WriteBytes(SysDat("SYS.CFG"), kDefaultSysCfg);
   TempFolder::WriteBytes(SysDat("USR.CFG"), "3 5 Second\r\n");
   DWORD needed = 0, count = 0;
@@ -502,12 +508,16 @@ TEST_F(CfgStart, AnEmptyPrinterOneBecomesTheFirstLocalPrinter) {
   }
   Kel_CFG cfg;
   ASSERT_TRUE(cfg.Start("T"));
-  EXPECT_EQ(Bytes(*cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_1)), first);
+  EXPECT_EQ(Bytes(*cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_1)), "");
   EXPECT_EQ(Bytes(*cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_2)), "Second");
   Kel_BLC_STR printer;
   EXPECT_TRUE(cfg.GetDefaultPrinter(&printer) || first.empty());
   EXPECT_EQ(Bytes(printer), first);
   EXPECT_FALSE(cfg.GetDefaultPrinter(nullptr));
+  Kel_BLC_STR named;
+  Kel_BLC* dst = &named;
+  ASSERT_TRUE(cfg.GetPrinterName(1, &dst));
+  EXPECT_EQ(Bytes(named), "Second") << "printer 2 stands in for an empty printer 1";
 }
 
 }  // namespace

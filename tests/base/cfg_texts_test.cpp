@@ -380,6 +380,41 @@ TEST(CfgText, LineNumbersAndFileEnds) {
   EXPECT_FALSE(cfg.GetTextOf(nullptr, 1, nullptr));
 }
 
+// Texts are kept once read: a file the program writes, and a change of the folder settings,
+// make the next lookup read afresh.
+TEST(CfgText, KeptTextsFollowWritesAndSettings) {
+  Kel_CFG cfg;
+  Tree tree(cfg);
+  tree.Add("W/TXT/DE/K.TSY", "old\r\n");
+  tree.Add("W/TXT/EN/K.TSY", "english\r\n");
+  Kel_BLC_STR line;
+  ASSERT_TRUE(cfg.GetText("K.TSY", 2, &line));
+  EXPECT_EQ(Bytes(line), "old");
+
+  Kel_FILE file;
+  file.SetPath("K.TSY");
+  ASSERT_TRUE(cfg.LocateTextFile(&file));
+  file.SetMode(FILE_MODE_OVERWRITE);
+  const std::string bytes = "first\r\nnew\r\n";
+  ASSERT_TRUE(file.SaveBytes(reinterpret_cast<const BYTE*>(bytes.data()),
+                             static_cast<DWORD>(bytes.size())));
+  ASSERT_TRUE(cfg.GetText("K.TSY", 2, &line));
+  EXPECT_EQ(Bytes(line), "new");
+
+  cfg.Sys().Entry(Kel_CFG_SYS::GROUP_TEXT, 0)->SetText("TXT\\EN");
+  ASSERT_TRUE(cfg.GetText("K.TSY", 2, &line));
+  EXPECT_EQ(Bytes(line), "english");
+
+  // The found file is named for the caller on every request.
+  Kel_FILE again;
+  again.SetPath("K.TSY");
+  ASSERT_TRUE(cfg.GetTextOf(&again, 1, &line));
+  Kel_FILE located;
+  located.SetPath("K.TSY");
+  ASSERT_TRUE(cfg.LocateTextFile(&located));
+  EXPECT_EQ(Bytes(again.Folder()), Bytes(located.Folder()));
+}
+
 TEST(CfgText, TheVariantsTakeTheirLanguageAndTarget) {
   Kel_CFG cfg;
   Tree tree(cfg);

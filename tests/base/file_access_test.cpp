@@ -193,9 +193,23 @@ TEST_F(FileAccess, SaveAndLoadRoundTripKeepsEveryByte) {
   EXPECT_EQ(Bytes(in), bytes + std::string(2, '\0'));
   EXPECT_EQ(in.Pos(), 0);
 
-  Kel_BLC_ASC capped;
-  ASSERT_TRUE(capped.LoadFileMax(&file, 300));
-  EXPECT_EQ(Bytes(capped), bytes.substr(0, 300) + std::string(2, '\0'));
+  // A cap of 0 or 1, or one the file does not reach, takes the whole file.
+  struct Cap {
+    std::uint32_t max;
+    std::size_t taken;
+  };
+  const Cap caps[] = {{300, 300},
+                      {0, bytes.size()},
+                      {1, bytes.size()},
+                      {2, 2},
+                      {static_cast<std::uint32_t>(bytes.size()) - 1, bytes.size() - 1},
+                      {static_cast<std::uint32_t>(bytes.size()), bytes.size()},
+                      {static_cast<std::uint32_t>(bytes.size()) + 1, bytes.size()}};
+  for (const Cap& c : caps) {
+    Kel_BLC_ASC capped;
+    ASSERT_TRUE(capped.LoadFileMax(&file, c.max)) << c.max;
+    EXPECT_EQ(Bytes(capped), bytes.substr(0, c.taken) + std::string(2, '\0')) << c.max;
+  }
 }
 
 TEST_F(FileAccess, LoadFileOfEmptyMissingAndVanishedFiles) {

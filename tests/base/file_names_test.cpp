@@ -36,6 +36,10 @@ TEST(FileNames, SetPathSplitsThePath) {
       {"C:\\x\\a.b.c", 0, "C:\\x\\", "a", "b", "C:\\x\\a.b"},
       {"\"C:\\quoted\"\\N.E", 0, "C:\\quoted\\", "N", "E", "C:\\quoted\\N.E"},
       {"  padded  ", 0, "", "padded", "", "padded"},
+      {"x\\  a b  ", 0, "x\\", "a b", "", "x\\a b"},  // blanks only, both ends
+      {"\ttab\t", 0, "", "\ttab\t", "", "\ttab\t"},
+      {"   ", 0, "", "", "", ""},
+      {" name .TXT", 0, "", " name ", "TXT", " name .TXT"},  // with a point, not trimmed
       {"x\\name.ext/rest", 0, "x\\", "name", "ext", "x\\name.ext"},
       {".TXT", 0, "", "", "TXT", ".TXT"},
       {"..", 0, "", ".", "", "."},

@@ -378,6 +378,41 @@ TEST(NumberText, WriteReadWriteIsStableForEveryNotation) {
   }
 }
 
+// Values where the guard and the double's own digits meet: just under a power of ten with
+// ten and more decimals, the largest double, and subnormal values, which hold fewer digits
+// than their text shows. Each writes the text given, and every notation's text reads back
+// to a value that writes it again.
+TEST(NumberText, EdgeValuesWriteStableTexts) {
+  const double underOne = Read("0.99999999999999");
+  const double largest = std::numeric_limits<double>::max();
+  const double subnormal = 2.4999721679567075e-320;
+  const RealCase cases[] = {
+      {kEngineering, underOne, 0, 10, "999.99999999E-3"},  // the mantissa stays below 1000
+      {kPrefixed, underOne, 0, 10, "999.99999999m"},
+      {kEngineering, Read("0.9999999999"), 0, 10, "999.99999990E-3"},
+      {kSignificant, 99.999999999999901, 0, 10, "99.999999999"},  // all eleven digits
+      {kScientific, largest, 0, 15, "1.797693134862315E+308"},    // not beyond the largest
+      {kGeneral, largest, 0, 15, "1.797693134862315E+308"},
+      {kEngineering, largest, 0, 15, "179.7693134862315E+306"},
+      {kScientific, subnormal, 0, 3, "2.500E-320"},  // the text that reads back as it
+      {kScientific, Read("2.499E-320"), 0, 3, "2.499E-320"},
+      {kEngineering, Read("2.499E-320"), 0, 3, "24.99E-321"},
+      {kScientific, 9.9999999999999888e-119, 0, 14, "1.00000000000000E-118"},
+  };
+  ExpectTexts(cases);
+  const Notation notations[] = {kFixed,       kScientific,  kGeneral,
+                                kSignificant, kEngineering, kPrefixed};
+  for (const RealCase& c : cases) {
+    for (Notation n : notations) {
+      for (int decimals = 0; decimals <= 15; ++decimals) {
+        const std::string first = Write(n, c.v, 0, decimals);
+        EXPECT_EQ(Write(n, Read(first), 0, decimals), first)
+            << c.v << " notation " << n << " decimals " << decimals;
+      }
+    }
+  }
+}
+
 TEST(NumberText, ShortValuesReadBackExactly) {
   // Values with few digits come back as the same double from every notation that shows them.
   const double values[] = {12.34, 0.58, 1.25e-3, 1234.5, 47000, 2.2e-12, 3.3e15, 0.05, -7.25};

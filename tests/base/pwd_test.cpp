@@ -85,20 +85,25 @@ TEST(Pwd, EmptyStoredEntryMeansNoLock) {
 }
 
 // Texts near the hash form that must count as plain entries of an older file: each is
-// then compared as text, never parsed into a weak or broken hash.
+// then compared as text, never parsed into a weak, broken or stalling hash. The counts
+// accepted stay near the one written.
 TEST(Pwd, MalformedHashTextsArePlainEntries) {
   std::string good;
-  ASSERT_TRUE(Kel_PWD::Hash("pw", 2, good, 1000));
-  const std::size_t saltAt = std::strlen(Kel_PWD::kPrefix) + 5;  // after "1000$"
+  ASSERT_TRUE(Kel_PWD::Hash("pw", 2, good, Kel_PWD::kMinIterations));
+  const std::string count = std::to_string(Kel_PWD::kMinIterations);
+  const std::size_t saltAt = std::strlen(Kel_PWD::kPrefix) + count.size() + 1;
   std::string upper = good;
   upper[saltAt] = 'A';
-  const std::string tail = good.substr(std::strlen(Kel_PWD::kPrefix) + 4);  // "$salt$key"
+  const std::string tail =
+      good.substr(std::strlen(Kel_PWD::kPrefix) + count.size());  // "$salt$key"
   const std::string cases[] = {
       Kel_PWD::kPrefix,
-      std::string(Kel_PWD::kPrefix) + "999" + tail,
-      std::string(Kel_PWD::kPrefix) + "10000001" + tail,
-      std::string(Kel_PWD::kPrefix) + "01000" + tail,
-      std::string(Kel_PWD::kPrefix) + "+1000" + tail,
+      std::string(Kel_PWD::kPrefix) + std::to_string(Kel_PWD::kMinIterations - 1) + tail,
+      std::string(Kel_PWD::kPrefix) + std::to_string(Kel_PWD::kMaxIterations + 1) + tail,
+      std::string(Kel_PWD::kPrefix) + "10000000" + tail,
+      std::string(Kel_PWD::kPrefix) + "1000" + tail,
+      std::string(Kel_PWD::kPrefix) + "0" + count + tail,
+      std::string(Kel_PWD::kPrefix) + "+" + count + tail,
       std::string(Kel_PWD::kPrefix) + tail,
       good.substr(0, good.size() - 1),
       good + "0",
@@ -113,6 +118,9 @@ TEST(Pwd, MalformedHashTextsArePlainEntries) {
   }
   EXPECT_TRUE(IsHashed(good));
   EXPECT_TRUE(Matches(good, "pw"));
+  EXPECT_TRUE(
+      IsHashed(std::string(Kel_PWD::kPrefix) + std::to_string(Kel_PWD::kMaxIterations) + tail))
+      << "the highest count accepted";
 }
 
 TEST(Pwd, PlainEntryComparesExactly) {

@@ -278,6 +278,34 @@ TEST(ByteLines, ReaderStopsAtTheTargetLengthAndCutsToLowByte) {
   EXPECT_FALSE(text.AppendByteDump(&source, 16, 8)) << "a source without buffer";
 }
 
+TEST(ByteLines, EveryIntegerOfEveryEndedLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string bytes;  // the target of four bytes 0xEE afterwards
+  };
+  const Case cases[] = {
+      {"integers among other text", "x7y-1 300\r\n9\r\n", "\x07\xFF\x2C\x09"},
+      {"empty lines between", "\r\n1\r\n\r\n2 3 4\n", "\x01\x02\x03\x04"},
+      {"a last line without end is not read", "1 2\r\n3 4", "\x01\x02\xEE\xEE"},
+      {"a line beyond 256 bytes is cut", std::string(253, ' ') + "1 23\r\n5\r\n",
+       "\x01\x02\x05\xEE"},
+  };
+  for (const Case& c : cases) {
+    Kel_BLC_ASC text;
+    Fill(text, c.text + std::string(2, '\0'));
+    Kel_BLC_STR target;
+    Fill(target, std::string(4, '\xEE'));
+    EXPECT_TRUE(text.ReadByteLines(&target)) << c.what;
+    EXPECT_EQ(Bytes(target), c.bytes) << c.what;
+  }
+  Kel_BLC_ASC text;
+  Fill(text, "1 2\r\n");
+  Kel_BLC_STR empty(8);
+  EXPECT_TRUE(text.ReadByteLines(&empty)) << "a target of length 0 takes nothing";
+  EXPECT_EQ(text.Pos(), 0);
+}
+
 TEST(HeaderBlockLines, ReadAndWriteEightLines) {
   Kel_KOPF header;
   for (int i = 0; i < Kel_KOPF::kLines; ++i) {

@@ -26,16 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   for (std::int32_t code = 0; code <= 5; ++code) {
-    for (std::int32_t decimals : {0, 3, 6, 10, 15}) {
-      Kel_BLC_STR first;
-      first.AppendReal(value, 0, decimals, code);
-      first.SetPos(0);
-      const double again = first.ReadReal();
-      Kel_BLC_STR second;
-      second.AppendReal(again, 0, decimals, code);
-      if (first.Length() != second.Length() ||
-          std::memcmp(first.Text(), second.Text(), first.Length()) != 0) {
-        std::abort();
+    for (std::int32_t decimals = 0; decimals <= 15; ++decimals) {
+      for (std::int32_t width : {0, 12}) {
+        Kel_BLC_STR first;
+        first.AppendReal(value, width, decimals, code);
+        first.SetPos(0);
+        const double again = first.ReadReal();
+        Kel_BLC_STR second;
+        second.AppendReal(again, width, decimals, code);
+        if (first.Length() != second.Length() ||
+            std::memcmp(first.Text(), second.Text(), first.Length()) != 0) {
+          std::abort();
+        }
       }
     }
   }
