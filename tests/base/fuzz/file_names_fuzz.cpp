@@ -2,7 +2,7 @@
 // full path built from the parts splits into the same parts again.
 #include "base/Kel_FILE.h"
 
-#include "base/fuzz/fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 
 #include <string>
 
@@ -50,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       again.Init(FILE_MODE_NEVER, 0);
       again.SetPath(path);
       char second[kPathSize];
-      Expect(again.FullPath(second, kPathSize));
+      Require(again.FullPath(second, kPathSize));
       Kel_FILE third;
       third.Init(FILE_MODE_NEVER, 0);
       third.SetPath(second);
-      Expect(PartsOf(third) == PartsOf(again));
+      Require(PartsOf(third) == PartsOf(again));
       const std::string_view own = BlockView(file.Name());
       const bool blankEdge = !own.empty() && (own.front() == ' ' || own.back() == ' ');
-      Expect(blankEdge || PartsOf(again) == PartsOf(file));
+      Require(blankEdge || PartsOf(again) == PartsOf(file));
     }
     Kel_BLC_STR block(name.c_str());
     Kel_FILE named;

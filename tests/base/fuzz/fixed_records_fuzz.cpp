@@ -3,7 +3,7 @@
 // new file give the whole records of the old one byte for byte.
 #include "base/Kel_FILE_REL.h"
 
-#include "base/fuzz/fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 #include "base/temp_folder.h"
 
 #include <string>
@@ -20,44 +20,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Kel_FILE_REL in;
   in.SetPath(folder.Win("IN.DAT").c_str());
-  Expect(in.SetRecordLength(length));
+  Require(in.SetRecordLength(length));
   const std::uint16_t used = in.RecordLength();
   if (!in.OpenReadWrite(false)) {
     return 0;
   }
   const std::int32_t count = in.RecordCount();
-  Expect(count == static_cast<std::int32_t>(bytes.size() / used));
+  Require(count == static_cast<std::int32_t>(bytes.size() / used));
   std::vector<std::string> records;
   std::vector<BYTE> record(used);
   for (std::int32_t n = 0; n < count; ++n) {
-    Expect(in.ReadRecord(n));
+    Require(in.ReadRecord(n));
     in.GetRecordData(record.data());
     records.emplace_back(reinterpret_cast<const char*>(record.data()), used);
     Kel_BLC_STR field;
     in.GetField(&field, n % (used + 2), 5);
     in.GetIntField(n % (used + 2), 4);
   }
-  Expect(!in.ReadRecord(count));
+  Require(!in.ReadRecord(count));
   in.Seek(0);
   for (std::int32_t n = 0; n < count; ++n) {
-    Expect(in.ReadSequential());
+    Require(in.ReadSequential());
     in.GetRecordData(record.data());
-    Expect(std::string(reinterpret_cast<const char*>(record.data()), used) ==
+    Require(std::string(reinterpret_cast<const char*>(record.data()), used) ==
            records[static_cast<std::size_t>(n)]);
   }
   in.Close();
 
   Kel_FILE_REL out;
   out.SetPath(folder.Win("OUT.DAT").c_str());
-  Expect(out.SetRecordLength(length));
-  Expect(out.CreateReadWrite());
+  Require(out.SetRecordLength(length));
+  Require(out.CreateReadWrite());
   for (const std::string& r : records) {
     out.SetRecordData(reinterpret_cast<const BYTE*>(r.data()));
-    Expect(out.WriteSequential());
+    Require(out.WriteSequential());
   }
-  Expect(out.RecordCount() == count);
+  Require(out.RecordCount() == count);
   out.Close();
-  Expect(TempFolder::ReadBytes(folder / "OUT.DAT") ==
+  Require(TempFolder::ReadBytes(folder / "OUT.DAT") ==
          bytes.substr(0, static_cast<std::size_t>(count) * used));
   return 0;
 }

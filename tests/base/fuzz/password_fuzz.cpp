@@ -3,7 +3,7 @@
 // check; any other text is a plain entry that matches itself and nothing shorter.
 #include "base/Kel_PWD.h"
 
-#include "base/fuzz/fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 
 #include <cstring>
 #include <string>
@@ -15,15 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string stored(reinterpret_cast<const char*>(data), size);
   if (Kel_PWD::IsHashed(stored.data(), stored.size())) {
     const std::size_t prefix = std::strlen(Kel_PWD::kPrefix);
-    Expect(stored.compare(0, prefix, Kel_PWD::kPrefix) == 0);
+    Require(stored.compare(0, prefix, Kel_PWD::kPrefix) == 0);
     const unsigned long count =
         std::stoul(stored.substr(prefix, stored.find('$', prefix) - prefix));
-    Expect(count >= Kel_PWD::kMinIterations && count <= Kel_PWD::kMaxIterations);
+    Require(count >= Kel_PWD::kMinIterations && count <= Kel_PWD::kMaxIterations);
     return 0;
   }
-  Expect(Kel_PWD::Matches(stored.data(), stored.size(), stored.data(), stored.size()));
+  Require(Kel_PWD::Matches(stored.data(), stored.size(), stored.data(), stored.size()));
   if (size > 0) {
-    Expect(!Kel_PWD::Matches(stored.data(), stored.size(), stored.data(), stored.size() - 1));
+    Require(!Kel_PWD::Matches(stored.data(), stored.size(), stored.data(), stored.size() - 1));
   }
   return 0;
 }

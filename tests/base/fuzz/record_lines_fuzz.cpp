@@ -2,7 +2,7 @@
 // stream's own writer reads back with the same group, type and text.
 #include "base/Kel_BLC_PZ.h"
 
-#include "base/fuzz/fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 
 #include <string>
 #include <vector>
@@ -46,17 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kel_BLC_PZ written;
   for (const Record& r : records) {
     written.Line().SetText(r.line.c_str());
-    Expect(written.WriteLine());
+    Require(written.WriteLine());
   }
-  Expect(written.WriteEndLine());
+  Require(written.WriteEndLine());
   written.PutChar(0);
   written.PutChar(0);
   const std::vector<Record> back = ReadAll(written);
-  Expect(back.size() == records.size() + 1);
+  Require(back.size() == records.size() + 1);
   for (std::size_t i = 0; i < records.size(); ++i) {
-    Expect(back[i].line == records[i].line && back[i].head == records[i].head &&
+    Require(back[i].line == records[i].line && back[i].head == records[i].head &&
            back[i].group == records[i].group && back[i].type == records[i].type);
   }
-  Expect(back.back().head && back.back().group == 255 && back.back().type == 1);
+  Require(back.back().head && back.back().group == 255 && back.back().type == 1);
   return 0;
 }

@@ -3,7 +3,7 @@
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_CFG.h"
 
-#include "base/fuzz/fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 #include "base/temp_folder.h"
 
 #include <filesystem>
@@ -30,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Kel_BLC_STR viaReader("untouched");
       const bool service = cfg.GetText("F.TSY", n, &viaService);
       const bool reader = n >= 1 && direct.ReadLineN(n, &viaReader);
-      Expect(service == reader);
-      Expect(SameContent(viaService, viaReader));
+      Require(service == reader);
+      Require(SameContent(viaService, viaReader));
     }
   }
   Kel_BLC_STR none;
-  Expect(!cfg.GetText("NONE.TSY", 1, &none));
+  Require(!cfg.GetText("NONE.TSY", 1, &none));
   return 0;
 }

@@ -3,7 +3,7 @@
 // byte dump reads back byte for byte.
 #include "base/Kel_BLC_ASC.h"
 
-#include "base/fuzz/fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 
 #include <string>
 #include <vector>
@@ -53,37 +53,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string plain;
   while (ended) {
     ended = text.ReadLine(&line);
-    Expect(line.Length() <= kLineMax && line.Data()[line.Length()] == 0);
+    Require(line.Length() <= kLineMax && line.Data()[line.Length()] == 0);
     lines.emplace_back(BlockView(line));
-    Expect(PlainReadLine(bytes, plainPos, plain) == ended && plain == lines.back());
-    Expect(static_cast<std::size_t>(text.Pos()) == plainPos);
+    Require(PlainReadLine(bytes, plainPos, plain) == ended && plain == lines.back());
+    Require(static_cast<std::size_t>(text.Pos()) == plainPos);
   }
 
   Kel_BLC_ASC written;
   for (const std::string& l : lines) {
-    Expect(written.AppendLineText(l.c_str()));
+    Require(written.AppendLineText(l.c_str()));
   }
   written.SetPos(0);
   for (const std::string& l : lines) {
-    Expect(written.ReadLine(&line));
-    Expect(BlockView(line) == l);
+    Require(written.ReadLine(&line));
+    Require(BlockView(line) == l);
   }
 
   // Line n as positioning finds it is the n-th line read.
   for (std::size_t n = 1; n <= lines.size() && n <= 64; n += 7) {
-    Expect(!text.ReadLineN(static_cast<std::int32_t>(n), &line) || BlockView(line) == lines[n - 1]);
+    Require(!text.ReadLineN(static_cast<std::int32_t>(n), &line) || BlockView(line) == lines[n - 1]);
   }
 
   Kel_BLC_STR source;
   FillBlock(source, data, size < 4096 ? size : 4096, false);
   Kel_BLC_ASC dump;
   if (source.Length() > 0) {
-    Expect(dump.AppendByteDump(&source, 16, 8));
+    Require(dump.AppendByteDump(&source, 16, 8));
     Kel_BLC_STR back;
     back.AllocFilled(source.Length(), 0xEE);
     dump.SetPos(0);
-    Expect(dump.ReadByteLines(&back));
-    Expect(SameContent(back, source));
+    Require(dump.ReadByteLines(&back));
+    Require(SameContent(back, source));
   }
   text.SetPos(0);
   Kel_BLC_STR target;

@@ -5,7 +5,7 @@
 #include "base/Kel_CFG.h"
 #include "base/Kel_PWD.h"
 
-#include "base/fuzz/fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 14) {
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kel_BLC_ASC text;
   FillBlock(text, data, size);
   Kel_CFG_USR usr;
-  Expect(usr.ParseLines(&text));
+  Require(usr.ParseLines(&text));
   Kel_BLC_STR& pw = *usr.Setting(Kel_CFG_USR::SET_PASSWORD);
   if (!Kel_PWD::IsHashed(pw.Text(), static_cast<std::size_t>(pw.Length()))) {
     pw.SetText("");
@@ -24,18 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Kel_CFG_USR back;
-  Expect(back.ParseLines(&written));
+  Require(back.ParseLines(&written));
   for (int i = 0; i < Kel_CFG_USR::kUserEntries; ++i) {
-    Expect(SameContent(*back.UserEntry(i), *usr.UserEntry(i)));
+    Require(SameContent(*back.UserEntry(i), *usr.UserEntry(i)));
   }
   for (int i = 0; i < Kel_CFG_USR::kHeaderLines; ++i) {
-    Expect(SameContent(*back.HeaderLineText(i), *usr.HeaderLineText(i)));
+    Require(SameContent(*back.HeaderLineText(i), *usr.HeaderLineText(i)));
   }
   for (int i = 0; i < Kel_CFG_USR::kSettings; ++i) {
-    Expect(SameContent(*back.Setting(i), *usr.Setting(i)));
+    Require(SameContent(*back.Setting(i), *usr.Setting(i)));
   }
   for (int i = 0; i < Kel_CFG_USR::kNumbers; ++i) {
-    Expect(back.Number(i) == usr.Number(i));
+    Require(back.Number(i) == usr.Number(i));
   }
   return 0;
 }

@@ -7,7 +7,7 @@
 #include "model/Kel_BIG.h"
 #include "model/Kel_DF.h"
 #include "model/Kel_MASKE.h"
-#include "model/fuzz/fuzz_blocks.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool SameRecords(const Kel_MASKE& a, const Kel_MASKE& b) {
 // read back is the text written before.
 void FieldFormat(const std::uint8_t* data, std::size_t size) {
   Kel_BLC_STR in;
-  FillBlock(in, data, size);
+  FillBlock(in, data, size, false);
   Kel_MASKE first;
   if (!first.ReadText(&in)) {
     return;
@@ -46,7 +46,7 @@ void FieldFormat(const std::uint8_t* data, std::size_t size) {
 
 void DisplayFormat(const std::uint8_t* data, std::size_t size) {
   Kel_BLC_STR in;
-  FillBlock(in, data, size);
+  FillBlock(in, data, size, false);
   Kel_DF0 first;
   first.ReadText(&in);
   Kel_DF0 read;
@@ -63,7 +63,7 @@ void DisplayFormat(const std::uint8_t* data, std::size_t size) {
 
 void Caption(const std::uint8_t* data, std::size_t size) {
   Kel_BLC_STR in;
-  FillBlock(in, data, size);
+  FillBlock(in, data, size, false);
   Kel_BIG first;
   first.ReadText(&in);
   Kel_BLC_STR written;

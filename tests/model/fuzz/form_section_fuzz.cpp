@@ -10,7 +10,7 @@
 #include "base/Kel_Codes.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_MSK.h"
-#include "model/fuzz/fuzz_blocks.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Kel_BLC_ASC text;
-  FillBlock(text, data, size);
+  FillBlock(text, data, size, false);
   bool previousDigit = false;
   std::int16_t n = 1;
   for (std::size_t i = 0; i <= size && n > 0; ++n) {

@@ -5,7 +5,7 @@
 
 #include "base/Kel_BLC_ASC.h"
 #include "model/Kel_LDBO.h"
-#include "model/fuzz/fuzz_blocks.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Kel_BLC_ASC text;
-  FillBlock(text, data, size);
+  FillBlock(text, data, size, false);
   Kel_LDBO list;
   list.ReadFileText(&text, false);
   Kel_BLC_ASC saved;

@@ -11,7 +11,7 @@
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_KOPF.h"
 #include "model/Kel_LDBO_TXT.h"
-#include "model/fuzz/fuzz_blocks.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Kel_BLC_ASC text;
-  FillBlock(text, data, size);
+  FillBlock(text, data, size, false);
   const auto want = Expected(text);
   Kel_LDBO_TXT table;
   table.ReadFileText(&text, true);

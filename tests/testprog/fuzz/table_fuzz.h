@@ -1,5 +1,4 @@
-// What both table-line fuzz targets share: input bytes as a loaded file, the table's bytes
-// as written, and the comparison of the rows a written table carries.
+// What both table-line fuzz targets share: the comparison of the rows a written table carries.
 #ifndef SERANTO_TESTS_TESTPROG_FUZZ_TABLE_FUZZ_H
 #define SERANTO_TESTS_TESTPROG_FUZZ_TABLE_FUZZ_H
 
@@ -9,27 +8,8 @@
 #include <string>
 
 #include "base/Kel_BLC.h"
+#include "fuzz/fuzz_input.h"
 #include "testprog/Kel_PZO.h"
-
-// The bytes followed by the two 0 bytes a loaded file ends in.
-inline void LoadBytes(Kel_BLC& block, const std::uint8_t* data, std::size_t size) {
-  block.Alloc(static_cast<std::int32_t>(size) + 3);
-  if (size > 0) {
-    std::memcpy(block.Data(), data, size);
-  }
-  block.Data()[size] = 0;
-  block.Data()[size + 1] = 0;
-  block.SetLen(static_cast<std::int32_t>(size) + 2);
-  block.SetPos(0);
-}
-
-inline std::string Content(const Kel_BLC& block) {
-  if (block.Data() == nullptr) {
-    return {};
-  }
-  return std::string(reinterpret_cast<const char*>(block.Data()),
-                     static_cast<std::size_t>(block.Length()));
-}
 
 inline std::string Str(const Kel_BLC_STR* s) {
   return s != nullptr ? std::string(s->Text()) : std::string();

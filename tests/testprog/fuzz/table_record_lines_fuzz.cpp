@@ -30,7 +30,7 @@ std::string Write(Kel_PZO& table) {
     std::abort();
   }
   out.WriteEndLine();
-  return Content(out);
+  return Bytes(&out);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Kel_BLC_PZ in;
-  LoadBytes(in, data + 1, size - 1);
+  FillBlock(in, data + 1, size - 1);
   in.SetMaskMode(static_cast<std::uint16_t>(data[0] % 7));
   in.SetMask(0xFFFF);
   in.SetReserved(100);
@@ -49,14 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string written = Write(first);
   Kel_BLC_PZ back;
-  LoadBytes(back, reinterpret_cast<const std::uint8_t*>(written.data()), written.size());
+  FillBlock(back, reinterpret_cast<const std::uint8_t*>(written.data()), written.size());
   Kel_PZO second;
   ReadAll(second, back);
   RequireWrittenRowsEqual(first, second, true);
 
   const std::string again = Write(second);
   Kel_BLC_PZ third;
-  LoadBytes(third, reinterpret_cast<const std::uint8_t*>(again.data()), again.size());
+  FillBlock(third, reinterpret_cast<const std::uint8_t*>(again.data()), again.size());
   Kel_PZO last;
   ReadAll(last, third);
   if (Write(last) != again) {

@@ -25,7 +25,7 @@ std::string Write(Table& table) {
   if (!table.WriteTextLines(&out, false)) {
     std::abort();
   }
-  return Content(out);
+  return Bytes(&out);
 }
 
 }  // namespace
@@ -38,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::int16_t format = kFormats[data[0] % 5];
   const bool range = (data[0] & 0x80) != 0;
   Kel_BLC_ASC in;
-  LoadBytes(in, data + 1, size - 1);
+  FillBlock(in, data + 1, size - 1);
   Table first(range);
   first.ReadTextLines(&in, format);
 
   const std::string written = Write(first);
   Kel_BLC_ASC back;
-  LoadBytes(back, reinterpret_cast<const std::uint8_t*>(written.data()), written.size());
+  FillBlock(back, reinterpret_cast<const std::uint8_t*>(written.data()), written.size());
   Table second(range);
   second.ReadTextLines(&back, 0);
   RequireWrittenRowsEqual(first, second, false);
