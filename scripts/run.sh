@@ -4,21 +4,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
-cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERANTO_TESTS=OFF \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-cmake --build build/gcc -j "$(nproc)"
+cmake --build build/run -j "$(nproc)"
 
-if [ ! -x build/gcc/edition/seranto ]; then
+if [ ! -x build/run/edition/seranto ]; then
   echo "Built the libraries. The program itself is not there yet."
   exit 0
 fi
 # The simulated tester on COM1 for as long as the program runs (tools/README.md).
 link="${TMPDIR:-/tmp}/seranto-tester-sim-$$/COM1"
-build/gcc/tools/tester-sim/tester-sim --link "$link" install/TESTER/DEMO.SIM &
+build/run/tools/tester-sim/tester-sim --link "$link" install/TESTER/DEMO.SIM &
 sim=$!
 trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -rf "$(dirname "$link")"' EXIT
 for _ in $(seq 50); do
   [ -e "$link" ] && break
   sleep 0.1
 done
-SERANTO_W32_COM1="$link" build/gcc/edition/seranto "$@"
+SERANTO_W32_COM1="$link" build/run/edition/seranto "$@"
