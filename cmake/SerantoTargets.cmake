@@ -47,6 +47,8 @@ function(seranto_test name folder)
   target_compile_definitions(${name} PRIVATE
     SERANTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SERANTO_INSTALL_DIR="${PROJECT_SOURCE_DIR}/install")
-  # Index names: many table rows print as raw bytes.
-  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # Index names: many table rows print as raw bytes. The window system stays headless even
+  # where a display is reachable.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 120 ENVIRONMENT SERANTO_W32_BACKEND=headless)
 endfunction()
