@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -269,7 +270,9 @@ TEST_F(X11, KeysArriveAsKeyDownCharAndKeyUp) {
       {"ssharp", {"WM_CHAR 223"}},
       {"EuroSign", {"WM_CHAR 128"}},
   };
-  auto [hwnd, id] = FocusedWindow("keys");
+  HWND hwnd;
+  XId id;
+  std::tie(hwnd, id) = FocusedWindow("keys");
   ASSERT_NE(id, 0u);
   for (const Case& c : cases) {
     ASSERT_TRUE(xclient::Xdotool(std::string("key ") + c.keys)) << c.keys;
@@ -281,7 +284,9 @@ TEST_F(X11, KeysArriveAsKeyDownCharAndKeyUp) {
 
 TEST_F(X11, ModifierStateAndAutoRepeat) {
   NeedXdotool();
-  auto [hwnd, id] = FocusedWindow("mods");
+  HWND hwnd;
+  XId id;
+  std::tie(hwnd, id) = FocusedWindow("mods");
   ASSERT_NE(id, 0u);
   std::vector<std::string> states;
   userlog::OnMessage("mods", [&](HWND, UINT m, WPARAM w, LPARAM l, LRESULT*) {
@@ -314,7 +319,9 @@ TEST_F(X11, ModifierStateAndAutoRepeat) {
 
 TEST_F(X11, ClicksDoubleClicksAndTheWheel) {
   NeedXdotool();
-  auto [top, id] = FocusedWindow("mouse");
+  HWND top;
+  XId id;
+  std::tie(top, id) = FocusedWindow("mouse");
   ASSERT_NE(id, 0u);
   HWND child = userlog::Child("child", top, 200, 100, 100, 80);
   int x, y, w, h;
@@ -363,8 +370,12 @@ TEST_F(X11, ClicksDoubleClicksAndTheWheel) {
 
 TEST_F(X11, FocusInAndOutOfTheTopLevelWindow) {
   NeedXdotool();
-  auto [first, firstId] = FocusedWindow("first");
-  auto [second, secondId] = FocusedWindow("second");
+  HWND first;
+  XId firstId;
+  std::tie(first, firstId) = FocusedWindow("first");
+  HWND second;
+  XId secondId;
+  std::tie(second, secondId) = FocusedWindow("second");
   ASSERT_NE(firstId, 0u);
   ASSERT_NE(secondId, 0u);
   HWND pane = userlog::Child("pane", first);
@@ -430,7 +441,9 @@ class X11Managed : public X11, public ::testing::WithParamInterface<bool> {
 };
 
 TEST_P(X11Managed, TheCloseBoxAsksTheProgram) {
-  auto [hwnd, id] = FocusedWindow("closing");
+  HWND hwnd;
+  XId id;
+  std::tie(hwnd, id) = FocusedWindow("closing");
   ASSERT_NE(id, 0u);
   bool refuse = true;
   userlog::OnMessage("closing", [&](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
@@ -484,7 +497,9 @@ TEST_P(X11Managed, MaximisedByTheProgramTheWindowFillsTheScreen) {
 }
 
 TEST_P(X11Managed, ResizeAndMoveFromOutsideArriveAsSizeAndMove) {
-  auto [hwnd, id] = FocusedWindow("sized");
+  HWND hwnd;
+  XId id;
+  std::tie(hwnd, id) = FocusedWindow("sized");
   ASSERT_NE(id, 0u);
   ASSERT_TRUE(xclient::Xdotool("windowsize --sync " + std::to_string(id) + " 500 300"));
   EXPECT_THAT(Await("sized", {"WM_SIZE"}, {"WM_SIZE 0 500x300"}),
@@ -509,7 +524,9 @@ TEST_P(X11Managed, MaximiseAndMinimiseFromTheWindowManager) {
   if (!GetParam())
     GTEST_SKIP() << "without a window manager no one but the program maximises";
   NeedXdotool();
-  auto [hwnd, id] = FocusedWindow("states");
+  HWND hwnd;
+  XId id;
+  std::tie(hwnd, id) = FocusedWindow("states");
   ASSERT_NE(id, 0u);
   Atom vert = XInternAtom(observer_.display(), "_NET_WM_STATE_MAXIMIZED_VERT", False);
   Atom horz = XInternAtom(observer_.display(), "_NET_WM_STATE_MAXIMIZED_HORZ", False);
@@ -528,7 +545,9 @@ TEST_P(X11Managed, MaximiseAndMinimiseFromTheWindowManager) {
 }
 
 TEST_P(X11Managed, MinimisedByTheProgramTheWindowLeavesTheScreen) {
-  auto [hwnd, id] = FocusedWindow("icon");
+  HWND hwnd;
+  XId id;
+  std::tie(hwnd, id) = FocusedWindow("icon");
   ASSERT_NE(id, 0u);
   ShowWindow(hwnd, SW_MINIMIZE);
   EXPECT_TRUE(PumpUntil([&] { return !observer_.Viewable(id); }));
@@ -547,7 +566,9 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutManager, X11Managed, ::testing::Values(fa
 // --- Threads --------------------------------------------------------------------------------
 
 TEST_F(X11, AWorkersPostWakesALoopBlockedOnTheConnection) {
-  auto [hwnd, id] = FocusedWindow("waiting");
+  HWND hwnd;
+  XId id;
+  std::tie(hwnd, id) = FocusedWindow("waiting");
   ASSERT_NE(id, 0u);
   PumpUntil([] { return true; });  // the display is up to date: the loop will block
   std::atomic<bool> got{false};
@@ -596,7 +617,9 @@ TEST_F(X11, MessageBoxesAnswerTheKeyboard) {
       {MB_YESNOCANCEL, "shift+Tab Return", IDCANCEL},
       {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, "Return", IDRETRY},
   };
-  auto [main, mainId] = FocusedWindow("owner");
+  HWND main;
+  XId mainId;
+  std::tie(main, mainId) = FocusedWindow("owner");
   ASSERT_NE(mainId, 0u);
   HWND pane = userlog::Child("pane", main);
   SetFocus(pane);
