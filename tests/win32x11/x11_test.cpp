@@ -4,7 +4,9 @@
 // the choice of back end at start-up.
 #include <windows.h>
 
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
+#include <cairo.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -427,6 +429,49 @@ TEST_F(X11, TitlesInUtf8AndTheMinimumSize) {
   EXPECT_EQ(hints.min_height, 200 - 2 * frame - GetSystemMetrics(SM_CYCAPTION));
   SetWindowTextA(hwnd, "Neu");
   EXPECT_TRUE(PumpUntil([&] { return observer_.NetWmName(id) == "Neu"; }));
+}
+
+TEST_F(X11, TheClassIconBecomesTheWindowIcon) {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("icons-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 8);
+  cairo_t* cr = cairo_create(picture);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  ASSERT_EQ(cairo_surface_write_to_png(picture, (dir / "IDI_TEST.png").c_str()),
+            CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(picture);
+  setenv("SERANTO_W32_ICONS", dir.c_str(), 1);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hIcon = LoadIconA(nullptr, "IDI_TEST");
+  wc.lpszClassName = "WithIcon";
+  RegisterClassExA(&wc);
+  unsetenv("SERANTO_W32_ICONS");
+  HWND hwnd = CreateWindowExA(0, "WithIcon", "iconic", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                              100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  XId id = Shown("iconic");
+  std::filesystem::remove_all(dir);  // read when the window was made
+  ASSERT_NE(id, 0u);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(observer_.display(), id,
+                               XInternAtom(observer_.display(), "_NET_WM_ICON", False), 0, 1024,
+                               False, XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_NE(data, nullptr);
+  const auto* values = reinterpret_cast<const unsigned long*>(data);
+  ASSERT_EQ(count, 2u + 16u * 8u);
+  EXPECT_EQ(values[0], 16u);
+  EXPECT_EQ(values[1], 8u);
+  EXPECT_EQ(values[2] & 0xFFFFFFFFu, 0xFFFF0000u) << "opaque red, ARGB";  // Xlib widens to long
+  XFree(data);
 }
 
 class X11Managed : public X11, public ::testing::WithParamInterface<bool> {

@@ -820,6 +820,23 @@ class Connection {
     QueueInput(target, message, keys | flag, at);
   }
 
+  // Shift, Ctrl or Alt let go while another window had the keyboard sent no release here.
+  void ForgetReleasedModifiers() {
+    XId root, child;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    if (!XQueryPointer(d_, DefaultRootWindow(d_), &root, &child, &rx, &ry, &wx, &wy, &mask))
+      return;
+    Lock lock = Guard();
+    BYTE* keys = CurrentQueueLocked()->keys;
+    const std::pair<UINT, unsigned> kModifiers[] = {
+        {VK_SHIFT, ShiftMask}, {VK_CONTROL, ControlMask}, {VK_MENU, Mod1Mask}};
+    for (auto [vk, bit] : kModifiers) {
+      if (!(mask & bit))
+        keys[vk] &= static_cast<BYTE>(~0x80);
+    }
+  }
+
   void Focus(HWND hwnd, const XFocusChangeEvent& e, bool in) {
     if (e.detail == NotifyPointer || e.detail == NotifyInferior || e.mode == NotifyGrab ||
         e.mode == NotifyUngrab)
@@ -838,6 +855,7 @@ class Connection {
       down_.clear();
     HWND active = GetActiveWindow();
     if (in) {
+      ForgetReleasedModifiers();
       if (active == hwnd || !IsWindowEnabled(hwnd))
         return;
       HWND saved = x->savedFocus;

@@ -78,10 +78,9 @@ Box* BoxOf(HWND hwnd) {
   return reinterpret_cast<Box*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
 }
 
-void Choose(HWND hwnd, Box& box, int id) {
+void Choose(Box& box, int id) {
   if (id && box.answer && !*box.answer)
     *box.answer = id;
-  (void)hwnd;
 }
 
 void Paint(HWND hwnd, Box& box) {
@@ -138,10 +137,10 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_KEYDOWN:
       switch (wParam) {
         case VK_RETURN:
-          Choose(hwnd, *box, box->ids[box->focused]);
+          Choose(*box, box->ids[box->focused]);
           break;
         case VK_ESCAPE:
-          Choose(hwnd, *box, box->escapeAnswer);
+          Choose(*box, box->escapeAnswer);
           break;
         case VK_TAB:
           MoveFocusBy(hwnd, *box, (GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1);
@@ -163,18 +162,18 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       for (size_t i = 0; i < box->buttons.size(); ++i) {
         const RECT& r = box->buttons[i];
         if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
-          Choose(hwnd, *box, box->ids[i]);
+          Choose(*box, box->ids[i]);
       }
       return 0;
     }
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) {
-        Choose(hwnd, *box, box->escapeAnswer);
+        Choose(*box, box->escapeAnswer);
         return 0;
       }
       return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_CLOSE:
-      Choose(hwnd, *box, box->escapeAnswer);
+      Choose(*box, box->escapeAnswer);
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
@@ -287,12 +286,21 @@ int RunBoxWindow(const MessageBoxRequest& request, ModalLoop& loop) {
   HWND hwnd = CreateBoxWindow(request, &answer);
   if (!hwnd)
     return request.defaultAnswer;
+  HWND active = GetActiveWindow();
+  HWND focus = GetFocus();
   ShowWindow(hwnd, SW_SHOW);
   while (!answer && IsWindow(hwnd)) {
     if (!loop.DispatchOne(100) && QuitPending())
       break;
   }
   DestroyWindow(hwnd);
+  // The box took the activation; it goes back to where it was (the owner is still disabled,
+  // so nothing else would take it).
+  if (active && active != hwnd && IsWindow(active)) {
+    ActivateWindow(active);
+    if (focus && IsWindow(focus))
+      SetFocus(focus);
+  }
   return answer ? answer : request.defaultAnswer;
 }
 
@@ -306,8 +314,6 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     Lock lock = Guard();
     root = RootOfLocked(owner);
   }
-  HWND active = GetActiveWindow();
-  HWND focus = GetFocus();
   // The owner's whole top-level window takes no input while the box is up.
   bool reenable = root && IsWindowEnabled(root);
   if (reenable)
@@ -318,12 +324,6 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   int answer = CurrentBackend().RunMessageBox(request, loop);
   if (reenable)
     EnableWindow(root, TRUE);
-  // A box shown as a window took the activation; it goes back to where it was.
-  if (active && GetActiveWindow() != active && IsWindow(active)) {
-    ActivateWindow(active);
-    if (focus && IsWindow(focus))
-      SetFocus(focus);
-  }
   return answer;
 }
 
