@@ -26,14 +26,14 @@ Backend* Choose() {
   if (wanted && *wanted != "x11") {
     std::fprintf(stderr, "win32 layer: unknown BACKEND \"%s\" (x11 or headless)\n",
                  wanted->c_str());
-    std::exit(2);
+    std::_Exit(2);  // the window system's lock may be held here
   }
   std::string error;
   if (std::unique_ptr<Backend> x11 = MakeX11Backend(&error))
     return x11.release();
   if (wanted) {
     std::fprintf(stderr, "win32 layer: BACKEND=x11 but %s\n", error.c_str());
-    std::exit(2);
+    std::_Exit(2);
   }
   return MakeHeadlessBackend().release();
 }

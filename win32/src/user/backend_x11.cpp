@@ -274,10 +274,14 @@ class Connection {
       return;
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) {
-      if (!(s.style & WS_VISIBLE))
-        return;  // made when first shown
+      if (!(s.style & WS_VISIBLE) || creating_.count(hwnd))
+        return;  // made when first shown, once (WM_GETMINMAXINFO may pump meanwhile)
+      creating_.insert(hwnd);
       Create(hwnd, s);
+      creating_.erase(hwnd);
       it = windows_.find(hwnd);
+      if (it == windows_.end())
+        return;
     }
     XWin& x = it->second;
     if (s.text != x.title) {
@@ -426,6 +430,10 @@ class Connection {
     XClassHint hint{name.data(), const_cast<char*>(s.className.c_str())};
     XSetClassHint(d_, x.id, &hint);
     SetSizeHints(hwnd, x.id, s);
+    if (!IsWindow(hwnd)) {
+      XDestroyWindow(d_, x.id);  // the program destroyed it while asked for its sizes
+      return;
+    }
     SetIcon(x.id, s.icon);
     if (im_) {
       x.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
@@ -875,6 +883,7 @@ class Connection {
   std::map<HWND, XWin> windows_;
   std::map<XId, HWND> byId_;
   std::set<unsigned> down_;
+  std::set<HWND> creating_;
   LastPress last_;
 };
 
