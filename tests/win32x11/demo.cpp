@@ -17,14 +17,16 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
       if (MessageBoxA(hwnd,
                       "Pr\xfc"
                       "fung beendet.\nErgebnis speichern?",
-                      "FRAGE", MB_YESNO | MB_ICONQUESTION) == IDNO)
+                      "FRAGE", MB_YESNO | MB_ICONQUESTION) == IDNO) {
         SetWindowTextA(hwnd, "Demo - nicht gespeichert");
-      else
+      } else {
         SetWindowTextA(hwnd, "Demo - gespeichert");
+      }
       return 0;
     case WM_KEYDOWN:
-      if (w == VK_ESCAPE || w == VK_F10)
+      if (w == VK_ESCAPE || w == VK_F10) {
         DestroyWindow(hwnd);
+      }
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);

@@ -12,11 +12,13 @@ int main(int argc, char** argv) {
     std::printf("%s\n", w32::test::BackendName());
     return 0;
   }
-  if (argc != 3)
+  if (argc != 3) {
     return 2;
+  }
   int index = std::atoi(argv[1]);
-  if (index < 0 || index >= scenes::kSceneCount)
+  if (index < 0 || index >= scenes::kSceneCount) {
     return 2;
+  }
   scenes::RegisterClasses();
   const scenes::Scene& scene = scenes::kScenes[index];
   bool ok;

@@ -7,8 +7,9 @@ namespace {
 
 // Paints the client area in the window's colour (user data) with a frame and a label.
 LRESULT CALLBACK SceneProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
-  if (m != WM_PAINT)
+  if (m != WM_PAINT) {
     return DefWindowProcA(hwnd, m, w, l);
+  }
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   RECT rc;

@@ -40,10 +40,12 @@ bool PumpUntil(const std::function<bool()>& done) {
   Clock::time_point giveUp = Clock::now() + kPatience;
   for (;;) {
     w32::test::RunUntilIdle();
-    if (done())
+    if (done()) {
       return true;
-    if (Clock::now() >= giveUp)
+    }
+    if (Clock::now() >= giveUp) {
       return false;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
@@ -57,11 +59,13 @@ struct Outcome {
 Outcome RunCommand(const std::string& command) {
   Outcome run;
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe)
+  if (!pipe) {
     return run;
+  }
   char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
     run.output.append(buffer, n);
+  }
   int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -75,23 +79,27 @@ std::string TempPng(const std::string& stem) {
 class X11 : public userlog::Fixture {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
       GTEST_SKIP() << "no X display (the test command runs this under xvfb-run)";
-    if (std::string(w32::test::BackendName()) != "x11")
+    }
+    if (std::string(w32::test::BackendName()) != "x11") {
       GTEST_SKIP() << "the layer did not choose the X11 back end";
+    }
     ASSERT_TRUE(observer_.ok());
     userlog::Fixture::SetUp();
     scenes::RegisterClasses();
   }
 
   void NeedXdotool() {
-    if (!xclient::HaveXdotool())
+    if (!xclient::HaveXdotool()) {
       GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+    }
   }
 
   void NeedWindowManager() {
-    if (!wm_.Start(observer_))
+    if (!wm_.Start(observer_)) {
       GTEST_SKIP() << "openbox could not be started (scripts/deps.sh installs it)";
+    }
   }
 
   // The X window of a layer window titled `utf8`, once it is on the screen.
@@ -123,13 +131,15 @@ class X11 : public userlog::Fixture {
                                        const std::vector<std::string>& only) {
     std::vector<std::string> out;
     for (const std::string& line : lines) {
-      if (line.rfind(window + " ", 0) != 0)
+      if (line.rfind(window + " ", 0) != 0) {
         continue;
+      }
       std::string rest = line.substr(window.size() + 1);
       rest = rest.substr(0, rest.rfind(' '));
       for (const std::string& prefix : only) {
-        if (rest.rfind(prefix, 0) == 0)
+        if (rest.rfind(prefix, 0) == 0) {
           out.push_back(rest);
+        }
       }
     }
     return out;
@@ -141,8 +151,9 @@ class X11 : public userlog::Fixture {
     std::vector<std::string> lines;
     std::vector<std::string> got;
     PumpUntil([&] {
-      for (auto& l : Take())
+      for (auto& l : Take()) {
         lines.push_back(l);
+      }
       got = Only(lines, window, only);
       return got.size() >= want.size();
     });
@@ -152,8 +163,9 @@ class X11 : public userlog::Fixture {
       w32::test::RunUntilIdle();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    for (auto& l : Take())
+    for (auto& l : Take()) {
       lines.push_back(l);
+    }
     return Only(lines, window, only);
   }
 
@@ -206,8 +218,9 @@ TEST_P(X11Pixels, TheDisplayShowsWhatHeadlessDraws) {
     XId id = 0;
     Clock::time_point giveUp = Clock::now() + kPatience;
     while (Clock::now() < giveUp && !same) {
-      if (!id)
+      if (!id) {
         id = eye.FindByTitle(scene.name);
+      }
       if (id) {
         xclient::Image shown = eye.Capture(id);
         // The box's frame (dialog frame and caption) is left to the window manager.
@@ -220,8 +233,9 @@ TEST_P(X11Pixels, TheDisplayShowsWhatHeadlessDraws) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (id)
+    if (id) {
       xclient::Xdotool("windowfocus --sync " + std::to_string(id) + " key Return");
+    }
   });
   int answer = MessageBoxA(nullptr, scene.boxText, scene.name, scene.boxType);
   user.join();
@@ -300,8 +314,9 @@ TEST_F(X11, ModifierStateAndAutoRepeat) {
     }
     return false;
   });
-  for (const char* keys : {"b", "shift+b", "ctrl+b", "alt+b", "shift+ctrl+b"})
+  for (const char* keys : {"b", "shift+b", "ctrl+b", "alt+b", "shift+ctrl+b"}) {
     ASSERT_TRUE(xclient::Xdotool(std::string("key ") + keys));
+  }
   PumpUntil([&] { return states.size() >= 5; });
   EXPECT_THAT(states, ElementsAreArray(
                           {"first", "shift first", "ctrl first", "alt first", "shift ctrl first"}));
@@ -402,8 +417,9 @@ TEST_F(X11, FocusInAndOutOfTheTopLevelWindow) {
 TEST_F(X11, TitlesInUtf8AndTheMinimumSize) {
   HWND hwnd = userlog::Top("title");
   userlog::OnMessage("title", [](HWND, UINT m, WPARAM, LPARAM l, LRESULT* r) {
-    if (m != WM_GETMINMAXINFO)
+    if (m != WM_GETMINMAXINFO) {
       return false;
+    }
     reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = POINT{300, 200};
     *r = 0;
     return true;
@@ -478,10 +494,12 @@ class X11Managed : public X11, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     X11::SetUp();
-    if (IsSkipped())
+    if (IsSkipped()) {
       return;
-    if (GetParam())
+    }
+    if (GetParam()) {
       NeedWindowManager();
+    }
   }
 };
 
@@ -496,10 +514,11 @@ TEST_P(X11Managed, TheCloseBoxAsksTheProgram) {
     return m == WM_CLOSE && refuse;
   });
   auto close = [&] {
-    if (GetParam())
+    if (GetParam()) {
       observer_.SendToRoot(id, "_NET_CLOSE_WINDOW", CurrentTime, 2);
-    else
+    } else {
       observer_.SendDelete(id);
+    }
   };
   close();
   EXPECT_THAT(Await("closing", {"WM_SYSCOMMAND", "WM_CLOSE"}, {"WM_SYSCOMMAND 61536", "WM_CLOSE"}),
@@ -566,8 +585,9 @@ TEST_P(X11Managed, ResizeAndMoveFromOutsideArriveAsSizeAndMove) {
 }
 
 TEST_P(X11Managed, MaximiseAndMinimiseFromTheWindowManager) {
-  if (!GetParam())
+  if (!GetParam()) {
     GTEST_SKIP() << "without a window manager no one but the program maximises";
+  }
   NeedXdotool();
   HWND hwnd;
   XId id;
@@ -623,8 +643,9 @@ TEST_F(X11, AWorkersPostWakesALoopBlockedOnTheConnection) {
     PostMessageA(target, WM_APP + 3, 42, 0);
     // Should the post not wake the loop, an event on the connection ends the wait.
     Clock::time_point giveUp = Clock::now() + kPatience;
-    while (!got && Clock::now() < giveUp)
+    while (!got && Clock::now() < giveUp) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (!got) {
       rescued = true;
       xclient::Observer rescue;
@@ -633,8 +654,9 @@ TEST_F(X11, AWorkersPostWakesALoopBlockedOnTheConnection) {
     }
   });
   MSG m{};
-  while (GetMessageA(&m, nullptr, 0, 0) && m.message != WM_APP + 3)
+  while (GetMessageA(&m, nullptr, 0, 0) && m.message != WM_APP + 3) {
     DispatchMessageA(&m);
+  }
   got = true;
   worker.join();
   EXPECT_EQ(m.message, static_cast<UINT>(WM_APP + 3));
@@ -684,8 +706,9 @@ TEST_F(X11, MessageBoxesAnswerTheKeyboard) {
         }
       }
       disabled = !IsWindowEnabled(main);
-      if (id)
+      if (id) {
         xclient::Xdotool("windowfocus --sync " + std::to_string(id) + " key --delay 50 " + c.keys);
+      }
     });
     int answer = MessageBoxA(pane, "Weiter?", caption.c_str(), c.type);
     user.join();

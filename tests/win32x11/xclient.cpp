@@ -40,23 +40,27 @@ Image ReadPng(const std::string& path) {
 
 Image Crop(const Image& image, int x, int y, int width, int height) {
   Image out;
-  if (x < 0 || y < 0 || x + width > image.width || y + height > image.height)
+  if (x < 0 || y < 0 || x + width > image.width || y + height > image.height) {
     return out;
+  }
   out.width = width;
   out.height = height;
   for (int row = 0; row < height; ++row) {
-    for (int col = 0; col < width; ++col)
+    for (int col = 0; col < width; ++col) {
       out.pixels.push_back(image.pixels[static_cast<size_t>((y + row) * image.width + x + col)]);
+    }
   }
   return out;
 }
 
 size_t Differences(const Image& a, const Image& b) {
-  if (a.width != b.width || a.height != b.height)
+  if (a.width != b.width || a.height != b.height) {
     return std::max(a.pixels.size(), b.pixels.size()) + 1;
+  }
   size_t n = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i)
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
     n += a.pixels[i] != b.pixels[i];
+  }
   return n;
 }
 
@@ -76,10 +80,12 @@ std::string Property(Display* d, XId id, const char* name, const char* typeName)
   std::string out;
   if (XGetWindowProperty(d, id, property, 0, 1024, False, wanted, &type, &format, &count, &after,
                          &data) == Success &&
-      data && format == 8)
+      data && format == 8) {
     out.assign(reinterpret_cast<char*>(data), count);
-  if (data)
+  }
+  if (data) {
     XFree(data);
+  }
   return out;
 }
 
@@ -90,8 +96,9 @@ Observer::Observer() : d_(XOpenDisplay(nullptr)) {
 }
 
 Observer::~Observer() {
-  if (d_)
+  if (d_) {
     XCloseDisplay(d_);
+  }
 }
 
 XId Observer::FindByTitle(const std::string& utf8) {
@@ -99,16 +106,19 @@ XId Observer::FindByTitle(const std::string& utf8) {
   while (!pending.empty()) {
     XId w = pending.back();
     pending.pop_back();
-    if (w != DefaultRootWindow(d_) && NetWmName(w) == utf8)
+    if (w != DefaultRootWindow(d_) && NetWmName(w) == utf8) {
       return w;
+    }
     XId root, parent;
     XId* children = nullptr;
     unsigned n = 0;
     if (XQueryTree(d_, w, &root, &parent, &children, &n)) {
-      for (unsigned i = 0; i < n; ++i)
+      for (unsigned i = 0; i < n; ++i) {
         pending.push_back(children[i]);
-      if (children)
+      }
+      if (children) {
         XFree(children);
+      }
     }
   }
   return 0;
@@ -121,8 +131,9 @@ bool Observer::Viewable(XId id) {
 
 bool Observer::Geometry(XId id, int* x, int* y, int* width, int* height) {
   XWindowAttributes a;
-  if (!XGetWindowAttributes(d_, id, &a))
+  if (!XGetWindowAttributes(d_, id, &a)) {
     return false;
+  }
   XId child;
   XTranslateCoordinates(d_, id, DefaultRootWindow(d_), 0, 0, x, y, &child);
   *width = a.width;
@@ -133,17 +144,20 @@ bool Observer::Geometry(XId id, int* x, int* y, int* width, int* height) {
 Image Observer::Capture(XId id) {
   Image image;
   XWindowAttributes a;
-  if (!XGetWindowAttributes(d_, id, &a) || a.map_state != IsViewable)
+  if (!XGetWindowAttributes(d_, id, &a) || a.map_state != IsViewable) {
     return image;
+  }
   XImage* x = XGetImage(d_, id, 0, 0, static_cast<unsigned>(a.width),
                         static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-  if (!x)
+  if (!x) {
     return image;
+  }
   image.width = a.width;
   image.height = a.height;
   for (int row = 0; row < a.height; ++row) {
-    for (int col = 0; col < a.width; ++col)
+    for (int col = 0; col < a.width; ++col) {
       image.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(x, col, row)) & 0x00FFFFFF);
+    }
   }
   XDestroyImage(x);
   return image;
@@ -156,14 +170,17 @@ std::string Observer::NetWmName(XId id) {
 std::string Observer::WmName(XId id) {
   XTextProperty text;
   std::string out;
-  if (!XGetWMName(d_, id, &text))
+  if (!XGetWMName(d_, id, &text)) {
     return out;
+  }
   char** list = nullptr;
   int n = 0;
-  if (Xutf8TextPropertyToTextList(d_, &text, &list, &n) >= Success && n > 0)
+  if (Xutf8TextPropertyToTextList(d_, &text, &list, &n) >= Success && n > 0) {
     out = list[0];
-  if (list)
+  }
+  if (list) {
     XFreeStringList(list);
+  }
   XFree(text.value);
   return out;
 }
@@ -184,8 +201,9 @@ std::vector<std::string> Observer::NetWmState(XId id) {
       XFree(name);
     }
   }
-  if (data)
+  if (data) {
     XFree(data);
+  }
   return out;
 }
 
@@ -233,11 +251,13 @@ XId Observer::SupportingWindow() {
       data && count == 1) {
     XWindowAttributes a;
     XId check = *reinterpret_cast<XId*>(data);
-    if (XGetWindowAttributes(d_, check, &a))
+    if (XGetWindowAttributes(d_, check, &a)) {
       live = check;
+    }
   }
-  if (data)
+  if (data) {
     XFree(data);
+  }
   return live;
 }
 
@@ -255,15 +275,18 @@ bool Observer::Managed() {
       XId root, parent;
       XId* children = nullptr;
       unsigned n = 0;
-      if (XQueryTree(d_, probe, &root, &parent, &children, &n))
+      if (XQueryTree(d_, probe, &root, &parent, &children, &n)) {
         framed = parent != root;
-      if (children)
+      }
+      if (children) {
         XFree(children);
+      }
     }
     XDestroyWindow(d_, probe);
     XSync(d_, False);
-    if (framed)
+    if (framed) {
       return true;
+    }
   }
   return false;
 }
@@ -277,10 +300,12 @@ void Observer::MapSpareKeys(const std::vector<KeySym>& symbols) {
   size_t next = 0;
   for (int code = high; code >= low && next < symbols.size(); --code) {
     bool empty = true;
-    for (int i = 0; i < perCode; ++i)
+    for (int i = 0; i < perCode; ++i) {
       empty = empty && map[(code - low) * perCode + i] == NoSymbol;
-    if (!empty)
+    }
+    if (!empty) {
       continue;
+    }
     KeySym row[2] = {symbols[next], symbols[next]};
     XChangeKeyboardMapping(d_, code, 2, row, 1);
     ++next;
@@ -314,8 +339,9 @@ bool WindowManager::Start(Observer& observer) {
   auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < giveUp) {
     XId now = observer.SupportingWindow();
-    if (now && now != before)
+    if (now && now != before) {
       return observer.Managed();
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;

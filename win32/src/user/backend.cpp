@@ -19,18 +19,21 @@ bool QuitPending() {
 // BACKEND=x11|headless decides; without it a display is used when one opens.
 Backend* Choose() {
   std::optional<std::string> wanted = kernel::Setting("BACKEND");
-  if (wanted && wanted->empty())
+  if (wanted && wanted->empty()) {
     wanted.reset();
-  if (wanted && *wanted == "headless")
+  }
+  if (wanted && *wanted == "headless") {
     return MakeHeadlessBackend().release();
+  }
   if (wanted && *wanted != "x11") {
     std::fprintf(stderr, "win32 layer: unknown BACKEND \"%s\" (x11 or headless)\n",
                  wanted->c_str());
     std::_Exit(2);  // the window system's lock may be held here
   }
   std::string error;
-  if (std::unique_ptr<Backend> x11 = MakeX11Backend(&error))
+  if (std::unique_ptr<Backend> x11 = MakeX11Backend(&error)) {
     return x11.release();
+  }
   if (wanted) {
     std::fprintf(stderr, "win32 layer: BACKEND=x11 but %s\n", error.c_str());
     std::_Exit(2);
@@ -60,8 +63,9 @@ int Backend::RunMessageBox(const MessageBoxRequest& request, ModalLoop& loop) {
     // The box stays up, its loop dispatching, until the script's condition holds.
     Clock::time_point giveUp = Clock::now() + kModalSafety;
     while (!entry.until() && Clock::now() < giveUp) {
-      if (!loop.DispatchOne(50) && QuitPending())
+      if (!loop.DispatchOne(50) && QuitPending()) {
         break;
+      }
     }
   }
   return entry.answer;
@@ -72,10 +76,11 @@ void Backend::Beep(UINT type) {
 }
 
 void Backend::Wait(Lock& lock, Queue& q, const Clock::time_point* until) {
-  if (until)
+  if (until) {
     q.cv.wait_until(lock, *until);
-  else
+  } else {
     q.cv.wait(lock);
+  }
 }
 
 }  // namespace w32::user

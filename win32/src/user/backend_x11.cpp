@@ -116,8 +116,9 @@ Snapshot TakeSnapshot(HWND hwnd) {
   Snapshot s;
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w)
+  if (!w) {
     return s;
+  }
   s.exists = true;
   s.style = w->style;
   s.exStyle = w->exStyle;
@@ -148,16 +149,21 @@ bool SameRect(const RECT& a, const RECT& b) {
 // Windows' virtual key of an X key: `base` is the key's unshifted symbol, `effective` the one
 // the modifiers chose (the keypad's digits depend on Num Lock).
 UINT VirtualKey(KeySym base, KeySym effective) {
-  if (effective >= XK_KP_0 && effective <= XK_KP_9)
+  if (effective >= XK_KP_0 && effective <= XK_KP_9) {
     return VK_NUMPAD0 + static_cast<UINT>(effective - XK_KP_0);
-  if (base >= XK_a && base <= XK_z)
+  }
+  if (base >= XK_a && base <= XK_z) {
     return 'A' + static_cast<UINT>(base - XK_a);
-  if (base >= XK_A && base <= XK_Z)
+  }
+  if (base >= XK_A && base <= XK_Z) {
     return static_cast<UINT>(base);
-  if (base >= XK_0 && base <= XK_9)
+  }
+  if (base >= XK_0 && base <= XK_9) {
     return static_cast<UINT>(base);
-  if (base >= XK_F1 && base <= XK_F12)
+  }
+  if (base >= XK_F1 && base <= XK_F12) {
     return VK_F1 + static_cast<UINT>(base - XK_F1);
+  }
   struct Pair {
     KeySym sym;
     UINT vk;
@@ -212,8 +218,9 @@ UINT VirtualKey(KeySym base, KeySym effective) {
   KeySym keys[] = {base, effective};
   for (KeySym sym : keys) {
     for (const Pair& p : kKeys) {
-      if (p.sym == sym)
+      if (p.sym == sym) {
         return p.vk;
+      }
     }
   }
   return 0;
@@ -225,25 +232,32 @@ bool IsModifier(UINT vk) {
 
 // The Unicode character of a key symbol without an input method, 0 for none.
 char32_t SymbolChar(KeySym sym) {
-  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
+  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF)) {
     return static_cast<char32_t>(sym);
-  if ((sym & 0xFF000000) == 0x01000000)
+  }
+  if ((sym & 0xFF000000) == 0x01000000) {
     return static_cast<char32_t>(sym & 0x00FFFFFF);
-  if (sym == XK_EuroSign)
+  }
+  if (sym == XK_EuroSign) {
     return 0x20AC;
+  }
   return 0;
 }
 
 WPARAM MouseKeys(unsigned state) {
   WPARAM m = 0;
-  if (state & ShiftMask)
+  if (state & ShiftMask) {
     m |= MK_SHIFT;
-  if (state & ControlMask)
+  }
+  if (state & ControlMask) {
     m |= MK_CONTROL;
-  if (state & Button1Mask)
+  }
+  if (state & Button1Mask) {
     m |= MK_LBUTTON;
-  if (state & Button3Mask)
+  }
+  if (state & Button3Mask) {
     m |= MK_RBUTTON;
+  }
   return m;
 }
 
@@ -251,16 +265,19 @@ class Connection {
  public:
   static std::unique_ptr<Connection> Open() {
     Display* d = XOpenDisplay(nullptr);
-    if (!d)
+    if (!d) {
       return nullptr;
+    }
     return std::unique_ptr<Connection>(new Connection(d));
   }
 
   ~Connection() {
-    while (!windows_.empty())
+    while (!windows_.empty()) {
       Destroy(windows_.begin()->first);
-    if (im_)
+    }
+    if (im_) {
       XCloseIM(im_);
+    }
     XFreeCursor(d_, arrow_);
     XCloseDisplay(d_);
   }
@@ -270,18 +287,21 @@ class Connection {
 
   void Sync(HWND hwnd) {
     Snapshot s = TakeSnapshot(hwnd);
-    if (!s.exists)
+    if (!s.exists) {
       return;
+    }
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) {
-      if (!(s.style & WS_VISIBLE) || creating_.count(hwnd))
+      if (!(s.style & WS_VISIBLE) || creating_.count(hwnd)) {
         return;  // made when first shown, once (WM_GETMINMAXINFO may pump meanwhile)
+      }
       creating_.insert(hwnd);
       Create(hwnd, s);
       creating_.erase(hwnd);
       it = windows_.find(hwnd);
-      if (it == windows_.end())
+      if (it == windows_.end()) {
         return;
+      }
     }
     XWin& x = it->second;
     if (s.text != x.title) {
@@ -327,8 +347,9 @@ class Connection {
     } else if (!minimized && x.xIconic) {
       XMapWindow(d_, x.id);
       x.xIconic = false;
-      if (x.managed)
+      if (x.managed) {
         x.askedIconic = false;
+      }
     }
     if (x.managed && x.mapRequested && maximized != x.xMaximized && !minimized) {
       AskMaximized(x.id, maximized);
@@ -337,19 +358,22 @@ class Connection {
     }
     if (x.viewable) {
       Blit(hwnd, x, nullptr);
-      if (s.active && !x.hasFocus)
+      if (s.active && !x.hasFocus) {
         XSetInputFocus(d_, x.id, RevertToParent, CurrentTime);
+      }
     }
     XFlush(d_);
   }
 
   void Destroy(HWND hwnd) {
     auto it = windows_.find(hwnd);
-    if (it == windows_.end())
+    if (it == windows_.end()) {
       return;
+    }
     XWin& x = it->second;
-    if (x.ic)
+    if (x.ic) {
       XDestroyIC(x.ic);
+    }
     cairo_surface_destroy(x.surface);
     XDestroyWindow(d_, x.id);
     XFlush(d_);
@@ -362,8 +386,9 @@ class Connection {
     while (XPending(d_)) {
       XEvent e;
       XNextEvent(d_, &e);
-      if (XFilterEvent(&e, None))
+      if (XFilterEvent(&e, None)) {
         continue;  // the input method took it
+      }
       Handle(e);
     }
     XFlush(d_);
@@ -404,8 +429,9 @@ class Connection {
       XWindowAttributes attributes;
       runs = XGetWindowAttributes(d_, check, &attributes) != 0;  // a stale id from a gone one
     }
-    if (data)
+    if (data) {
       XFree(data);
+    }
     return runs;
   }
 
@@ -487,8 +513,9 @@ class Connection {
 
   void SetIcon(XId id, HICON icon) {
     cairo_surface_t* picture = icon ? IconPicture(icon) : nullptr;
-    if (!picture)
+    if (!picture) {
       return;
+    }
     cairo_surface_t* argb =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(picture),
                                    cairo_image_surface_get_height(picture));
@@ -529,8 +556,9 @@ class Connection {
       state.push_back(atoms_[kMaxVert]);
       state.push_back(atoms_[kMaxHorz]);
     }
-    if (s.exStyle & WS_EX_TOPMOST)
+    if (s.exStyle & WS_EX_TOPMOST) {
       state.push_back(atoms_[kAbove]);
+    }
     XChangeProperty(d_, x.id, atoms_[kNetWmState], XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(state.data()),
                     static_cast<int>(state.size()));
@@ -556,20 +584,23 @@ class Connection {
     {
       Lock lock = Guard();
       Window* w = Find(hwnd);
-      if (!w)
+      if (!w) {
         return;
+      }
       frame = FrameInsets(*w);
     }
     cairo_surface_t* picture = ComposeWindow(hwnd, nullptr);
-    if (!picture)
+    if (!picture) {
       return;
+    }
     cairo_t* cr = cairo_create(x.surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, picture, -frame.left, -frame.top);
-    if (area)
+    if (area) {
       cairo_rectangle(cr, area->x, area->y, area->width, area->height);
-    else
+    } else {
       cairo_rectangle(cr, 0, 0, x.inner.right - x.inner.left, x.inner.bottom - x.inner.top);
+    }
     cairo_fill(cr);
     cairo_destroy(cr);
     cairo_surface_flush(x.surface);
@@ -583,8 +614,9 @@ class Connection {
     }
     HWND hwnd = HwndOf(e.xany.window);
     XWin* x = Of(hwnd);
-    if (!x)
+    if (!x) {
       return;
+    }
     switch (e.type) {
       case Expose: {
         // From the backing pixels; a part still invalid is painted by WM_PAINT anyway.
@@ -607,12 +639,14 @@ class Connection {
         break;
       case ClientMessage:
         if (e.xclient.message_type == atoms_[kProtocols] &&
-            static_cast<Atom>(e.xclient.data.l[0]) == atoms_[kDeleteWindow])
+            static_cast<Atom>(e.xclient.data.l[0]) == atoms_[kDeleteWindow]) {
           PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);  // the program decides
+        }
         break;
       case PropertyNotify:
-        if (e.xproperty.atom == atoms_[kNetWmState] || e.xproperty.atom == atoms_[kWmState])
+        if (e.xproperty.atom == atoms_[kNetWmState] || e.xproperty.atom == atoms_[kWmState]) {
           StateChanged(hwnd);
+        }
         break;
       case KeyPress:
       case KeyRelease:
@@ -633,8 +667,9 @@ class Connection {
 
   void MarkDirty(HWND hwnd) {
     Lock lock = Guard();
-    if (Window* w = Find(hwnd))
+    if (Window* w = Find(hwnd)) {
       w->displayDirty = true;
+    }
   }
 
   void Configured(HWND hwnd, XEvent& e) {
@@ -647,8 +682,9 @@ class Connection {
     XId child;
     XTranslateCoordinates(d_, id, DefaultRootWindow(d_), 0, 0, &rx, &ry, &child);
     XWin* x = Of(hwnd);
-    if (!x)
+    if (!x) {
       return;
+    }
     x->inner = RECT{rx, ry, rx + e.xconfigure.width, ry + e.xconfigure.height};
     cairo_xlib_surface_set_size(x->surface, e.xconfigure.width, e.xconfigure.height);
     RECT rect;
@@ -656,11 +692,13 @@ class Connection {
     {
       Lock lock = Guard();
       Window* w = Find(hwnd);
-      if (!w || (w->style & WS_MINIMIZE))
+      if (!w || (w->style & WS_MINIMIZE)) {
         return;
+      }
       rect = Grow(x->inner, FrameInsets(*w));
-      if (SameRect(rect, w->rect))
+      if (SameRect(rect, w->rect)) {
         return;
+      }
       minMax = w->style & WS_MAXIMIZE;
     }
     DisplayChanged(hwnd, minMax, rect);
@@ -669,8 +707,9 @@ class Connection {
   // The window manager maximised, minimised or restored the window.
   void StateChanged(HWND hwnd) {
     XWin* x = Of(hwnd);
-    if (!x)
+    if (!x) {
       return;
+    }
     bool maximized = false;
     bool iconic = false;
     Atom type;
@@ -690,26 +729,31 @@ class Connection {
       }
       maximized = vert && horz;
     }
-    if (data)
+    if (data) {
       XFree(data);
+    }
     data = nullptr;
     if (XGetWindowProperty(d_, x->id, atoms_[kWmState], 0, 2, False, atoms_[kWmState], &type,
                            &format, &count, &after, &data) == Success &&
         data && count >= 1) {
       iconic = reinterpret_cast<const long*>(data)[0] == IconicState;
     }
-    if (data)
+    if (data) {
       XFree(data);
-    if (x->askedIconic && *x->askedIconic != iconic)
+    }
+    if (x->askedIconic && *x->askedIconic != iconic) {
       iconic = x->xIconic;  // not there yet
-    else
+    } else {
       x->askedIconic.reset();
-    if (x->askedMaximized && *x->askedMaximized != maximized)
+    }
+    if (x->askedMaximized && *x->askedMaximized != maximized) {
       maximized = x->xMaximized;
-    else
+    } else {
       x->askedMaximized.reset();
-    if (maximized == x->xMaximized && iconic == x->xIconic)
+    }
+    if (maximized == x->xMaximized && iconic == x->xIconic) {
       return;
+    }
     x->xMaximized = maximized;
     x->xIconic = iconic;
     DWORD minMax = iconic ? WS_MINIMIZE : (maximized ? WS_MAXIMIZE : 0);
@@ -717,8 +761,9 @@ class Connection {
     {
       Lock lock = Guard();
       Window* w = Find(hwnd);
-      if (!w || (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) == minMax)
+      if (!w || (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) == minMax) {
         return;
+      }
       rect = iconic ? w->rect : Grow(x->inner, FrameInsets(*w));
     }
     DisplayChanged(hwnd, minMax, rect);
@@ -733,19 +778,23 @@ class Connection {
     LPARAM scan = static_cast<LPARAM>((e.keycode - 8) & 0xFF) << 16;
     if (!press) {
       down_.erase(e.keycode);
-      if (vk)
+      if (vk) {
         QueueInput(nullptr, WM_KEYUP, vk, 1 | scan | (LPARAM{1} << 30) | (LPARAM{1} << 31));
+      }
       return;
     }
     bool repeat = !down_.insert(e.keycode).second;
     LPARAM lParam = 1 | scan | (repeat ? LPARAM{1} << 30 : 0);
     std::string chars;
-    if (!IsModifier(vk) && vk != VK_DELETE)  // Delete types nothing on Windows
+    if (!IsModifier(vk) && vk != VK_DELETE) {  // Delete types nothing on Windows
       chars = Characters(x, e, effective, latin, latinCount);
-    if (vk)
+    }
+    if (vk) {
       QueueInput(nullptr, WM_KEYDOWN, vk, lParam | kCharsQueued);
-    for (char c : chars)
+    }
+    for (char c : chars) {
       QueueInput(nullptr, WM_CHAR, static_cast<unsigned char>(c), lParam);
+    }
   }
 
   // The CP1252 characters a key press types: through the input method where there is one,
@@ -758,18 +807,21 @@ class Connection {
       Status status = 0;
       KeySym sym = NoSymbol;
       int n = Xutf8LookupString(x.ic, &e, buffer, sizeof buffer, &sym, &status);
-      if ((status == XLookupChars || status == XLookupBoth) && n > 0)
+      if ((status == XLookupChars || status == XLookupBoth) && n > 0) {
         utf8.assign(buffer, static_cast<size_t>(n));
+      }
     }
     if (utf8.empty()) {
-      if (latinCount == 1 && (static_cast<unsigned char>(latin[0]) < 0x20 || latin[0] == 0x7F))
+      if (latinCount == 1 && (static_cast<unsigned char>(latin[0]) < 0x20 || latin[0] == 0x7F)) {
         utf8.assign(latin, 1);  // Enter, Tab, Esc, Backspace, Ctrl+letter
-      else if (char32_t c = SymbolChar(effective))
+      } else if (char32_t c = SymbolChar(effective)) {
         gdi::AppendUtf8(c, utf8);
+      }
     }
     std::string out;
-    if (!utf8.empty() && !kernel::Utf8ToCp1252(utf8, out))
+    if (!utf8.empty() && !kernel::Utf8ToCp1252(utf8, out)) {
       out.clear();
+    }
     return out;
   }
 
@@ -783,25 +835,30 @@ class Connection {
       return;
     }
     bool left = e.button == Button1;
-    if (!left && e.button != Button3)
+    if (!left && e.button != Button3) {
       return;
+    }
     POINT p{e.x, e.y};
     HWND target;
     bool dblclks = false;
     {
       Lock lock = Guard();
       Window* w = Find(top);
-      if (!w)
+      if (!w) {
         return;
+      }
       SIZE client = ClientSize(*w);
-      if (p.x < 0 || p.y < 0 || p.x >= client.cx || p.y >= client.cy)
+      if (p.x < 0 || p.y < 0 || p.x >= client.cx || p.y >= client.cy) {
         return;  // the top-level window's own scroll bars
+      }
       target = ChildAtLocked(top, &p);
-      if (Window* t = Find(target))
+      if (Window* t = Find(target)) {
         dblclks = (t->cls->style & CS_DBLCLKS) != 0;
+      }
     }
-    if (!target)
+    if (!target) {
       return;
+    }
     WPARAM flag = left ? MK_LBUTTON : MK_RBUTTON;
     WPARAM keys = MouseKeys(e.state) & ~flag;
     LPARAM at = MAKELPARAM(p.x, p.y);
@@ -823,8 +880,9 @@ class Connection {
                     std::abs(e.y_root - last_.y) <= cy / 2;
     last_ = LastPress{e.button, target, e.time, e.x_root, e.y_root, isDouble};
     UINT message = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
-    if (isDouble && dblclks)
+    if (isDouble && dblclks) {
       message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+    }
     QueueInput(target, message, keys | flag, at);
   }
 
@@ -833,43 +891,51 @@ class Connection {
     XId root, child;
     int rx, ry, wx, wy;
     unsigned mask = 0;
-    if (!XQueryPointer(d_, DefaultRootWindow(d_), &root, &child, &rx, &ry, &wx, &wy, &mask))
+    if (!XQueryPointer(d_, DefaultRootWindow(d_), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
       return;
+    }
     Lock lock = Guard();
     BYTE* keys = CurrentQueueLocked()->keys;
     const std::pair<UINT, unsigned> kModifiers[] = {
         {VK_SHIFT, ShiftMask}, {VK_CONTROL, ControlMask}, {VK_MENU, Mod1Mask}};
     for (auto [vk, bit] : kModifiers) {
-      if (!(mask & bit))
+      if (!(mask & bit)) {
         keys[vk] &= static_cast<BYTE>(~0x80);
+      }
     }
   }
 
   void Focus(HWND hwnd, const XFocusChangeEvent& e, bool in) {
     if (e.detail == NotifyPointer || e.detail == NotifyInferior || e.mode == NotifyGrab ||
-        e.mode == NotifyUngrab)
+        e.mode == NotifyUngrab) {
       return;
+    }
     XWin* x = Of(hwnd);
-    if (!x)
+    if (!x) {
       return;
+    }
     x->hasFocus = in;
     if (x->ic) {
-      if (in)
+      if (in) {
         XSetICFocus(x->ic);
-      else
+      } else {
         XUnsetICFocus(x->ic);
+      }
     }
-    if (!in)
+    if (!in) {
       down_.clear();
+    }
     HWND active = GetActiveWindow();
     if (in) {
       ForgetReleasedModifiers();
-      if (active == hwnd || !IsWindowEnabled(hwnd))
+      if (active == hwnd || !IsWindowEnabled(hwnd)) {
         return;
+      }
       HWND saved = x->savedFocus;
       ActivateWindow(hwnd);
-      if (saved && IsChild(hwnd, saved))
+      if (saved && IsChild(hwnd, saved)) {
         SetFocus(saved);
+      }
     } else if (active == hwnd) {
       x->savedFocus = GetFocus();
       ActivateWindow(nullptr);
@@ -914,8 +980,9 @@ class X11Backend : public Backend {
     RecordBeep(type);
     // Any thread may ring; the bell has a connection of its own.
     std::lock_guard<std::mutex> lock(bellMutex_);
-    if (!bell_)
+    if (!bell_) {
       bell_ = XOpenDisplay(nullptr);
+    }
     if (bell_) {
       XBell(bell_, 0);
       XFlush(bell_);
@@ -925,16 +992,19 @@ class X11Backend : public Backend {
   void WindowChanged(HWND top) override {
     Lock lock = Guard();
     Window* w = Find(top);
-    if (!w || w->parent)
+    if (!w || w->parent) {
       return;
+    }
     w->displayDirty = true;
-    if (w->queue && w->queue != CurrentQueueLocked())
+    if (w->queue && w->queue != CurrentQueueLocked()) {
       Wake(*w->queue);
+    }
   }
 
   void WindowDestroyed(HWND hwnd) override {
-    if (t_connection)
+    if (t_connection) {
       t_connection->Destroy(hwnd);
+    }
   }
 
   bool PumpsCallingThread() override { return true; }
@@ -956,14 +1026,17 @@ class X11Backend : public Backend {
       t_connection = Connection::Open();
       t_connectionFailed = !t_connection;
     }
-    if (!t_connection)
+    if (!t_connection) {
       return;
-    for (HWND h : dirty) {
-      if (t_connection)
-        t_connection->Sync(h);
     }
-    if (t_connection)
+    for (HWND h : dirty) {
+      if (t_connection) {
+        t_connection->Sync(h);
+      }
+    }
+    if (t_connection) {
       t_connection->DrainEvents();
+    }
   }
 
   void Wait(Lock& lock, Queue& q, const Clock::time_point* until) override {

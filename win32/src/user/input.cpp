@@ -105,15 +105,17 @@ void QueueClick(HWND hwnd, int x, int y, bool left, bool secondOfDouble) {
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return;
+    }
     mods = Modifiers(*w->queue);
     dblclks = (w->cls->style & CS_DBLCLKS) != 0;
   }
   LPARAM at = MAKELPARAM(x, y);
   UINT down = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
-  if (secondOfDouble && dblclks)
+  if (secondOfDouble && dblclks) {
     down = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+  }
   QueueInput(hwnd, down, mods | (left ? MK_LBUTTON : MK_RBUTTON), at);
   QueueInput(hwnd, left ? WM_LBUTTONUP : WM_RBUTTONUP, mods, at);
 }
@@ -256,8 +258,9 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
   UINT m = msg->message;
   if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP)
     return FALSE;
-  if (m == WM_KEYUP || m == WM_SYSKEYUP || (msg->lParam & kCharsQueued))
+  if (m == WM_KEYUP || m == WM_SYSKEYUP || (msg->lParam & kCharsQueued)) {
     return TRUE;
+  }
   int ch;
   {
     Lock lock = Guard();

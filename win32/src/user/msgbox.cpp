@@ -34,8 +34,9 @@ UINT Kind(UINT type) {
 int DefaultButton(UINT type) {
   UINT kind = Kind(type);
   UINT index = (type & MB_DEFMASK) >> 8;
-  if (index > 2 || kButtons[kind][index] == 0)
+  if (index > 2 || kButtons[kind][index] == 0) {
     index = 0;
+  }
   return kButtons[kind][index];
 }
 
@@ -79,15 +80,17 @@ Box* BoxOf(HWND hwnd) {
 }
 
 void Choose(Box& box, int id) {
-  if (id && box.answer && !*box.answer)
+  if (id && box.answer && !*box.answer) {
     *box.answer = id;
+  }
 }
 
 void Paint(HWND hwnd, Box& box) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  if (!dc)
+  if (!dc) {
     return;
+  }
   RECT client;
   GetClientRect(hwnd, &client);
   FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
@@ -128,8 +131,9 @@ void MoveFocusBy(HWND hwnd, Box& box, int step) {
 
 LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Box* box = BoxOf(hwnd);
-  if (!box)
+  if (!box) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
   switch (message) {
     case WM_PAINT:
       Paint(hwnd, *box);
@@ -161,8 +165,9 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       for (size_t i = 0; i < box->buttons.size(); ++i) {
         const RECT& r = box->buttons[i];
-        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
           Choose(*box, box->ids[i]);
+        }
       }
       return 0;
     }
@@ -206,27 +211,33 @@ HWND CreateBoxWindow(const MessageBoxRequest& request, int* answer) {
   for (;;) {
     size_t end = request.text.find('\n', start);
     std::string line = request.text.substr(start, end == std::string::npos ? end : end - start);
-    if (!line.empty() && line.back() == '\r')
+    if (!line.empty() && line.back() == '\r') {
       line.pop_back();
+    }
     box->lines.push_back(line);
-    if (end == std::string::npos)
+    if (end == std::string::npos) {
       break;
+    }
     start = end + 1;
   }
   UINT kind = Kind(request.type);
   for (int id : kButtons[kind]) {
-    if (id)
+    if (id) {
       box->ids.push_back(id);
+    }
   }
   int preferred = request.defaultAnswer ? request.defaultAnswer : DefaultButton(request.type);
   for (size_t i = 0; i < box->ids.size(); ++i) {
-    if (box->ids[i] == preferred)
+    if (box->ids[i] == preferred) {
       box->focused = i;
-    if (box->ids[i] == IDCANCEL)
+    }
+    if (box->ids[i] == IDCANCEL) {
       box->escapeAnswer = IDCANCEL;
+    }
   }
-  if (kind == 0)
+  if (kind == 0) {
     box->escapeAnswer = IDOK;
+  }
   box->answer = answer;
 
   // Measured in the default font that painting uses.
@@ -264,8 +275,9 @@ HWND CreateBoxWindow(const MessageBoxRequest& request, int* answer) {
     probe.exStyle = exStyle;
     frame = Insets(probe);
     centre = RECT{0, 0, ScreenWidthLocked(), ScreenHeightLocked()};
-    if (Window* root = Find(RootOfLocked(request.owner)))
+    if (Window* root = Find(RootOfLocked(request.owner))) {
       centre = root->rect;
+    }
   }
   int width = clientWidth + frame.left + frame.right;
   int height = clientHeight + frame.top + frame.bottom;
@@ -274,8 +286,9 @@ HWND CreateBoxWindow(const MessageBoxRequest& request, int* answer) {
   HWND hwnd =
       CreateWindowExA(exStyle, "W32_MESSAGEBOX", request.caption.c_str(), style, std::max(left, 0),
                       std::max(top, 0), width, height, nullptr, nullptr, nullptr, nullptr);
-  if (!hwnd)
+  if (!hwnd) {
     return nullptr;
+  }
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(box.release()));
   InvalidateRect(hwnd, nullptr, TRUE);
   return hwnd;
@@ -284,22 +297,25 @@ HWND CreateBoxWindow(const MessageBoxRequest& request, int* answer) {
 int RunBoxWindow(const MessageBoxRequest& request, ModalLoop& loop) {
   int answer = 0;
   HWND hwnd = CreateBoxWindow(request, &answer);
-  if (!hwnd)
+  if (!hwnd) {
     return request.defaultAnswer;
+  }
   HWND active = GetActiveWindow();
   HWND focus = GetFocus();
   ShowWindow(hwnd, SW_SHOW);
   while (!answer && IsWindow(hwnd)) {
-    if (!loop.DispatchOne(100) && QuitPending())
+    if (!loop.DispatchOne(100) && QuitPending()) {
       break;
+    }
   }
   DestroyWindow(hwnd);
   // The box took the activation; it goes back to where it was (the owner is still disabled,
   // so nothing else would take it).
   if (active && active != hwnd && IsWindow(active)) {
     ActivateWindow(active);
-    if (focus && IsWindow(focus))
+    if (focus && IsWindow(focus)) {
       SetFocus(focus);
+    }
   }
   return answer ? answer : request.defaultAnswer;
 }
@@ -316,14 +332,16 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   }
   // The owner's whole top-level window takes no input while the box is up.
   bool reenable = root && IsWindowEnabled(root);
-  if (reenable)
+  if (reenable) {
     EnableWindow(root, FALSE);
+  }
   MessageBoxRequest request{owner, text ? text : "", caption ? caption : "Error", type,
                             DefaultButton(type)};
   PumpLoop loop;
   int answer = CurrentBackend().RunMessageBox(request, loop);
-  if (reenable)
+  if (reenable) {
     EnableWindow(root, TRUE);
+  }
   return answer;
 }
 

@@ -29,8 +29,9 @@ struct ThreadQueue {
     queue->posted.clear();
     queue->input.clear();
     queue->timers.clear();
-    if (queue->wakeFd >= 0)
+    if (queue->wakeFd >= 0) {
       close(queue->wakeFd);
+    }
     queue->wakeFd = -1;
     S().queues.erase(queue->threadId);
   }
@@ -190,8 +191,9 @@ void Wake(Queue& q) {
 }
 
 int WakeFdLocked(Queue& q) {
-  if (q.wakeFd < 0)
+  if (q.wakeFd < 0) {
     q.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  }
   return q.wakeFd;
 }
 

@@ -37,8 +37,9 @@ cairo_surface_t* IconPicture(HICON icon) {
   {
     std::lock_guard<std::mutex> lock(I().mutex);
     auto it = I().files.find(icon);
-    if (it == I().files.end() || it->second.empty())
+    if (it == I().files.end() || it->second.empty()) {
       return nullptr;
+    }
     file = it->second;
   }
   cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
@@ -56,18 +57,21 @@ using namespace w32::user;
 extern "C" {
 
 HICON WINAPI LoadIconA(HINSTANCE, LPCSTR name) {
-  if (!name || IsIntResource(name))
+  if (!name || IsIntResource(name)) {
     return reinterpret_cast<HICON>(0x7F01);
+  }
   std::string key = UpperName(name);
   std::lock_guard<std::mutex> lock(I().mutex);
   auto it = I().byName.find(key);
-  if (it != I().byName.end())
+  if (it != I().byName.end()) {
     return it->second;
+  }
   HICON icon = reinterpret_cast<HICON>(I().next);
   I().next += 4;
   std::string file;
-  if (std::optional<std::string> dir = w32::kernel::Setting("ICONS"); dir && !dir->empty())
+  if (std::optional<std::string> dir = w32::kernel::Setting("ICONS"); dir && !dir->empty()) {
     file = *dir + "/" + name + ".png";
+  }
   I().byName[key] = icon;
   I().files[icon] = file;
   return icon;

@@ -30,8 +30,9 @@ Records& R() {
 
 std::optional<test::MessageBoxAnswer> TakeScriptedAnswer() {
   std::lock_guard<std::mutex> lock(R().mutex);
-  if (R().script.empty())
+  if (R().script.empty()) {
     return std::nullopt;
+  }
   test::MessageBoxAnswer entry = R().script.front();
   R().script.pop_front();
   return entry;
@@ -73,8 +74,9 @@ void TypeChar(unsigned char ch) {
 }
 
 void TypeText(std::string_view text) {
-  for (char c : text)
+  for (char c : text) {
     TypeChar(static_cast<unsigned char>(c));
+  }
 }
 
 void Click(HWND hwnd, int x, int y, Button button) {
@@ -99,8 +101,9 @@ bool RunUntilIdle(int* quitCode) {
   MSG m;
   while (NextMessage(&m, false, nullptr, &start)) {
     if (m.message == WM_QUIT) {
-      if (quitCode)
+      if (quitCode) {
         *quitCode = static_cast<int>(m.wParam);
+      }
       return false;
     }
     TranslateMessage(&m);
@@ -111,8 +114,9 @@ bool RunUntilIdle(int* quitCode) {
 
 void UseVirtualClock(bool on) {
   Lock lock = Guard();
-  if (on == S().virtualClock)
+  if (on == S().virtualClock) {
     return;
+  }
   S().virtualNow = Clock::now();
   S().virtualClock = on;
   WakeAll();
@@ -120,16 +124,18 @@ void UseVirtualClock(bool on) {
 
 void AdvanceClock(DWORD milliseconds) {
   Lock lock = Guard();
-  if (!S().virtualClock)
+  if (!S().virtualClock) {
     return;
+  }
   S().virtualNow += std::chrono::milliseconds(milliseconds);
   WakeAll();
 }
 
 bool DumpWindowPng(HWND hwnd, const char* path) {
   cairo_surface_t* s = ComposeWindow(hwnd, nullptr);
-  if (!s)
+  if (!s) {
     return false;
+  }
   bool ok = gdi::WriteSurfacePng(s, path);
   cairo_surface_destroy(s);
   return ok;
@@ -138,8 +144,9 @@ bool DumpWindowPng(HWND hwnd, const char* path) {
 DWORD PixelAt(HWND hwnd, int x, int y) {
   RECT in{};
   cairo_surface_t* s = ComposeWindow(hwnd, &in);
-  if (!s)
+  if (!s) {
     return 0;
+  }
   DWORD value = 0;
   int px = x + in.left;
   int py = y + in.top;
@@ -160,8 +167,9 @@ bool DumpMessageBoxPng(HWND owner, const char* text, const char* caption, UINT t
   MessageBoxRequest request{owner, text ? text : "", caption ? caption : "Error", type, 0};
   int answer = 0;
   HWND box = CreateBoxWindow(request, &answer);
-  if (!box)
+  if (!box) {
     return false;
+  }
   ShowWindow(box, SW_SHOWNA);  // painted like a shown box, the activation left alone
   RunUntilIdle();
   bool ok = DumpWindowPng(box, path);

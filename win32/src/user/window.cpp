@@ -60,10 +60,12 @@ RECT Insets(const Window& w) {
 
 RECT FrameInsets(const Window& w) {
   RECT r = Insets(w);
-  if (w.style & WS_VSCROLL)
+  if (w.style & WS_VSCROLL) {
     r.right -= MetricLocked(SM_CXVSCROLL);
-  if (w.style & WS_HSCROLL)
+  }
+  if (w.style & WS_HSCROLL) {
     r.bottom -= MetricLocked(SM_CYHSCROLL);
+  }
   return r;
 }
 
@@ -118,20 +120,24 @@ bool IsVisibleLocked(const Window& w) {
 
 HWND ChildAtLocked(HWND hwnd, POINT* point) {
   Window* w = Find(hwnd);
-  if (!w)
+  if (!w) {
     return nullptr;
+  }
   for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
     Window* c = Find(*it);
-    if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_MINIMIZE))
+    if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_MINIMIZE)) {
       continue;
+    }
     if (point->x < c->rect.left || point->x >= c->rect.right || point->y < c->rect.top ||
-        point->y >= c->rect.bottom)
+        point->y >= c->rect.bottom) {
       continue;
+    }
     RECT in = Insets(*c);
     SIZE client = ClientSize(*c);
     POINT inner{point->x - c->rect.left - in.left, point->y - c->rect.top - in.top};
-    if (inner.x < 0 || inner.y < 0 || inner.x >= client.cx || inner.y >= client.cy)
+    if (inner.x < 0 || inner.y < 0 || inner.x >= client.cx || inner.y >= client.cy) {
       return nullptr;  // the child's frame or bars, which take no clicks here
+    }
     *point = inner;
     return ChildAtLocked(c->handle, point);
   }
@@ -234,8 +240,9 @@ void FreeTree(HWND hwnd) {
   for (HWND child : ChildrenFirstMadeFirst(hwnd))
     FreeTree(child);
   Send(hwnd, WM_NCDESTROY, 0, 0);
-  if (!GetParent(hwnd))
+  if (!GetParent(hwnd)) {
     CurrentBackend().WindowDestroyed(hwnd);
+  }
   Lock lock = Guard();
   std::shared_ptr<Window> w = FindShared(hwnd);
   if (!w)
@@ -361,8 +368,9 @@ void SetWindowRect(HWND hwnd, const RECT& rect, bool repaint, bool kindChanged) 
     Send(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
   if (sized || kindChanged)
     Send(hwnd, WM_SIZE, sizeKind, MAKELPARAM(client.cx, client.cy));
-  if ((moved || sized || kindChanged) && top)
+  if ((moved || sized || kindChanged) && top) {
     CurrentBackend().WindowChanged(top);
+  }
 }
 
 void NotifyFrameChanged(HWND hwnd) {
@@ -387,15 +395,18 @@ void DisplayChanged(HWND hwnd, DWORD minMax, const RECT& rect) {
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return;
+    }
     DWORD before = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
     kindChanged = before != minMax;
-    if (kindChanged && !before)
+    if (kindChanged && !before) {
       w->restoreRect = w->rect;
+    }
     w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | minMax;
-    if (minMax & WS_MINIMIZE)
+    if (minMax & WS_MINIMIZE) {
       target = w->rect;  // an icon keeps the place it had
+    }
   }
   SetWindowRect(hwnd, target, true, kindChanged);
 }
