@@ -52,6 +52,9 @@ enum AtomIndex {
   kWmState,
   kNetWmIcon,
   kSupportingWmCheck,
+  kWindowType,
+  kTypeDialog,
+  kModal,
   kAtomCount
 };
 
@@ -68,6 +71,9 @@ const char* const kAtomNames[kAtomCount] = {
     "WM_STATE",
     "_NET_WM_ICON",
     "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_STATE_MODAL",
 };
 
 // One top-level window on the display.
@@ -109,6 +115,7 @@ struct Snapshot {
   std::string text;
   std::string className;
   HICON icon = nullptr;
+  HWND owner = nullptr;
   bool active = false;
 };
 
@@ -127,6 +134,7 @@ Snapshot TakeSnapshot(HWND hwnd) {
   s.text = w->text;
   s.className = w->cls->name;
   s.icon = w->cls->iconSmall ? w->cls->iconSmall : w->cls->icon;
+  s.owner = w->owner;
   s.active = w->queue && w->queue->active == hwnd;
   return s;
 }
@@ -461,6 +469,12 @@ class Connection {
       return;
     }
     SetIcon(x.id, s.icon);
+    if (XWin* owner = Of(s.owner)) {
+      // A dialog (a message box) stays above the window it belongs to.
+      XSetTransientForHint(d_, x.id, owner->id);
+      XChangeProperty(d_, x.id, atoms_[kWindowType], XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&atoms_[kTypeDialog]), 1);
+    }
     if (im_) {
       x.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
                        x.id, XNFocusWindow, x.id, nullptr);
@@ -558,6 +572,9 @@ class Connection {
     }
     if (s.exStyle & WS_EX_TOPMOST) {
       state.push_back(atoms_[kAbove]);
+    }
+    if (s.owner && (s.exStyle & WS_EX_DLGMODALFRAME)) {
+      state.push_back(atoms_[kModal]);
     }
     XChangeProperty(d_, x.id, atoms_[kNetWmState], XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(state.data()),

@@ -49,6 +49,7 @@ struct Window {
   DWORD style = 0;
   DWORD exStyle = 0;
   HWND parent = nullptr;
+  HWND owner = nullptr;        // a top-level window's owner, kept only for the display
   std::vector<HWND> children;  // bottom to top
   RECT rect{};                 // window rectangle in the parent's client coordinates
   RECT restoreRect{};          // where SW_RESTORE puts a maximised or minimised window

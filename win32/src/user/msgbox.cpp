@@ -283,9 +283,14 @@ HWND CreateBoxWindow(const MessageBoxRequest& request, int* answer) {
   int height = clientHeight + frame.top + frame.bottom;
   int left = (centre.left + centre.right - width) / 2;
   int top = (centre.top + centre.bottom - height) / 2;
+  HWND owner;
+  {
+    Lock lock = Guard();
+    owner = RootOfLocked(request.owner);
+  }
   HWND hwnd =
       CreateWindowExA(exStyle, "W32_MESSAGEBOX", request.caption.c_str(), style, std::max(left, 0),
-                      std::max(top, 0), width, height, nullptr, nullptr, nullptr, nullptr);
+                      std::max(top, 0), width, height, owner, nullptr, nullptr, nullptr);
   if (!hwnd) {
     return nullptr;
   }

@@ -490,8 +490,11 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     Window* parentWindow = Find(parent);
     if ((style & WS_CHILD) && !parentWindow)
       return nullptr;
-    if (!(style & WS_CHILD))
-      parent = nullptr;  // owners are not modelled
+    HWND owner = nullptr;
+    if (!(style & WS_CHILD)) {
+      owner = RootOfLocked(parent);  // only a display uses it (a dialog above its owner)
+      parent = nullptr;
+    }
     auto w = std::make_shared<Window>();
     hwnd = reinterpret_cast<HWND>(S().nextHandle);
     S().nextHandle += 4;
@@ -501,6 +504,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     w->style = style & ~WS_VISIBLE;
     w->exStyle = exStyle;
     w->parent = parent;
+    w->owner = owner;
     w->instance = instance;
     w->id = (style & WS_CHILD) ? reinterpret_cast<LONG_PTR>(menu) : 0;
     w->queue = CurrentQueueLocked();
