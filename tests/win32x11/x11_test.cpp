@@ -245,6 +245,43 @@ TEST_P(X11Pixels, TheDisplayShowsWhatHeadlessDraws) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, X11Pixels, ::testing::Range(0, scenes::kSceneCount));
 
+TEST_F(X11, AnUncoveredWindowIsRepaintedWithoutWmPaint) {
+  HWND top = scenes::kScenes[1].build();
+  XId id = Shown(w32::test::WindowText(top));
+  ASSERT_NE(id, 0u);
+  std::string png = TempPng("exposed");
+  auto same = [&] {
+    xclient::Image shown = observer_.Capture(id);
+    if (!w32::test::DumpWindowPng(top, png.c_str())) {
+      return false;
+    }
+    POINT origin{0, 0};
+    ClientToScreen(top, &origin);
+    RECT window;
+    GetWindowRect(top, &window);
+    xclient::Image expected = xclient::Crop(xclient::ReadPng(png), origin.x - window.left,
+                                            origin.y - window.top, shown.width, shown.height);
+    return shown.width > 0 && xclient::Differences(shown, expected) == 0;
+  };
+  ASSERT_TRUE(PumpUntil(same));
+  Take();
+  // Another client's window over ours, then gone again.
+  int x, y, w, h;
+  ASSERT_TRUE(observer_.Geometry(id, &x, &y, &w, &h));
+  Display* d = observer_.display();
+  XId cover = XCreateSimpleWindow(d, DefaultRootWindow(d), x + 10, y + 10, 200, 150, 0, 0, 0);
+  XMapRaised(d, cover);
+  XSync(d, False);
+  PumpUntil([&] { return observer_.Viewable(cover); });
+  XDestroyWindow(d, cover);
+  XSync(d, False);
+  EXPECT_TRUE(PumpUntil(same));
+  std::filesystem::remove(png);
+  for (const std::string& line : Take()) {
+    EXPECT_EQ(line.find("WM_PAINT"), std::string::npos) << line;
+  }
+}
+
 // --- Keys -----------------------------------------------------------------------------------
 
 TEST_F(X11, KeysArriveAsKeyDownCharAndKeyUp) {
