@@ -56,11 +56,13 @@ function(seranto_test name folder)
     SERANTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SERANTO_INSTALL_DIR="${PROJECT_SOURCE_DIR}/install")
   # Index names: many table rows print as raw bytes. Suites named *Timing* measure time and
-  # carry the label "timing".
+  # carry the label "timing". The window system stays headless even where a display is
+  # reachable.
   gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Timing*"
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES TIMEOUT 120 ENVIRONMENT SERANTO_W32_BACKEND=headless)
   gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 TEST_FILTER "*Timing*"
-                       PROPERTIES TIMEOUT 120 LABELS timing)
+                       PROPERTIES TIMEOUT 120 LABELS timing
+                                  ENVIRONMENT SERANTO_W32_BACKEND=headless)
 endfunction()
 
 # seranto_fuzz(<name> SOURCE <file> [DEPS <targets...>] CORPUS <folders or files...>)
@@ -82,7 +84,8 @@ function(seranto_fuzz name)
     endif()
   endforeach()
   add_test(NAME fuzz.${name} COMMAND fuzz_${name} ${corpus})
-  set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
+  set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 300 LABELS fuzz
+                       ENVIRONMENT SERANTO_W32_BACKEND=headless)
   if(SERANTO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_executable(${name}_fuzzer ${ARG_SOURCE})
     target_compile_options(${name}_fuzzer PRIVATE ${SERANTO_WARNINGS} -fsanitize=fuzzer)

@@ -9,6 +9,7 @@ packages=(
   libssl-dev poppler-utils
   g++-mingw-w64-i686
   g++-mingw-w64-x86-64 wine64 xvfb xauth
+  libx11-dev xdotool openbox
 )
 
 missing=()

@@ -36,6 +36,13 @@ std::string WindowText(HWND hwnd);
 bool DumpWindowPng(HWND hwnd, const char* path);
 // One pixel of the composed window at client coordinates, as 0x00RRGGBB.
 DWORD PixelAt(HWND hwnd, int x, int y);
+// The window a display shows for MessageBoxA(owner, text, caption, type), as a PNG file,
+// whatever the back end.
+bool DumpMessageBoxPng(HWND owner, const char* text, const char* caption, UINT type,
+                       const char* path);
+
+// The back end chosen at start-up: "x11" or "headless".
+const char* BackendName();
 
 // Message boxes: answers are taken in order; a box with no answer left takes its default
 // button.  With `until`, the box stays up, running its own loop, until `until` is true.

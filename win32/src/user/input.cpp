@@ -1,9 +1,9 @@
 // Keyboard and mouse: focus and activation, key state, virtual keys to CP1252 characters,
-// and the test hooks that queue input as a display would.
+// and input queued as a display delivers it.
 #include <algorithm>
 
+#include "user/backend.h"
 #include "user/internal.h"
-#include "w32/user_test.h"
 
 namespace w32::user {
 
@@ -40,26 +40,6 @@ WPARAM Modifiers(const Queue& q) {
   if (q.keys[VK_CONTROL] & 0x80)
     m |= MK_CONTROL;
   return m;
-}
-
-void QueueClick(HWND hwnd, int x, int y, w32::test::Button button, bool secondOfDouble) {
-  bool left = button == w32::test::Button::Left;
-  WPARAM mods;
-  bool dblclks;
-  {
-    Lock lock = Guard();
-    Window* w = Find(hwnd);
-    if (!w)
-      return;
-    mods = Modifiers(*w->queue);
-    dblclks = (w->cls->style & CS_DBLCLKS) != 0;
-  }
-  LPARAM at = MAKELPARAM(x, y);
-  UINT down = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
-  if (secondOfDouble && dblclks)
-    down = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
-  QueueInput(hwnd, down, mods | (left ? MK_LBUTTON : MK_RBUTTON), at);
-  QueueInput(hwnd, left ? WM_LBUTTONUP : WM_RBUTTONUP, mods, at);
 }
 
 // The US layout, which is all a headless keyboard needs; other characters come as WM_CHAR.
@@ -119,6 +99,27 @@ int KeyToChar(UINT vk, const BYTE* keys) {
 
 }  // namespace
 
+void QueueClick(HWND hwnd, int x, int y, bool left, bool secondOfDouble) {
+  WPARAM mods;
+  bool dblclks;
+  {
+    Lock lock = Guard();
+    Window* w = Find(hwnd);
+    if (!w) {
+      return;
+    }
+    mods = Modifiers(*w->queue);
+    dblclks = (w->cls->style & CS_DBLCLKS) != 0;
+  }
+  LPARAM at = MAKELPARAM(x, y);
+  UINT down = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+  if (secondOfDouble && dblclks) {
+    down = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+  }
+  QueueInput(hwnd, down, mods | (left ? MK_LBUTTON : MK_RBUTTON), at);
+  QueueInput(hwnd, left ? WM_LBUTTONUP : WM_RBUTTONUP, mods, at);
+}
+
 void QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Lock lock = Guard();
   std::shared_ptr<Queue> q = CurrentQueueLocked();
@@ -147,6 +148,7 @@ void ActivateWindow(HWND hwnd) {
     Send(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(previous) ? 1 : 0),
          reinterpret_cast<LPARAM>(hwnd));
   if (hwnd) {
+    CurrentBackend().WindowChanged(hwnd);  // a display hands its keyboard over
     // DefWindowProcA gives the focus to the window itself.
     Send(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(hwnd) ? 1 : 0),
          reinterpret_cast<LPARAM>(previous));
@@ -256,8 +258,9 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
   UINT m = msg->message;
   if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP)
     return FALSE;
-  if (m == WM_KEYUP || m == WM_SYSKEYUP)
+  if (m == WM_KEYUP || m == WM_SYSKEYUP || (msg->lParam & kCharsQueued)) {
     return TRUE;
+  }
   int ch;
   {
     Lock lock = Guard();
@@ -270,42 +273,3 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
 }
 
 }  // extern "C"
-
-namespace w32::test {
-
-void KeyDown(UINT vk) {
-  QueueInput(nullptr, WM_KEYDOWN, vk, 1);
-}
-
-void KeyUp(UINT vk) {
-  QueueInput(nullptr, WM_KEYUP, vk, 1 | (1L << 30) | (1L << 31));
-}
-
-void PressKey(UINT vk) {
-  KeyDown(vk);
-  KeyUp(vk);
-}
-
-void TypeChar(unsigned char ch) {
-  QueueInput(nullptr, WM_CHAR, ch, 1);
-}
-
-void TypeText(std::string_view text) {
-  for (char c : text)
-    TypeChar(static_cast<unsigned char>(c));
-}
-
-void Click(HWND hwnd, int x, int y, Button button) {
-  QueueClick(hwnd, x, y, button, false);
-}
-
-void DoubleClick(HWND hwnd, int x, int y, Button button) {
-  QueueClick(hwnd, x, y, button, false);
-  QueueClick(hwnd, x, y, button, true);
-}
-
-void Wheel(int delta) {
-  QueueInput(nullptr, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<short>(delta)), 0);
-}
-
-}  // namespace w32::test

@@ -49,6 +49,7 @@ struct Window {
   DWORD style = 0;
   DWORD exStyle = 0;
   HWND parent = nullptr;
+  HWND owner = nullptr;        // a top-level window's owner, kept only for the display
   std::vector<HWND> children;  // bottom to top
   RECT rect{};                 // window rectangle in the parent's client coordinates
   RECT restoreRect{};          // where SW_RESTORE puts a maximised or minimised window
@@ -63,7 +64,8 @@ struct Window {
   ScrollBar bars[2];
   cairo_surface_t* surface = nullptr;  // the client area's backing pixels
   bool destroying = false;
-  bool needSize = false;  // an overlapped window's first WM_SIZE / WM_MOVE wait for its showing
+  bool needSize = false;      // an overlapped window's first WM_SIZE / WM_MOVE wait for its showing
+  bool displayDirty = false;  // a top-level window the display has yet to bring up to date
 };
 
 struct Timer {
@@ -96,6 +98,7 @@ struct Queue {
   HWND active = nullptr;
   BYTE keys[256] = {};
   std::condition_variable cv;
+  int wakeFd = -1;  // an eventfd that Wake also signals, for loops that poll a display
   bool alive = true;
 };
 
@@ -135,6 +138,7 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Queue side.
 void Wake(Queue& q);
+int WakeFdLocked(Queue& q);  // made on first use
 void WakeAll();
 void PurgeWindowLocked(HWND hwnd);
 bool NeedsPaintLocked(const Window& w);
@@ -170,6 +174,23 @@ void FocusLeavesTree(HWND hwnd);
 // with a null window go to the focus when taken).
 cairo_surface_t* ComposeWindow(HWND hwnd, RECT* insets);
 void QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// A press (a double click's second one when `secondOfDouble` and the class has CS_DBLCLKS)
+// and its release at client coordinates of `hwnd`.
+void QueueClick(HWND hwnd, int x, int y, bool left, bool secondOfDouble);
+// Set in a key message's lParam (a bit Windows leaves reserved) when the display queued the
+// key's characters itself: TranslateMessage then adds none.
+constexpr LPARAM kCharsQueued = LPARAM{1} << 25;
+// The deepest visible child of `hwnd` under `*point` (client coordinates of `hwnd`, made
+// those of the result), or `hwnd` itself.
+HWND ChildAtLocked(HWND hwnd, POINT* point);
+// The frame and caption of a window: Insets without the scroll bars.
+RECT FrameInsets(const Window& w);
+// The display changed a top-level window's state (0, WS_MINIMIZE or WS_MAXIMIZE) or place:
+// WM_MOVE / WM_SIZE as for the program's own ShowWindow and MoveWindow.
+void DisplayChanged(HWND hwnd, DWORD minMax, const RECT& rect);
+
+// The picture of an icon the program loaded (a new reference), or null.
+cairo_surface_t* IconPicture(HICON icon);
 
 int ScreenWidthLocked();
 int ScreenHeightLocked();

@@ -6,7 +6,6 @@
 #include "user/backend.h"
 #include "user/internal.h"
 #include "w32/kernel_layer.h"
-#include "w32/user_test.h"
 
 namespace w32::user {
 
@@ -80,6 +79,10 @@ int MetricLocked(int index) {
     case SM_CXEDGE:
     case SM_CYEDGE:
       return 2;
+    case SM_CXMINTRACK:
+      return 136;
+    case SM_CYMINTRACK:
+      return 39;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
       return 4;
@@ -94,17 +97,15 @@ int MetricLocked(int index) {
 
 }  // namespace w32::user
 
-extern "C" int WINAPI GetSystemMetrics(int index) {
+extern "C" {
+
+int WINAPI GetSystemMetrics(int index) {
   w32::user::Lock lock = w32::user::Guard();
   return w32::user::MetricLocked(index);
 }
 
-namespace w32::test {
-
-void SetScreenSize(int width, int height) {
-  w32::user::Lock lock = w32::user::Guard();
-  w32::user::S().screenWidth = width;
-  w32::user::S().screenHeight = height;
+UINT WINAPI GetDoubleClickTime(void) {
+  return 500;
 }
 
-}  // namespace w32::test
+}  // extern "C"

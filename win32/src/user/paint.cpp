@@ -7,7 +7,6 @@
 #include "gdi/surface_dc.h"
 #include "user/backend.h"
 #include "user/internal.h"
-#include "w32/user_test.h"
 
 namespace w32::user {
 
@@ -458,36 +457,3 @@ BOOL WINAPI ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT
 }
 
 }  // extern "C"
-
-namespace w32::test {
-
-bool DumpWindowPng(HWND hwnd, const char* path) {
-  cairo_surface_t* s = ComposeWindow(hwnd, nullptr);
-  if (!s)
-    return false;
-  bool ok = gdi::WriteSurfacePng(s, path);
-  cairo_surface_destroy(s);
-  return ok;
-}
-
-DWORD PixelAt(HWND hwnd, int x, int y) {
-  RECT in{};
-  cairo_surface_t* s = ComposeWindow(hwnd, &in);
-  if (!s)
-    return 0;
-  DWORD value = 0;
-  int px = x + in.left;
-  int py = y + in.top;
-  if (px >= 0 && py >= 0 && px < cairo_image_surface_get_width(s) &&
-      py < cairo_image_surface_get_height(s)) {
-    const unsigned char* row = cairo_image_surface_get_data(s) +
-                               static_cast<size_t>(py) * cairo_image_surface_get_stride(s);
-    std::uint32_t pixel;
-    std::memcpy(&pixel, row + static_cast<size_t>(px) * 4, 4);
-    value = pixel & 0x00FFFFFF;
-  }
-  cairo_surface_destroy(s);
-  return value;
-}
-
-}  // namespace w32::test

@@ -1,9 +1,12 @@
 // Per-thread message queues: posting, sending (also across threads), the blocking take in
 // Windows' order (sent, posted, input, quit, paint, timer), timers and the queue status.
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 
+#include "user/backend.h"
 #include "user/internal.h"
-#include "w32/user_test.h"
 
 namespace w32::user {
 
@@ -26,6 +29,10 @@ struct ThreadQueue {
     queue->posted.clear();
     queue->input.clear();
     queue->timers.clear();
+    if (queue->wakeFd >= 0) {
+      close(queue->wakeFd);
+    }
+    queue->wakeFd = -1;
     S().queues.erase(queue->threadId);
   }
 };
@@ -176,6 +183,18 @@ DWORD MessageTime() {
 
 void Wake(Queue& q) {
   q.cv.notify_all();
+  if (q.wakeFd >= 0) {
+    uint64_t one = 1;
+    ssize_t written = write(q.wakeFd, &one, sizeof one);
+    (void)written;  // a full counter is still a pending wake-up
+  }
+}
+
+int WakeFdLocked(Queue& q) {
+  if (q.wakeFd < 0) {
+    q.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  }
+  return q.wakeFd;
 }
 
 void WakeAll() {
@@ -235,9 +254,16 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool NextMessage(MSG* out, bool block, const Clock::time_point* until,
                  const Clock::time_point* timerCutoff) {
+  Backend& backend = CurrentBackend();
+  bool display = backend.PumpsCallingThread();
   Lock lock = Guard();
   std::shared_ptr<Queue> q = CurrentQueueLocked();
   for (;;) {
+    if (display) {
+      lock.unlock();
+      backend.Pump();
+      lock.lock();
+    }
     ProcessSentLocked(lock, *q);
     q->newBits = 0;
     if (!q->posted.empty()) {
@@ -280,10 +306,7 @@ bool NextMessage(MSG* out, bool block, const Clock::time_point* until,
         return false;
       wakeAt = std::min(wakeAt, *until);
     }
-    if (wakeAt == Clock::time_point::max())
-      q->cv.wait(lock);
-    else
-      q->cv.wait_until(lock, wakeAt);
+    backend.Wait(lock, *q, wakeAt == Clock::time_point::max() ? nullptr : &wakeAt);
   }
 }
 
@@ -407,43 +430,3 @@ BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 }  // extern "C"
-
-namespace w32::test {
-
-bool RunUntilIdle(int* quitCode) {
-  Clock::time_point start;
-  {
-    Lock lock = Guard();
-    start = NowLocked();
-  }
-  MSG m;
-  while (NextMessage(&m, false, nullptr, &start)) {
-    if (m.message == WM_QUIT) {
-      if (quitCode)
-        *quitCode = static_cast<int>(m.wParam);
-      return false;
-    }
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
-  return true;
-}
-
-void UseVirtualClock(bool on) {
-  Lock lock = Guard();
-  if (on == S().virtualClock)
-    return;
-  S().virtualNow = Clock::now();
-  S().virtualClock = on;
-  WakeAll();
-}
-
-void AdvanceClock(DWORD milliseconds) {
-  Lock lock = Guard();
-  if (!S().virtualClock)
-    return;
-  S().virtualNow += std::chrono::milliseconds(milliseconds);
-  WakeAll();
-}
-
-}  // namespace w32::test

@@ -58,6 +58,17 @@ RECT Insets(const Window& w) {
   return r;
 }
 
+RECT FrameInsets(const Window& w) {
+  RECT r = Insets(w);
+  if (w.style & WS_VSCROLL) {
+    r.right -= MetricLocked(SM_CXVSCROLL);
+  }
+  if (w.style & WS_HSCROLL) {
+    r.bottom -= MetricLocked(SM_CYHSCROLL);
+  }
+  return r;
+}
+
 SIZE ClientSize(const Window& w) {
   RECT in = Insets(w);
   LONG cx = (w.rect.right - w.rect.left) - in.left - in.right;
@@ -105,6 +116,32 @@ bool IsVisibleLocked(const Window& w) {
       return false;
   }
   return true;
+}
+
+HWND ChildAtLocked(HWND hwnd, POINT* point) {
+  Window* w = Find(hwnd);
+  if (!w) {
+    return nullptr;
+  }
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+    Window* c = Find(*it);
+    if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_MINIMIZE)) {
+      continue;
+    }
+    if (point->x < c->rect.left || point->x >= c->rect.right || point->y < c->rect.top ||
+        point->y >= c->rect.bottom) {
+      continue;
+    }
+    RECT in = Insets(*c);
+    SIZE client = ClientSize(*c);
+    POINT inner{point->x - c->rect.left - in.left, point->y - c->rect.top - in.top};
+    if (inner.x < 0 || inner.y < 0 || inner.x >= client.cx || inner.y >= client.cy) {
+      return nullptr;  // the child's frame or bars, which take no clicks here
+    }
+    *point = inner;
+    return ChildAtLocked(c->handle, point);
+  }
+  return hwnd;
 }
 
 HWND RootOfLocked(HWND hwnd) {
@@ -203,6 +240,9 @@ void FreeTree(HWND hwnd) {
   for (HWND child : ChildrenFirstMadeFirst(hwnd))
     FreeTree(child);
   Send(hwnd, WM_NCDESTROY, 0, 0);
+  if (!GetParent(hwnd)) {
+    CurrentBackend().WindowDestroyed(hwnd);
+  }
   Lock lock = Guard();
   std::shared_ptr<Window> w = FindShared(hwnd);
   if (!w)
@@ -328,8 +368,9 @@ void SetWindowRect(HWND hwnd, const RECT& rect, bool repaint, bool kindChanged) 
     Send(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
   if (sized || kindChanged)
     Send(hwnd, WM_SIZE, sizeKind, MAKELPARAM(client.cx, client.cy));
-  if ((moved || sized) && top)
+  if ((moved || sized || kindChanged) && top) {
     CurrentBackend().WindowChanged(top);
+  }
 }
 
 void NotifyFrameChanged(HWND hwnd) {
@@ -346,6 +387,28 @@ void NotifyFrameChanged(HWND hwnd) {
     InvalidateLocked(*w, nullptr, true, false);
   }
   Send(hwnd, WM_SIZE, kind, MAKELPARAM(client.cx, client.cy));
+}
+
+void DisplayChanged(HWND hwnd, DWORD minMax, const RECT& rect) {
+  RECT target = rect;
+  bool kindChanged;
+  {
+    Lock lock = Guard();
+    Window* w = Find(hwnd);
+    if (!w) {
+      return;
+    }
+    DWORD before = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
+    kindChanged = before != minMax;
+    if (kindChanged && !before) {
+      w->restoreRect = w->rect;
+    }
+    w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | minMax;
+    if (minMax & WS_MINIMIZE) {
+      target = w->rect;  // an icon keeps the place it had
+    }
+  }
+  SetWindowRect(hwnd, target, true, kindChanged);
 }
 
 void ResetLayer() {
@@ -427,8 +490,11 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     Window* parentWindow = Find(parent);
     if ((style & WS_CHILD) && !parentWindow)
       return nullptr;
-    if (!(style & WS_CHILD))
-      parent = nullptr;  // owners are not modelled
+    HWND owner = nullptr;
+    if (!(style & WS_CHILD)) {
+      owner = RootOfLocked(parent);  // only a display uses it (a dialog above its owner)
+      parent = nullptr;
+    }
     auto w = std::make_shared<Window>();
     hwnd = reinterpret_cast<HWND>(S().nextHandle);
     S().nextHandle += 4;
@@ -438,6 +504,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     w->style = style & ~WS_VISIBLE;
     w->exStyle = exStyle;
     w->parent = parent;
+    w->owner = owner;
     w->instance = instance;
     w->id = (style & WS_CHILD) ? reinterpret_cast<LONG_PTR>(menu) : 0;
     w->queue = CurrentQueueLocked();
@@ -635,8 +702,14 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
           cw = ScreenWidthLocked();
           ch = ScreenHeightLocked();
         }
-        // The frame lies just off the screen, as on Windows; the caption stays on it.
-        target = RECT{-in.left, -in.left, cw + in.left, ch + in.left};
+        if (!w->parent && CurrentBackend().FramesTopLevels()) {
+          // The display draws the caption: client area and bars fill the screen.
+          RECT f = FrameInsets(*w);
+          target = RECT{-f.left, -f.top, cw + f.right, ch + f.bottom};
+        } else {
+          // The frame lies just off the screen, as on Windows; the caption stays on it.
+          target = RECT{-in.left, -in.left, cw + in.left, ch + in.left};
+        }
         place = true;
         break;
       }
@@ -821,15 +894,6 @@ ULONG_PTR WINAPI SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   Window* w = Find(hwnd);
   // The class is shared: every window of it sees the change.
   return w ? ClassSlot(*w->cls, index, &value) : 0;
-}
-
-// Icons and cursors are never drawn headless; any non-null handle serves.
-HICON WINAPI LoadIconA(HINSTANCE, LPCSTR) {
-  return reinterpret_cast<HICON>(0x7F01);
-}
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR) {
-  return reinterpret_cast<HCURSOR>(0x7F02);
 }
 
 }  // extern "C"
