@@ -830,7 +830,7 @@ class Connection {
     }
     if (utf8.empty()) {
       if (latinCount == 1 && (static_cast<unsigned char>(latin[0]) < 0x20 || latin[0] == 0x7F)) {
-        utf8.assign(latin, 1);  // Enter, Tab, Esc, Backspace, Ctrl+letter
+        utf8.push_back(latin[0]);  // Enter, Tab, Esc, Backspace, Ctrl+letter
       } else if (char32_t c = SymbolChar(effective)) {
         gdi::AppendUtf8(c, utf8);
       }
