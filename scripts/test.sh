@@ -25,10 +25,11 @@ cmake --build "$root/asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/asan" -j "$jobs"
 
+# Every suite whose cases use several threads names them with "Thread".
 echo "== clang++ build with ThreadSanitizer: the cases that use several threads"
 cmake -S . -B "$root/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSERANTO_SANITIZE=thread
-cmake --build "$root/tsan" -j "$jobs" --target win32_tests
+cmake --build "$root/tsan" -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/tsan" -j "$jobs" -R Thread
 
 echo "== MinGW-w64 cross build (i686, real Windows headers)"
