@@ -3,9 +3,7 @@
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_FILE.h"
 #include "base/temp_folder.h"
-#include "model/Kel_BOX.h"
-#include "model/Kel_MSK.h"
-#include "tester/Kel_FRM_SEAM.h"
+#include "form_seam.h"
 #include "tester/Kel_TMOD.h"
 
 #include <gtest/gtest.h>
@@ -195,53 +193,30 @@ TEST(TestModeQueries, EachQueryReadsItsBits) {
   }
 }
 
-// A frame that shows a form built in code and ends it with the queued codes.
-class FormSeam : public Kel_FRM_SEAM {
- public:
-  FormSeam() { m_previous = Kel_SetFrameSeam(this); }
-  ~FormSeam() override { Kel_SetFrameSeam(m_previous); }
-  Kel_MSK* OpenFormPage(const char*, std::int16_t) override { return &form; }
-  std::int16_t WaitForCode() override {
-    if (edit) {
-      edit();
-    }
-    const std::int16_t code = codes.empty() ? 10 : codes.front();
-    if (!codes.empty()) {
-      codes.pop_front();
-    }
-    return code;
-  }
-  Kel_MSK form;
-  std::deque<std::int16_t> codes;
-  std::function<void()> edit;
-
- private:
-  Kel_FRM_SEAM* m_previous = nullptr;
-};
-
 TEST(TestModeForm, AConfirmedFormTakesTheEditsAndACancelledOneDropsThem) {
   FormSeam seam;
-  Kel_BOX* box = seam.form.AppendBox();
-  ASSERT_NE(box, nullptr);
-  box->SetFieldId(2);
+  Kel_BOX* output = seam.AddField(2);
+  Kel_BOX* free7 = seam.AddField(47);
+  Kel_BOX* other = seam.AddField(99);
+  ASSERT_NE(other, nullptr);
   Kel_TMOD tmod;
   Kel_TMOD_VALUES v;
   v.outputFlags = 0x20;
   tmod.SetValues(v);
-  std::uint8_t* bound = nullptr;
-  seam.edit = [&] {
-    bound = static_cast<std::uint8_t*>(box->Bound());
-    if (bound != nullptr) {
-      *bound = 0x40;
-    }
+  auto edit = [&] {
+    *FormSeam::BoundTo<std::uint8_t>(output) = 0x40;
+    *FormSeam::BoundTo<std::int32_t>(free7) = -3;
   };
-  seam.codes = {10};
-  EXPECT_FALSE(tmod.ShowForm("Tmod.TXF", 0));
-  EXPECT_EQ(tmod.Values().outputFlags, 0x20);
-  seam.codes = {52};
-  EXPECT_TRUE(tmod.ShowForm("Tmod.TXF", 0));
-  ASSERT_NE(bound, nullptr);
+  seam.codes = {{10, edit}};
+  EXPECT_FALSE(tmod.ShowForm("Tmod.TXF", 50));
+  EXPECT_EQ(seam.opened, "Tmod.TXF 50");
+  EXPECT_EQ(tmod.Values(), v) << "a cancelled form changes nothing";
+  EXPECT_EQ(other->Bound(), nullptr);
+  seam.codes = {{52, edit}};
+  EXPECT_TRUE(tmod.ShowForm("Tmod.TXF", 50));
   EXPECT_EQ(tmod.Values().outputFlags, 0x40);
+  EXPECT_EQ(tmod.Values().freeValues[7], -3);
+  EXPECT_EQ(seam.pages, 0) << "every page ended";
 }
 
 }  // namespace
