@@ -7,49 +7,6 @@
 
 namespace {
 
-using Wire = std::vector<std::string>;
-
-// Variant 3: lengths 7, channel 1 11, channel 7 15; types 0x24, 0xB2, 0xB8 on 0, 1, 6.
-Wire HeaderRead(int n) {
-  Wire w;
-  const auto headers = testersim::Script::Preset(3);
-  Echoed(&w, {n * 16 + 5});
-  Sent(&w, {headers[n].length & 0xFF, headers[n].length >> 8, headers[n].type & 0xFF,
-            headers[n].type >> 8});
-  return w;
-}
-
-Wire operator+(Wire a, const Wire& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-Wire BlockRead(int n, std::vector<int> bytes) {
-  Wire w;
-  Echoed(&w, {n * 16 + 4});
-  for (int b : bytes) {
-    Sent(&w, {b});
-  }
-  return w;
-}
-
-Wire BlockWrite(int n, std::vector<int> bytes) {
-  Wire w;
-  Echoed(&w, {n * 16 + 0x84});
-  for (int b : bytes) {
-    Echoed(&w, {b});
-  }
-  return w;
-}
-
-std::vector<int> Block(int first, int count) {
-  std::vector<int> b(static_cast<std::size_t>(count), 0);
-  b[0] = first;
-  return b;
-}
-
-const Wire kSync = {In(0x1C), Out(0x1C), In(0x1C), Out(0x1C)};
-
 struct Exchange {
   const char* name;
   const char* script;
@@ -200,7 +157,7 @@ TEST_P(LinkTest, HeadersBlocksAndWritesOnEveryChannel) {
     ASSERT_TRUE(com_.GetHeader(n, &type, &length));
     EXPECT_EQ(type, headers[n].type);
     EXPECT_EQ(length, headers[n].length);
-    EXPECT_EQ(Wire(), HeaderRead(n));
+    EXPECT_EQ(TakeWire(), HeaderRead(n));
 
     const int count = length + 1;
     std::vector<int> bytes(static_cast<std::size_t>(count));
@@ -211,7 +168,7 @@ TEST_P(LinkTest, HeadersBlocksAndWritesOnEveryChannel) {
       block.PutChar(static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]));
     }
     ASSERT_TRUE(com_.WriteBlock(n, &block));
-    EXPECT_EQ(Wire(), BlockWrite(n, bytes));
+    EXPECT_EQ(TakeWire(), BlockWrite(n, bytes));
 
     Kel_BLC_STR back;
     ASSERT_TRUE(com_.ReadBlock(n, &back));
@@ -219,7 +176,7 @@ TEST_P(LinkTest, HeadersBlocksAndWritesOnEveryChannel) {
     for (int i = 0; i < count; ++i) {
       EXPECT_EQ(back.Data()[i], bytes[static_cast<std::size_t>(i)]) << i;
     }
-    EXPECT_EQ(Wire(), BlockRead(n, bytes));
+    EXPECT_EQ(TakeWire(), BlockRead(n, bytes));
   }
 }
 

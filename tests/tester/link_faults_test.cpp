@@ -4,6 +4,7 @@
 #include "link_fixture.h"
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -16,7 +17,16 @@ struct Fault {
   int result;
   std::int16_t transferError;
   std::uint8_t connectState;
+  std::optional<Wire> wire = std::nullopt;  // checked when given
 };
+
+Wire Repeat(const Wire& w, int n) {
+  Wire all;
+  for (int i = 0; i < n; ++i) {
+    all = all + w;
+  }
+  return all;
+}
 
 int Connected(Kel_COM_ZV0& c) {
   return c.Connect(1) ? 1 : 0;
@@ -28,11 +38,13 @@ int StatusQuery(Kel_COM_ZV0& c) {
 
 const Fault kFaults[] = {
     {"a silent line fails the sync at the fourth byte", "on 0x1C no-echo\n", false, Connected, 0,
-     COM_NO_ANSWER, 4},
+     COM_NO_ANSWER, 4, Repeat({In(0x1C)}, 4)},
     {"a wrong echo fails the sync at the third byte", "on 0x1C wrong-echo 0x1D\n", false, Connected,
-     0, COM_WRONG_ECHO, 4},
-    {"CTS off fails the line check", "lines cts=0 rlsd=1\n", false, Connected, 0, COM_OK, 3},
-    {"DSR on fails the line check", "lines cts=1 rlsd=1 dsr=1\n", false, Connected, 0, COM_OK, 3},
+     0, COM_WRONG_ECHO, 4, Repeat({In(0x1C), Out(0x1D)}, 3)},
+    {"CTS off fails the line check", "lines cts=0 rlsd=1\n", false, Connected, 0, COM_OK, 3,
+     Wire{}},
+    {"DSR on fails the line check", "lines cts=1 rlsd=1 dsr=1\n", false, Connected, 0, COM_OK, 3,
+     Wire{}},
     {"a tester that is not there", "on 0x1C unplug 0\n", false,
      [](Kel_COM_ZV0& c) {
        c.Connect(1);
@@ -41,7 +53,8 @@ const Fault kFaults[] = {
      0, COM_WRITE_REFUSED, 0},
     {"bytes before the echo are skipped and counted", "on 0x04 garbage 0x11 0x22\n", true,
      [](Kel_COM_ZV0& c) { return c.ReadStatus() ? static_cast<int>(c.LineErrors()) : -1; }, 1,
-     COM_OK, 5},
+     COM_OK, 5,
+     HeaderRead(0) + Wire{In(0x04), Out(0x11), Out(0x22), Out(0x04)} + Repeat({Out(0)}, 8)},
     {"too many bytes before the echo fail it",
      "on 0x04 garbage 0x11 0x12 0x13 0x14 0x15 0x16 0x17 0x18 0x19\n", true,
      [](Kel_COM_ZV0& c) {
@@ -64,11 +77,13 @@ const Fault kFaults[] = {
     {"an echo later than the read window", "on 0x05 late-echo 300\n", true,
      [](Kel_COM_ZV0& c) { return c.EnsureHeader(0) ? 1 : 0; }, 0, COM_NO_ANSWER, 5},
     {"a status read lost twice: a reconnect, then read again",
-     "on 0x04#1 no-echo\non 0x04#2 no-echo\n", true, StatusQuery, ST_DONE, COM_OK, 5},
+     "on 0x04#1 no-echo\non 0x04#2 no-echo\n", true, StatusQuery, ST_DONE, COM_OK, 5,
+     HeaderRead(0) + Wire{In(0x04), In(0x04)} + kSync + BlockRead(0, Block(0, 8))},
     {"a status read that never answers", "on 0x04 no-echo\n", true, StatusQuery, ST_LINK_ERROR,
-     COM_NO_ANSWER, 5},
+     COM_NO_ANSWER, 5, HeaderRead(0) + Wire{In(0x04), In(0x04)} + kSync + Wire{In(0x04)}},
     {"a command lost once is sent again", "on 0x84#1 no-echo\n", true,
-     [](Kel_COM_ZV0& c) { return c.SendCommand(0x20) ? c.CurrentStatus() : -1; }, 0x20, COM_OK, 5},
+     [](Kel_COM_ZV0& c) { return c.SendCommand(0x20) ? c.CurrentStatus() : -1; }, 0x20, COM_OK, 5,
+     HeaderRead(0) + Wire{In(0x84)} + BlockWrite(0, Block(0x20, 8))},
     {"a block missing bytes", "on 0x64 missing 3\n", true,
      [](Kel_COM_ZV0& c) {
        Kel_BLC_STR b;
@@ -76,7 +91,7 @@ const Fault kFaults[] = {
      },
      0, COM_OK, 5},
     {"the device unplugged: the write is refused", "on 0x04 unplug 0\n", true, StatusQuery,
-     ST_LINK_ERROR, COM_WRITE_REFUSED, 0},
+     ST_LINK_ERROR, COM_WRITE_REFUSED, 0, HeaderRead(0) + Wire{In(0x04)}},
     {"a stuck busy tester stays busy", "stuck busy\n", true,
      [](Kel_COM_ZV0& c) {
        c.SetHandshakeMode(1);
@@ -95,10 +110,14 @@ TEST_P(LinkTest, EachFaultEndsInItsErrorAndState) {
     com.SetSettings(TestSettings());
     if (f.connectFirst) {
       ASSERT_TRUE(com.Connect(1));
+      tester->ClearTranscript();
     }
     EXPECT_EQ(f.run(com), f.result);
     EXPECT_EQ(com.TransferError(), f.transferError);
     EXPECT_EQ(com.ConnectState(), f.connectState);
+    if (f.wire) {
+      EXPECT_EQ(tester.Bytes(), *f.wire);
+    }
   }
 }
 
@@ -119,13 +138,13 @@ TEST_P(LinkTest, AReopenedPortReadsItsHeadersAgain) {
   StartAndConnect("");
   ASSERT_TRUE(com_.EnsureHeader(6));
   ASSERT_TRUE(com_.Connect(0));
-  Wire();
+  TakeWire();
   EXPECT_TRUE(com_.EnsureHeader(6));
-  EXPECT_TRUE(Wire().empty()) << "a reconnect on the open port keeps them";
+  EXPECT_TRUE(TakeWire().empty()) << "a reconnect on the open port keeps them";
   ASSERT_TRUE(com_.Connect(1));
-  Wire();
+  TakeWire();
   EXPECT_TRUE(com_.EnsureHeader(6));
-  EXPECT_EQ(Wire().size(), 6u) << "a reopened port may lead to another tester";
+  EXPECT_EQ(TakeWire().size(), 6u) << "a reopened port may lead to another tester";
 }
 
 TEST_P(LinkTest, ASyncAfterAFailedOneStartsAfresh) {
@@ -147,7 +166,7 @@ TEST_P(LinkTest, AWriteWithoutAPortIsRefused) {
   com_.ClosePort();
   EXPECT_FALSE(com_.WriteByte(0x1C));
   EXPECT_EQ(com_.TransferError(), COM_WRITE_REFUSED);
-  EXPECT_TRUE(Wire().empty());
+  EXPECT_TRUE(TakeWire().empty());
 }
 
 TEST_P(LinkTest, TestLinkShowsTheStateReached) {

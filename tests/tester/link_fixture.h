@@ -36,6 +36,49 @@ inline void Sent(std::vector<std::string>* w, std::initializer_list<int> bytes) 
   }
 }
 
+using Wire = std::vector<std::string>;
+
+// Variant 3: lengths 7, channel 1 11, channel 7 15; types 0x24, 0xB2, 0xB8 on 0, 1, 6.
+inline Wire HeaderRead(int n) {
+  Wire w;
+  const auto headers = testersim::Script::Preset(3);
+  Echoed(&w, {n * 16 + 5});
+  Sent(&w, {headers[n].length & 0xFF, headers[n].length >> 8, headers[n].type & 0xFF,
+            headers[n].type >> 8});
+  return w;
+}
+
+inline Wire operator+(Wire a, const Wire& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+inline Wire BlockRead(int n, std::vector<int> bytes) {
+  Wire w;
+  Echoed(&w, {n * 16 + 4});
+  for (int b : bytes) {
+    Sent(&w, {b});
+  }
+  return w;
+}
+
+inline Wire BlockWrite(int n, std::vector<int> bytes) {
+  Wire w;
+  Echoed(&w, {n * 16 + 0x84});
+  for (int b : bytes) {
+    Echoed(&w, {b});
+  }
+  return w;
+}
+
+inline std::vector<int> Block(int first, int count) {
+  std::vector<int> b(static_cast<std::size_t>(count), 0);
+  b[0] = first;
+  return b;
+}
+
+inline const Wire kSync = {In(0x1C), Out(0x1C), In(0x1C), Out(0x1C)};
+
 inline Kel_COM_SETTINGS TestSettings() {
   Kel_COM_SETTINGS s;
   s.port = 9;
@@ -58,7 +101,7 @@ class LinkTest : public ::testing::TestWithParam<Transport> {
   }
 
   // The wire since the last call.
-  std::vector<std::string> Wire() {
+  std::vector<std::string> TakeWire() {
     std::vector<std::string> bytes = tester_.Bytes();
     tester_->ClearTranscript();
     return bytes;

@@ -2,6 +2,7 @@
 // older or damaged file reads as, and which settings the port refuses.
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_FILE.h"
+#include "base/block_bytes.h"
 #include "base/recording_message_sink.h"
 #include "base/temp_folder.h"
 #include "tester/Kel_COM.h"
@@ -21,10 +22,7 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 Kel_COM_SETTINGS ReadFrom(const std::string& bytes, bool* ok = nullptr) {
   Kel_BLC_ASC text;
-  text.Alloc(static_cast<std::int32_t>(bytes.size()) + 2);
-  for (char c : bytes) {
-    text.PutChar(static_cast<unsigned char>(c));
-  }
+  Fill(text, bytes);
   Kel_COM com;
   const bool read = com.ReadSettings(&text);
   if (ok != nullptr) {
@@ -38,8 +36,7 @@ std::string Written(const Kel_COM_SETTINGS& s) {
   com.SetSettings(s);
   Kel_BLC_ASC text;
   EXPECT_TRUE(com.WriteSettings(&text));
-  return std::string(reinterpret_cast<const char*>(text.Data()),
-                     static_cast<std::size_t>(text.Length()));
+  return Bytes(text);
 }
 
 struct FileCase {

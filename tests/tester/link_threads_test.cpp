@@ -98,7 +98,7 @@ TEST(LinkSimulation, ConnectsWithoutAPortAndAsksOnTheInterfaceThreadOnly) {
 TEST_P(LinkTest, SimulationEchoesEveryByteAndReadsZerosOfTheHeldLength) {
   StartAndConnect("");
   ASSERT_TRUE(com_.EnsureHeader(6));
-  Wire();
+  TakeWire();
   com_.SetModeWord(1);
   EXPECT_TRUE(com_.WriteByte(0x55));
   EXPECT_EQ(com_.TransferError(), COM_OK);
@@ -111,7 +111,7 @@ TEST_P(LinkTest, SimulationEchoesEveryByteAndReadsZerosOfTheHeldLength) {
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(block.Data()[i], 0) << i;
   }
-  EXPECT_TRUE(Wire().empty());
+  EXPECT_TRUE(TakeWire().empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The link's pauses, as lower bounds: the first connect, a missing byte, the pause after a
-// header read, and the retries of a status read.
+// header read, and the retries of a status read and of a command.
 #include "link_fixture.h"
 
 #include <chrono>
@@ -14,7 +14,10 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 class LinkTiming : public LinkTest {};
 
 TEST_P(LinkTiming, PausesAreKept) {
-  StartAndConnect("on 0x04#1 no-echo\non 0x04#2 no-echo\non 0x44 no-echo\n", false);
+  StartAndConnect(
+      "on 0x04#1 no-echo\non 0x04#2 no-echo\non 0x44 no-echo\non 0x84#1 no-echo\n"
+      "on 0x84#2 no-echo\n",
+      false);
 
   auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(com_.Connect(0));
@@ -33,6 +36,10 @@ TEST_P(LinkTiming, PausesAreKept) {
   start = std::chrono::steady_clock::now();
   EXPECT_EQ(com_.QueryStatus(0x80, 1), ST_DONE);
   EXPECT_GE(MsSince(start), 20.0 + 70.0 + 70.0) << "20 ms, then 70 ms, reconnect, 70 ms";
+
+  start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(com_.SendCommand(0x20));
+  EXPECT_GE(MsSince(start), 70.0 + 70.0 + 70.0) << "70 ms, then 70 ms, reconnect, 70 ms";
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, LinkTiming,

@@ -1,6 +1,7 @@
 // The test-mode settings: "BMOD.DTS" byte for byte, short and damaged files, the demo
 // installation's file, the queries on the flag bits, and the settings form.
 #include "base/Kel_BLC_ASC.h"
+#include "base/block_bytes.h"
 #include "base/Kel_FILE.h"
 #include "base/temp_folder.h"
 #include "form_seam.h"
@@ -16,22 +17,12 @@
 
 namespace {
 
-Kel_BLC_ASC TextOf(const std::string& bytes) {
-  Kel_BLC_ASC text;
-  text.Alloc(static_cast<std::int32_t>(bytes.size()) + 2);
-  for (char c : bytes) {
-    text.PutChar(static_cast<unsigned char>(c));
-  }
-  return text;
-}
-
 std::string Written(const Kel_TMOD_VALUES& v) {
   Kel_TMOD tmod;
   tmod.SetValues(v);
   Kel_BLC_ASC text;
   EXPECT_TRUE(tmod.Write(&text));
-  return std::string(reinterpret_cast<const char*>(text.Data()),
-                     static_cast<std::size_t>(text.Length()));
+  return Bytes(text);
 }
 
 const std::string kAllZero =
@@ -81,7 +72,8 @@ TEST(TestModeFile, WritesAndReadsEveryFieldByteForByte) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Written(c.values), c.bytes);
     Kel_TMOD tmod;
-    Kel_BLC_ASC text = TextOf(c.bytes);
+    Kel_BLC_ASC text;
+    Fill(text, c.bytes);
     EXPECT_TRUE(tmod.Read(&text));
     EXPECT_EQ(tmod.Values(), c.values);
   }
@@ -93,9 +85,10 @@ TEST(TestModeFile, AShortFileFillsWhatItHoldsAndReportsFalse) {
   before.loginMode = 7;
   before.freeValues[3] = 9;
   tmod.SetValues(before);
-  Kel_BLC_ASC text = TextOf(
-      "1 2 3 0 0 0 0 0 0 0  0 0 0 TMOD\r\n  5   0   0   0   0  0 0 0 SQL\r\n  6   7   8 0 0 0 "
-      "PAL\r\n");
+  Kel_BLC_ASC text;
+  Fill(text,
+       "1 2 3 0 0 0 0 0 0 0  0 0 0 TMOD\r\n  5   0   0   0   0  0 0 0 SQL\r\n  6   7   8 0 0 0 "
+       "PAL\r\n");
   EXPECT_FALSE(tmod.Read(&text));
   const Kel_TMOD_VALUES v = tmod.Values();
   EXPECT_EQ(v.holdFlags, 1);
