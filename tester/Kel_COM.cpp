@@ -202,6 +202,10 @@ bool Kel_COM::FieldValue(Kel_BOX0* box) {
   }
 }
 
+std::int32_t Kel_COM::BindFormFields(Kel_MSK* form) {
+  return Kel_BindFormFields(form, [this](Kel_BOX0* box) { return FieldValue(box); });
+}
+
 bool Kel_COM::SettingsDialog(std::int16_t form) {
   Kel_FRM_SEAM* frame = Kel_GetFrameSeam();
   FillFormView();
@@ -209,7 +213,7 @@ bool Kel_COM::SettingsDialog(std::int16_t form) {
   if (page == nullptr) {
     return false;
   }
-  Kel_BindFormFields(page, [this](Kel_BOX0* box) { return FieldValue(box); });
+  BindFormFields(page);
   frame->RefreshForm();
   std::int16_t code = 0;
   for (;;) {

@@ -14,6 +14,7 @@
 class Kel_BLC_ASC;
 class Kel_BOX0;
 class Kel_FILE;
+class Kel_MSK;
 
 // Transfer errors of the last echoed byte.
 inline constexpr std::int16_t COM_OK = 0;
@@ -67,6 +68,8 @@ class Kel_COM {
   virtual bool Sync();
   // Binds a box of the settings form by its field id; false when the id is not the link's.
   virtual bool FieldValue(Kel_BOX0* box);
+  // Binds every box of the form; the number of boxes.
+  std::int32_t BindFormFields(Kel_MSK* form);
   virtual bool ReadByte(std::uint8_t* byte);
   virtual bool WriteByte(std::uint8_t byte);
 

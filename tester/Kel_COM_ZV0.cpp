@@ -390,7 +390,8 @@ std::int16_t Kel_COM_ZV0::HardwareStep(std::int16_t stepType) {
 }
 
 std::int16_t Kel_COM_ZV0::RunStep(std::int16_t stepType) {
-  Lock lock(m_line);
+  // The simulation mode asks on the way: no lock is held across a box.
+  auto busy = [this]() { return (Register().status & Kel_HS::kBusy) != 0; };
   switch (stepType) {
     case 1:
     case 2:
@@ -402,7 +403,7 @@ std::int16_t Kel_COM_ZV0::RunStep(std::int16_t stepType) {
     case 8:
       return QueryStatus(0x80, 0x40);
     case 6:
-      if ((m_register.status & Kel_HS::kBusy) != 0) {
+      if (busy()) {
         return SendCommand(0x80) ? ST_DONE : ST_LINK_ERROR;
       }
       return ST_END;
@@ -411,9 +412,7 @@ std::int16_t Kel_COM_ZV0::RunStep(std::int16_t stepType) {
   }
   if (m_step.load() == 3) {
     const std::int16_t r = QueryStatus(0x80, 0x41);
-    if (r == ST_DONE) {
-      m_step.store(2);
-    } else if (r == ST_DEVICE_ERROR && (m_register.status & Kel_HS::kBusy) == 0) {
+    if (r == ST_DONE || (r == ST_DEVICE_ERROR && !busy())) {
       m_step.store(2);
     }
     return r;

@@ -209,6 +209,10 @@ bool Kel_TMOD::BindField(Kel_BOX0* box) {
   }
 }
 
+std::int32_t Kel_TMOD::BindForm(Kel_MSK* form) {
+  return Kel_BindFormFields(form, [this](Kel_BOX0* box) { return BindField(box); });
+}
+
 bool Kel_TMOD::ShowForm(const char* formFile, std::int16_t page) {
   Kel_FRM_SEAM* frame = Kel_GetFrameSeam();
   m_form = Values();
@@ -216,7 +220,7 @@ bool Kel_TMOD::ShowForm(const char* formFile, std::int16_t page) {
   if (form == nullptr) {
     return false;
   }
-  Kel_BindFormFields(form, [this](Kel_BOX0* box) { return BindField(box); });
+  BindForm(form);
   frame->RefreshForm();
   const std::int16_t code = frame->WaitForCode();
   frame->EndPage();

@@ -9,6 +9,7 @@
 class Kel_BLC_ASC;
 class Kel_BOX0;
 class Kel_FILE;
+class Kel_MSK;
 
 inline constexpr const char* kTmodSettingsFile = "BMOD.DTS";
 
@@ -53,6 +54,8 @@ class Kel_TMOD {
   bool Edit(const char* formFile, std::int16_t page);
   // Binds a box of a settings form by its field id; false for an id that is not one.
   bool BindField(Kel_BOX0* box);
+  // Binds every box of the form by its id; the number of boxes.
+  std::int32_t BindForm(Kel_MSK* form);
 
   // The settings as one copy, safe from any thread (the worker reads them during a run).
   Kel_TMOD_VALUES Values() const;
