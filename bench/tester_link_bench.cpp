@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -63,11 +64,11 @@ void BM_EchoedByte(benchmark::State& state) {
   const auto baud = static_cast<DWORD>(state.range(0));
   const int perBatch = baud >= 100000 ? 200 : 40;
   auto tester = StartTester();
-  double bare = 0.0;
-  double ours = 0.0;
-  long long batches = 0;
+  // The fastest batch of each side: a batch that met a busy machine says nothing of either.
+  double bare = 1e9;
+  double ours = 1e9;
   for (auto _ : state) {
-    bare += BareSecondsPerEcho(baud, perBatch);
+    bare = std::min(bare, BareSecondsPerEcho(baud, perBatch));
     {
       Kel_COM_ZV0 com;
       Kel_COM_SETTINGS s;
@@ -85,13 +86,10 @@ void BM_EchoedByte(benchmark::State& state) {
         }
       }
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      ours += took.count() / perBatch;
+      ours = std::min(ours, took.count() / perBatch);
     }
     tester->ClearTranscript();
-    ++batches;
   }
-  bare /= static_cast<double>(batches);
-  ours /= static_cast<double>(batches);
   const double wire = WireSecondsPerEcho(baud);
   state.counters["wire_us"] = wire * 1e6;
   state.counters["echo_us"] = ours * 1e6;
@@ -103,6 +101,6 @@ void BM_EchoedByte(benchmark::State& state) {
   state.counters["ratio"] = ours / bare;
 }
 
-BENCHMARK(BM_EchoedByte)->Arg(4800)->Arg(115200)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EchoedByte)->Arg(4800)->Arg(115200)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
