@@ -6,9 +6,11 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -20,12 +22,25 @@ namespace {
 constexpr int kPort = 9;
 constexpr std::uint8_t kByte = 0x33;  // no command: the tester only echoes it
 
-std::unique_ptr<testersim::Tester> StartTester() {
+// The tester in process (range 1 = 0) or behind a pseudo terminal (1).
+std::unique_ptr<testersim::Tester> StartTester(bool pty) {
   // Sleeps end when asked, not up to 50 us later; the simulator's thread inherits this.
   prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
   std::string error;
   auto script = testersim::ParseScript("variant 3\nbaud port\n", &error);
-  return std::make_unique<testersim::Tester>(*script, testersim::ServeInProcess(kPort));
+  std::unique_ptr<testersim::Wire> wire;
+  if (pty) {
+    const std::string link = "/tmp/seranto-link-bench-" + std::to_string(getpid());
+    wire = testersim::ServePty(link, &error);
+    setenv("SERANTO_W32_COM9", link.c_str(), 1);
+  } else {
+    unsetenv("SERANTO_W32_COM9");
+    wire = testersim::ServeInProcess(kPort);
+  }
+  if (!wire) {
+    return nullptr;
+  }
+  return std::make_unique<testersim::Tester>(*script, std::move(wire));
 }
 
 // Two bytes of 1 start bit, 8 data bits and 2 stop bits.
@@ -63,7 +78,11 @@ double BareSecondsPerEcho(DWORD baud, int count) {
 void BM_EchoedByte(benchmark::State& state) {
   const auto baud = static_cast<DWORD>(state.range(0));
   const int perBatch = baud >= 100000 ? 200 : 40;
-  auto tester = StartTester();
+  auto tester = StartTester(state.range(1) != 0);
+  if (!tester) {
+    state.SkipWithError("no tester");
+    return;
+  }
   // The fastest batch of each side: a batch that met a busy machine says nothing of either.
   double bare = 1e9;
   double ours = 1e9;
@@ -101,6 +120,10 @@ void BM_EchoedByte(benchmark::State& state) {
   state.counters["ratio"] = ours / bare;
 }
 
-BENCHMARK(BM_EchoedByte)->Arg(4800)->Arg(115200)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EchoedByte)
+    ->ArgNames({"baud", "pty"})
+    ->ArgsProduct({{4800, 115200}, {0, 1}})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

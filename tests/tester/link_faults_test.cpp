@@ -178,4 +178,14 @@ TEST_P(LinkTest, TestLinkShowsTheStateReached) {
   EXPECT_EQ(sink.messages[0].record, 43);
 }
 
+TEST_P(LinkTest, NoReadAttemptsStillReadsOnce) {
+  StartAndConnect("");
+  Kel_COM_SETTINGS s = com_.Settings();
+  s.attempts = 0;
+  com_.SetSettings(s);
+  EXPECT_TRUE(com_.ReadHeader(6));
+  EXPECT_EQ(com_.BlockLength(6), 7);
+  EXPECT_EQ(TakeWire(), HeaderRead(6));
+}
+
 }  // namespace
