@@ -37,6 +37,10 @@ const Record kRequired[] = {
     {"SYS.TSY", 71, 72, kMessage},  // record files: create, open
     {"SYS.TSY", 73, 75, kMessage},  // list-database entry: bad text, list cut on load, line too long
     {"SYS.TSY", 80, 81, kLine},     // key bar and title of the fallback form 82
+    {"SYS.TSY", 90, 91, kMessage},  // serial settings refused: baud rate, port number
+    {"COM.TSY", 33, 33, kMessage},  // simulation: command carried out?
+    {"COM.TSY", 35, 35, kMessage},  // simulation: byte received?
+    {"COM.TSY", 40, 45, kMessage},  // link stopped at connect state 0-4; connected
     {"PZ.TSY", 3, 8, kLine},        // key bars and titles: detail, list, choose
     {"PZ.TSY", 17, 17, kLine},      // key bar of the file choice with new names
     {"DB.TSY", 10, 12, kLine},      // list-database titles and column header
