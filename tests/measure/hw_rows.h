@@ -1,0 +1,117 @@
+// Calibration rows built from short specs, the demo station's calibrations, and the bytes of
+// a table written as record lines or text lines and read back from them.
+#ifndef SERANTO_TESTS_MEASURE_HW_ROWS_H
+#define SERANTO_TESTS_MEASURE_HW_ROWS_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/Kel_BLC_ASC.h"
+#include "base/Kel_BLC_PZ.h"
+#include "measure/Kel_PZE_CAL.h"
+#include "tests/base/block_bytes.h"
+
+struct CalSpec {
+  int state;
+  std::uint8_t kind;
+  std::uint8_t bits;
+  double a0;
+  double a1;
+};
+
+inline void Apply(Kel_PZE_CAL& row, const CalSpec& s) {
+  row.SetKind(static_cast<std::int16_t>(s.state));
+  row.kind = s.kind;
+  row.bitWidth = s.bits;
+  row.a[0] = s.a0;
+  row.a[1] = s.a1;
+}
+
+struct DemoCal {
+  std::int32_t number;
+  const char* name;
+  double a1, a0;
+  std::uint8_t bits;
+  std::int32_t chain;
+  double a5, a7;
+  std::uint8_t width, decimals;
+  const char* unit;
+};
+
+// The demo station's calibrations; number 4 is left out on purpose.
+inline const std::vector<DemoCal> kDemoCalibrations = {
+    {1, "U", 0.1, 0, 0, 0, 0, 0, 8, 1, "mV"},        {2, "I", 0.01, -5, 16, 0, 0, 0, 8, 2, "mA"},
+    {3, "R", 1, 0, 0, 0, 0, 0, 10, 1, "Ohm"},        {5, "Uset", 0.001, 0, 16, 0, 5, 10, 6, 3, "V"},
+    {6, "T", 0.0625, -40, 0, 7, 0, 0, 6, 1, "degC"}, {7, "T12bit", 1, 0, 12, 0, 0, 0, 6, 0, "cnt"},
+};
+
+inline void FillCalibrations(Kel_PZO_CAL& table, const std::vector<DemoCal>& rows) {
+  for (const DemoCal& d : rows) {
+    auto* row = dynamic_cast<Kel_PZE_CAL*>(table.AppendNew());
+    ASSERT_NE(row, nullptr);
+    row->SetKind(1);
+    row->SetNumber(d.number);
+    row->SetNameText(d.name);
+    row->kind = 1;
+    row->a[1] = d.a1;
+    row->a[0] = d.a0;
+    row->a[5] = d.a5;
+    row->a[7] = d.a7;
+    row->bitWidth = d.bits;
+    row->chain.SetNumber(d.chain);
+    row->format.Set(d.width, d.decimals, d.unit);
+  }
+  table.CheckRefs();
+}
+
+inline void ExpectSameCalibrations(Kel_PZO_CAL& a, Kel_PZO_CAL& b) {
+  ASSERT_EQ(a.Count(), b.Count());
+  for (std::int32_t i = 0; i < a.Count(); ++i) {
+    const Kel_PZE_CAL& x = *a.CalAt(i);
+    const Kel_PZE_CAL& y = *b.CalAt(i);
+    EXPECT_EQ(x.GetNumber(), y.GetNumber()) << i;
+    EXPECT_EQ(x.kind, y.kind) << i;
+    EXPECT_EQ(x.bitWidth, y.bitWidth) << i;
+    EXPECT_EQ(x.flagByte, y.flagByte) << i;
+    EXPECT_EQ(x.chain.Number(), y.chain.Number()) << i;
+    for (int k = 0; k < 8; ++k) {
+      EXPECT_EQ(x.a[k], y.a[k]) << i << " A" << k;
+    }
+    EXPECT_EQ(x.format.width, y.format.width) << i;
+    EXPECT_EQ(x.format.decimals, y.format.decimals) << i;
+    EXPECT_EQ(std::string(x.format.unit.Text()), std::string(y.format.unit.Text())) << i;
+  }
+}
+
+inline std::string RecordBytes(Kel_PZO& table) {
+  Kel_BLC_PZ out;
+  out.Alloc(8192);
+  EXPECT_TRUE(table.WriteRecords(&out));
+  return Bytes(out);
+}
+
+inline void ReadRecordBytes(Kel_PZO& table, const std::string& bytes) {
+  Kel_BLC_PZ in;
+  Fill(in, bytes + std::string(2, '\0'));
+  table.ReadRecordsReplace(&in);
+  table.CheckRefs();
+}
+
+inline std::string TextBytes(Kel_PZO& table) {
+  Kel_BLC_ASC out;
+  out.Alloc(8192);
+  EXPECT_TRUE(table.WriteTextLines(&out, false));
+  return Bytes(out);
+}
+
+inline void ReadTextBytes(Kel_PZO& table, const std::string& bytes, std::int16_t format) {
+  Kel_BLC_ASC in;
+  Fill(in, bytes + std::string(2, '\0'));
+  table.ReadTextLines(&in, format);
+  table.CheckRefs();
+}
+
+#endif
