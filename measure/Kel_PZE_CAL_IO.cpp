@@ -15,10 +15,6 @@ constexpr std::int16_t kFormatKind = 3;
 constexpr std::int16_t kCoefficientKind = 4;
 constexpr std::int16_t kOneLineKind = 0;
 
-std::uint8_t LowByte(std::int32_t v) {
-  return static_cast<std::uint8_t>(v & 0xFF);
-}
-
 }  // namespace
 
 void Kel_PZE_CAL::ReadChainKindBits(Kel_BLC* line) {
@@ -33,19 +29,11 @@ void Kel_PZE_CAL::AppendChainKindBits(Kel_BLC* line) const {
 }
 
 bool Kel_PZE_CAL::WriteRecords(Kel_BLC_PZ* stream) {
-  if (stream == nullptr) {
-    return false;
-  }
-  if (!IsInUse((stream->RowOption() & 1) != 0)) {
-    return true;
-  }
-  if (!Kel_PZE::WriteRecords(stream)) {
-    return false;
+  const RowStart start = StartRecords(*this, stream);
+  if (start != RowStart::Go) {
+    return start == RowStart::Skip;
   }
   Kel_BLC_STR& line = stream->Line();
-  if (!StartFamilyLine(line)) {
-    return false;
-  }
   AppendNumbers(&line, {kClassId, kFormatLine});
   AppendChainKindBits(&line);
   format.WriteText(&line);
@@ -78,15 +66,10 @@ std::int16_t Kel_PZE_CAL::ReadExtraRecord(Kel_BLC_PZ* stream) {
 
 bool Kel_PZE_CAL::WriteTextLines(Kel_BLC_ASC* block, std::int32_t index, std::int16_t firstId,
                                  bool strict) {
-  if (!IsInUse(strict)) {
-    return true;
-  }
-  if (block == nullptr || !Kel_PZE::WriteTextLines(block, index, firstId, strict)) {
-    return false;
-  }
   Kel_BLC_STR line;
-  if (!StartFamilyLine(line)) {
-    return false;
+  const RowStart start = StartTextLines(*this, block, index, firstId, strict, line);
+  if (start != RowStart::Go) {
+    return start == RowStart::Skip;
   }
   AppendNumbers(&line, {firstId + kFormatKind, index});
   AppendChainKindBits(&line);

@@ -115,3 +115,59 @@ inline void ReadTextBytes(Kel_PZO& table, const std::string& bytes, std::int16_t
 }
 
 #endif
+
+#include "measure/Kel_PZE_MV.h"
+
+struct SlotSpec {
+  int slot;
+  std::uint8_t mode, index;
+  std::int32_t cal;
+};
+
+struct DemoMv {
+  std::int32_t number;
+  const char* name;
+  std::uint16_t mvNo, hw, sw;
+  std::int32_t module;
+  std::vector<SlotSpec> slots;
+};
+
+// The demo station's definitions: voltage, current, their ratio, a status byte, an output
+// voltage and a chained temperature; and an insulation check with a hidden second value.
+inline const std::vector<DemoMv> kDemoDefinitions = {
+    {1,
+     "MV_UIR",
+     33,
+     0x0010,
+     0,
+     1,
+     {{0, 0x01, 0x00, 1},
+      {1, 0x01, 0x01, 2},
+      {2, 0x22, 0x01, 3},
+      {3, 0x06, 0x06, 0},
+      {4, 0x03, 0x10, 5},
+      {5, 0x01, 0x02, 6}}},
+    {2, "MV_INS", 34, 0x0020, 0, 1, {{0, 0x01, 0x00, 1}, {1, 0x81, 0x01, 1}}},
+};
+
+inline void ApplyDefinition(Kel_PZE_MV& row, const DemoMv& d) {
+  row.SetKind(1);
+  row.SetNumber(d.number);
+  row.SetNameText(d.name);
+  row.mvNo = d.mvNo;
+  row.hw = d.hw;
+  row.sw = d.sw;
+  row.module.SetNumber(d.module);
+  for (const SlotSpec& s : d.slots) {
+    row.slots[s.slot].mode = s.mode;
+    row.slots[s.slot].index = s.index;
+    row.slots[s.slot].SetNumber(s.cal);
+  }
+}
+
+// The slots of the row resolved against the calibrations.
+inline void BindSlots(Kel_PZE_MV& row, Kel_PZO_CAL& cals) {
+  for (Kel_ER_CALMV& slot : row.slots) {
+    cals.Resolve(&slot, false);
+  }
+}
