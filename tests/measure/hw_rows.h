@@ -14,6 +14,10 @@
 #include "measure/Kel_PZE_CAL.h"
 #include "tests/base/block_bytes.h"
 
+inline std::string NameOf(const Kel_PZE& row) {
+  return row.Name() != nullptr ? Bytes(*row.Name()) : "";
+}
+
 struct CalSpec {
   int state;
   std::uint8_t kind;
@@ -170,4 +174,37 @@ inline void BindSlots(Kel_PZE_MV& row, Kel_PZO_CAL& cals) {
   for (Kel_ER_CALMV& slot : row.slots) {
     cals.Resolve(&slot, false);
   }
+}
+
+#include "measure/Kel_DHW.h"
+
+// The demo station's hardware data, as shipped in the installation: every row carries its
+// position as sort key, as a row read from the text form does.
+inline void FillDemo(Kel_DHW& dhw) {
+  dhw.ClearData();
+  const char* lines[8] = {
+      "VC11", "Demo station", "two-nest power module", "19.12.2026 @ 08:00:00", "  11", "   2",
+      "   6", "CALMV"};
+  for (int i = 0; i < 8; ++i) {
+    dhw.header.SetLineText(lines[i], i);
+  }
+  auto* module = dynamic_cast<Kel_PZE_ZV*>(dhw.Modules().AppendNew());
+  module->SetKind(1);
+  module->SetNumber(1);
+  module->SetNameText("PSU");
+  module->SetTextText("power supply module");
+  module->defaultDefinition = 1;
+  module->selectorMask = 0x00F0;
+  module->fileName.SetText("PSU");
+  for (const DemoMv& d : kDemoDefinitions) {
+    ApplyDefinition(*dynamic_cast<Kel_PZE_MV*>(dhw.definitions.AppendNew()), d);
+  }
+  FillCalibrations(dhw.Calibrations(), kDemoCalibrations);
+  Kel_PZO* tables[] = {&dhw.Modules(), &dhw.definitions, &dhw.Calibrations()};
+  for (Kel_PZO* table : tables) {
+    for (std::int32_t i = 0; i < table->Count(); ++i) {
+      table->RowAt(i)->SetSortKey(i);
+    }
+  }
+  dhw.definitions.CheckRefs();
 }
