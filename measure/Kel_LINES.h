@@ -16,6 +16,17 @@ inline std::uint8_t LowByte(std::int32_t v) {
   return static_cast<std::uint8_t>(v & 0xFF);
 }
 
+// Texts at the end of a family line are kept to what still fits the line with every number
+// before them at its widest, so that a line written is read back whole.
+inline constexpr std::int32_t kExtraTextMax = 180;
+inline constexpr std::int32_t kFileNameMax = 80;
+inline constexpr std::int32_t kUnitMax = 64;
+
+inline void LimitText(Kel_BLC& text, std::int32_t max) {
+  text.LimitLen(max);
+  text.Terminate();
+}
+
 // The line emptied, with the room of a row line.
 inline bool StartFamilyLine(Kel_BLC_STR& line) {
   if (line.Capacity() > Kel_PZE::kLineRoom) {

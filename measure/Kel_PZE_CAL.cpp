@@ -18,29 +18,28 @@ const double kLn10 = std::log(10.0);
 const double kLn2 = std::log(2.0);
 // Beyond this exponent e^x is no longer a finite double.
 constexpr double kExpLimit = 700.0;
-// Raw numbers that round to more than this are masked as if they were this large.
-constexpr double kRawLimit = 4.0e18;
-
-// Halves away from zero, in 64 bits, so that masking never meets an overflowed conversion.
-std::int64_t RoundRaw(double x) {
-  if (!std::isfinite(x)) {
-    return 0;
-  }
-  if (x >= kRawLimit) {
-    return static_cast<std::int64_t>(kRawLimit);
-  }
-  if (x <= -kRawLimit) {
-    return -static_cast<std::int64_t>(kRawLimit);
-  }
-  return static_cast<std::int64_t>(x >= 0 ? x + 0.5 : x - 0.5);
-}
-
 }  // namespace
 
 Kel_ER_CAL::~Kel_ER_CAL() = default;
 
-Kel_PZE_CAL* Kel_ER_CAL::Row() const {
-  return dynamic_cast<Kel_PZE_CAL*>(m_row);
+void Kel_ER_CAL::Clear() {
+  Kel_ER_PZ::Clear();
+  m_cal = nullptr;
+}
+
+void Kel_ER_CAL::CopyFrom(const Kel_ER* other) {
+  Kel_ER_PZ::CopyFrom(other);
+  m_cal = dynamic_cast<Kel_PZE_CAL*>(m_row);
+}
+
+void Kel_ER_CAL::Bind(Kel_ELLI* row) {
+  Kel_ER_PZ::Bind(row);
+  m_cal = dynamic_cast<Kel_PZE_CAL*>(m_row);
+}
+
+void Kel_ER_CAL::SetNumber(std::int32_t n) {
+  Kel_ER_PZ::SetNumber(n);
+  m_cal = nullptr;
 }
 
 Kel_PZE_CAL::Kel_PZE_CAL() = default;
@@ -110,26 +109,12 @@ bool Kel_PZE_CAL::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
   return false;
 }
 
-int Kel_PZE_CAL::MaskBits() const {
-  const int n = bitWidth & 31;
-  return n >= 2 && n <= 16 ? n : 0;
-}
-
-const Kel_PZE_CAL* Kel_PZE_CAL::Chained() const {
-  const Kel_PZE_CAL* row = chain.Row();
-  return row != nullptr && chain.Number() != m_number ? row : nullptr;
-}
-
 double Kel_PZE_CAL::Linear(double x) const {
   return a[1] * x + a[0];
 }
 
 double Kel_PZE_CAL::InverseLinear(double y) const {
   return a[1] == 0.0 ? 0.0 : (y - a[0]) / a[1];
-}
-
-double Kel_PZE_CAL::Convert(double x) const {
-  return ConvertDepth(x, 0);
 }
 
 double Kel_PZE_CAL::ConvertDepth(double x, int depth) const {
@@ -140,9 +125,9 @@ double Kel_PZE_CAL::ConvertDepth(double x, int depth) const {
   return ConvertOwn(x);
 }
 
-double Kel_PZE_CAL::ConvertOwn(double x) const {
+double Kel_PZE_CAL::ConvertKind(double x) const {
   if (const int n = MaskBits()) {
-    x = static_cast<double>(RoundRaw(x) & ((std::int64_t{1} << n) - 1));
+    x = MaskRaw(x, n);
   }
   double power = 0.0;
   double r = 0.0;
@@ -226,7 +211,7 @@ double Kel_PZE_CAL::InverseDepth(double y, int depth) const {
   if (const int n = MaskBits()) {
     // Clamped as a real first: a 32-bit rounding of a huge value would wrap.
     const double top = static_cast<double>((std::int64_t{1} << n) - 1);
-    v = !(v > 0.0) ? 0.0 : (v >= top ? top : static_cast<double>(RoundRaw(v)));
+    v = !(v > 0.0) ? 0.0 : (v >= top ? top : MaskRaw(v, 62));
   }
   const Kel_PZE_CAL* next = Chained();
   if (next != nullptr && depth < kChainDepthMax) {

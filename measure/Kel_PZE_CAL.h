@@ -12,10 +12,18 @@
 
 class Kel_PZE_CAL;
 
+// The bound row is kept typed as well: every conversion of a test run asks for it.
 class Kel_ER_CAL : public Kel_ER_PZ {
  public:
   ~Kel_ER_CAL() override;
-  Kel_PZE_CAL* Row() const;
+  void Clear() override;
+  void CopyFrom(const Kel_ER* other) override;
+  void Bind(Kel_ELLI* row) override;
+  void SetNumber(std::int32_t n) override;
+  Kel_PZE_CAL* Row() const { return m_cal; }
+
+ private:
+  Kel_PZE_CAL* m_cal = nullptr;
 };
 
 class Kel_PZE_CAL : public Kel_PZE {
@@ -46,8 +54,21 @@ class Kel_PZE_CAL : public Kel_PZE {
                     Kel_BLC* line) override;
 
   // Raw to physical with the chained row applied first; the row's own step alone; back.
-  double Convert(double x) const;
-  double ConvertOwn(double x) const;
+  // The linear kind is the one nearly every quantity of a run takes: it stays inline.
+  double Convert(double x) const {
+    const Kel_PZE_CAL* next = Chained();
+    if (next == nullptr) {
+      return ConvertOwn(x);
+    }
+    return next->Chained() == nullptr ? ConvertOwn(next->ConvertOwn(x)) : ConvertDepth(x, 0);
+  }
+  double ConvertOwn(double x) const {
+    if (kind != 1) {
+      return ConvertKind(x);
+    }
+    const int n = MaskBits();
+    return a[1] * (n != 0 ? MaskRaw(x, n) : x) + a[0];
+  }
   double Inverse(double y) const;
   double Linear(double x) const;
   double InverseLinear(double y) const;
@@ -66,7 +87,23 @@ class Kel_PZE_CAL : public Kel_PZE {
   bool AppendUnit(Kel_BLC* text, char end);
 
   // Raw bit count n of the bit-width byte when it switches masking on (2..16), else 0.
-  int MaskBits() const;
+  int MaskBits() const {
+    const int n = bitWidth & 31;
+    return n >= 2 && n <= 16 ? n : 0;
+  }
+  // The raw number rounded (halves away from zero, in 64 bits, so no conversion overflows)
+  // and its low n bits.
+  static double MaskRaw(double x, int n) {
+    std::int64_t r = 0;
+    if (x > -kRawLimit && x < kRawLimit) {
+      r = static_cast<std::int64_t>(x >= 0 ? x + 0.5 : x - 0.5);
+    } else if (x >= kRawLimit) {
+      r = static_cast<std::int64_t>(kRawLimit);
+    } else if (x <= -kRawLimit) {
+      r = -static_cast<std::int64_t>(kRawLimit);
+    }
+    return static_cast<double>(r & ((std::int64_t{1} << n) - 1));
+  }
 
   std::uint8_t flagByte = 0;
   std::uint8_t kind = 0;
@@ -76,13 +113,23 @@ class Kel_PZE_CAL : public Kel_PZE {
   Kel_ER_CAL chain;
 
  private:
+  // Raw numbers beyond this are masked as if they were this large.
+  static constexpr double kRawLimit = 4.0e18;
+
   double ConvertDepth(double x, int depth) const;
+  // Every kind but the linear one.
+  double ConvertKind(double x) const;
   double InverseDepth(double y, int depth) const;
   // The chained row when it is bound and is not this row.
-  const Kel_PZE_CAL* Chained() const;
+  const Kel_PZE_CAL* Chained() const {
+    const Kel_PZE_CAL* row = chain.Row();
+    return row != nullptr && chain.Number() != m_number ? row : nullptr;
+  }
   // Chain number, kind, bit-width byte and flag byte, as the line forms carry them.
   void ReadChainKindBits(Kel_BLC* line);
   void AppendChainKindBits(Kel_BLC* line) const;
+  // The display format's text form, its unit kept to what a line carries back.
+  void ReadFormat(Kel_BLC* line);
 };
 
 class Kel_PZO_CAL : public Kel_PZO {

@@ -17,6 +17,11 @@ constexpr std::int16_t kOneLineKind = 0;
 
 }  // namespace
 
+void Kel_PZE_CAL::ReadFormat(Kel_BLC* line) {
+  format.ReadText(line);
+  LimitText(format.unit, kUnitMax);
+}
+
 void Kel_PZE_CAL::ReadChainKindBits(Kel_BLC* line) {
   chain.SetNumber(line->ReadInt());
   kind = LowByte(line->ReadInt());
@@ -54,7 +59,7 @@ std::int16_t Kel_PZE_CAL::ReadExtraRecord(Kel_BLC_PZ* stream) {
   switch (stream->Type()) {
     case kFormatLine:
       ReadChainKindBits(line);
-      format.ReadText(line);
+      ReadFormat(line);
       return ST_OK;
     case kCoefficientLine:
       ReadCoefficients(line, a, 8);
@@ -91,7 +96,7 @@ void Kel_PZE_CAL::ReadTextLine(std::int16_t lineKind, std::int32_t index, std::i
   switch (lineKind) {
     case kFormatKind:
       ReadChainKindBits(line);
-      format.ReadText(line);
+      ReadFormat(line);
       return;
     case kCoefficientKind:
       ReadCoefficients(line, a, 8);
@@ -107,7 +112,7 @@ void Kel_PZE_CAL::ReadTextLine(std::int16_t lineKind, std::int32_t index, std::i
     ReadChainKindBits(line);
     ReadCoefficients(line, &a[1], 1);
     ReadCoefficients(line, &a[0], 1);
-    format.ReadText(line);
+    ReadFormat(line);
     return;
   }
   // The import packs the bit count into the kind byte and the notation into the width.
@@ -127,4 +132,5 @@ void Kel_PZE_CAL::ReadTextLine(std::int16_t lineKind, std::int32_t index, std::i
   line->Skip(1);
   format.unit.Clear();
   line->ReadRest(&format.unit);
+  LimitText(format.unit, kUnitMax);
 }

@@ -100,13 +100,6 @@ Kel_MWerg0::Kel_MWerg0() = default;
 
 Kel_MWerg0::~Kel_MWerg0() = default;
 
-void Kel_MWerg0::Clear() {
-  for (int i = 0; i < 8; ++i) {
-    value[i] = 0.0;
-    bytes[i] = 0;
-  }
-}
-
 bool Kel_MWerg0::CopyFrom(const Kel_MWerg0* other) {
   Clear();
   if (other == nullptr) {
@@ -227,8 +220,15 @@ bool Kel_PZE_MV::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
 void Kel_PZE_MV::EvaluateBlock(const std::uint8_t* measured, const std::uint8_t* output,
                                Kel_MWerg0* record) const {
   ChannelValueBlock values;
-  TakeOutputBlock(output, &values);
-  ComputeValues(measured, &values, record);
+  if (output != nullptr) {
+    values.status = 1;
+  }
+  Compute(measured, output, &values, &values, record);
+}
+
+void Kel_PZE_MV::ComputeValues(const std::uint8_t* measured, const ChannelValueBlock* values,
+                               Kel_MWerg0* record) const {
+  Compute(measured, nullptr, values, nullptr, record);
 }
 
 void Kel_PZE_MV::TakeOutputBlock(const std::uint8_t* output, ChannelValueBlock* values) const {
@@ -237,13 +237,18 @@ void Kel_PZE_MV::TakeOutputBlock(const std::uint8_t* output, ChannelValueBlock* 
   }
   values->status = 1;
   for (const Kel_ER_CALMV& slot : slots) {
-    if (slot.Source() == 3) {
-      if (const Kel_PZE_CAL* cal = slot.Row()) {
-        values->real[slot.A() & 3] = cal->Convert(OutputWord(output, slot.B() & 3));
-      }
-    } else if (slot.Source() == 4) {
-      values->bytes[slot.A()] = output[slot.B()];
+    TakeOutput(slot, output, values);
+  }
+}
+
+void Kel_PZE_MV::TakeOutput(const Kel_ER_CALMV& slot, const std::uint8_t* output,
+                            ChannelValueBlock* values) {
+  if (slot.Source() == 3) {
+    if (const Kel_PZE_CAL* cal = slot.Row()) {
+      values->real[slot.A() & 3] = cal->Convert(OutputWord(output, slot.B() & 3));
     }
+  } else if (slot.Source() == 4) {
+    values->bytes[slot.A()] = output[slot.B()];
   }
 }
 
@@ -259,15 +264,31 @@ double Kel_PZE_MV::Ratio(const Kel_ER_CALMV& slot, const double* value) const {
   return cal != nullptr ? cal->Convert(d) : d;
 }
 
-void Kel_PZE_MV::ComputeValues(const std::uint8_t* measured, const ChannelValueBlock* values,
-                               Kel_MWerg0* record) const {
+void Kel_PZE_MV::Compute(const std::uint8_t* measured, const std::uint8_t* output,
+                         const ChannelValueBlock* values, ChannelValueBlock* taken,
+                         Kel_MWerg0* record) const {
   if (measured == nullptr || record == nullptr) {
     return;
   }
-  record->Clear();
+  record->Kel_MWerg0::Clear();
   double* value = record->value;
   std::uint8_t* bytes = record->bytes;
+  // The passes walk the used slots only; a slot of mode 0 does nothing in any of them. The
+  // output block is taken on the same walk: the first pass reads it only after it.
+  int used[kSlots];
+  int count = 0;
   for (int i = 0; i < kSlots; ++i) {
+    if (slots[i].mode != 0) {
+      used[count++] = i;
+      if (output != nullptr && taken != nullptr) {
+        TakeOutput(slots[i], output, taken);
+      }
+    }
+  }
+  // Only slots of kind 2, and of kind 1 with operation 4, act in the second pass.
+  bool derived = false;
+  for (int k = 0; k < count; ++k) {
+    const int i = used[k];
     const Kel_ER_CALMV& slot = slots[i];
     const Kel_PZE_CAL* cal = slot.Row();
     switch (slot.Source()) {
@@ -275,6 +296,10 @@ void Kel_PZE_MV::ComputeValues(const std::uint8_t* measured, const ChannelValueB
         if (cal != nullptr) {
           value[i] = cal->Convert(MeasuredWord(measured, slot.A()));
         }
+        derived |= slot.Op() == 4;
+        break;
+      case 2:
+        derived = true;
         break;
       case 3:
         if (values != nullptr) {
@@ -306,7 +331,8 @@ void Kel_PZE_MV::ComputeValues(const std::uint8_t* measured, const ChannelValueB
         break;
     }
   }
-  for (int i = 0; i < kSlots; ++i) {
+  for (int k = 0; derived && k < count; ++k) {
+    const int i = used[k];
     const Kel_ER_CALMV& slot = slots[i];
     const Kel_PZE_CAL* cal = slot.Row();
     if (slot.Source() == 1) {
@@ -373,9 +399,10 @@ void Kel_PZE_MV::ComputeValues(const std::uint8_t* measured, const ChannelValueB
   if (rowMode != kModeRatio && rowMode != kModeDifference && rowMode != kModeDecibel) {
     return;
   }
-  for (int i = 0; i < kSlots; ++i) {
+  for (int k = 0; k < count; ++k) {
+    const int i = used[k];
     const Kel_ER_CALMV& slot = slots[i];
-    if (slot.mode == 0 || slot.Class() != 2) {
+    if (slot.Class() != 2) {
       continue;
     }
     if (rowMode == kModeRatio) {

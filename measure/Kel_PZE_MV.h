@@ -58,7 +58,12 @@ class Kel_MWerg0 {
 
   Kel_MWerg0();
   virtual ~Kel_MWerg0();
-  virtual void Clear();
+  virtual void Clear() {
+    for (int i = 0; i < 8; ++i) {
+      value[i] = 0.0;
+      bytes[i] = 0;
+    }
+  }
   virtual bool CopyFrom(const Kel_MWerg0* other);
   virtual bool FieldValue(Kel_BOX0* box, std::int16_t id);
 
@@ -130,6 +135,12 @@ class Kel_PZE_MV : public Kel_PZE {
   void AppendDefinitionFields(Kel_BLC* line) const;
   void ReadDefinitionFields(Kel_BLC* line);
   void ReadSlot(Kel_BLC* line, int i);
+  // The evaluation reading `values`, with the output block's pre-pass into `taken` (the
+  // same block) when an output block is given.
+  void Compute(const std::uint8_t* measured, const std::uint8_t* output,
+               const ChannelValueBlock* values, ChannelValueBlock* taken, Kel_MWerg0* record) const;
+  static void TakeOutput(const Kel_ER_CALMV& slot, const std::uint8_t* output,
+                         ChannelValueBlock* values);
   // The ratio of a slot: b over a with the calibration's floor, then its conversion.
   double Ratio(const Kel_ER_CALMV& slot, const double* value) const;
 };

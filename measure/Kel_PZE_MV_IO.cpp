@@ -48,6 +48,7 @@ void Kel_PZE_MV::ReadDefinitionFields(Kel_BLC* line) {
   if (extra != nullptr) {
     extra->Clear();
     line->ReadRest(extra);
+    LimitText(*extra, kExtraTextMax);
   }
 }
 

@@ -156,6 +156,7 @@ void Kel_PZE_ZV::ReadFields(Kel_BLC* line) {
   line->Skip(1);
   fileName.Clear();
   line->ReadRest(&fileName);
+  LimitText(fileName, kFileNameMax);
 }
 
 bool Kel_PZE_ZV::WriteRecords(Kel_BLC_PZ* stream) {

@@ -11,6 +11,8 @@
 #include "base/Kel_BLC_ASC.h"
 #include "measure/Kel_PZO_MV.h"
 #include "tests/base/block_bytes.h"
+#include "model/Kel_BOX.h"
+#include "model/Kel_MSK.h"
 #include "tests/measure/hw_rows.h"
 
 namespace {
@@ -425,6 +427,72 @@ TEST(DefinitionLines, OlderTextKinds) {
   EXPECT_EQ(b->slots[2].mode, 0x81);
   EXPECT_EQ(b->slots[3].mode, 0);
   EXPECT_EQ(b->slots[7].index, 15);
+}
+
+}  // namespace
+
+namespace {
+
+Kel_BOX0* BoxOf(Kel_MSK& form, std::int32_t i) {
+  return dynamic_cast<Kel_BOX0*>(form.At(i));
+}
+
+// The output-value form of a definition: header, status, one field per output real and
+// flag byte, the value list below; bound to a value block by field id.
+TEST_F(DemoDefinition, TheOutputValueForm) {
+  mv.slots[6].mode = 0x04;
+  mv.slots[6].index = 0x02;  // byte 2
+  mv.slots[6].SetNumber(7);
+  BindSlots(mv, cals);
+  Kel_MSK form;
+  ASSERT_TRUE(BuildOutputMask(mv, &form));
+  struct Expected {
+    std::int16_t fieldId, row, type;
+    const char* label;
+    const char* unit;
+  };
+  const Expected fields[] = {
+      {0, 2, Kel_BOX0::kShowStatic, nullptr, "  MV_UIR: "},
+      {21, 3, 12, "MP status ", " 1 = save"},
+      {30, 4, Kel_BOX0::kShowReal, "Uset", "V"},
+      {42, 5, 14, "T12bit", "flags"},
+      {0, 7, Kel_BOX0::kShowStatic, nullptr,
+       "MV_UIR: U=  6553.5mV I=  650.35mA R=   65535.0Ohm Uset=10.000V T= 215.9degC "
+       "T12bit=  4095cnt "},
+  };
+  ASSERT_EQ(form.Count(), 5);
+  for (int i = 0; i < 5; ++i) {
+    const Kel_BOX0& box = *BoxOf(form, i);
+    const Expected& e = fields[i];
+    EXPECT_EQ(box.GetFieldId(), e.fieldId) << i;
+    EXPECT_EQ(box.GetRow(), e.row) << i;
+    EXPECT_EQ(box.Format().typeWord, e.type) << i;
+    if (e.label != nullptr) {
+      EXPECT_EQ(std::string(box.Format().label->Text()), e.label) << i;
+    }
+    EXPECT_EQ(std::string(box.Format().unit->Text()), e.unit) << i;
+  }
+  EXPECT_EQ(BoxOf(form, 2)->Format().valueWidth, 6);
+  EXPECT_EQ(BoxOf(form, 2)->Format().decimals, 3);
+  EXPECT_EQ(BoxOf(form, 2)->Format().max, 10.0) << "state 1: the explicit range";
+  EXPECT_EQ(BoxOf(form, 3)->Format().max, 255.0);
+
+  ChannelValueBlock values;
+  EXPECT_EQ(values.BindMask(&form), 5);
+  EXPECT_EQ(BoxOf(form, 1)->Bound(), &values.status);
+  EXPECT_EQ(BoxOf(form, 2)->Bound(), &values.real[0]);
+  EXPECT_EQ(BoxOf(form, 3)->Bound(), &values.bytes[2]);
+}
+
+TEST(OutputValueForm, WithoutOutputSlotsOnlyHeaderStatusAndFooter) {
+  Kel_PZE_MV mv;
+  mv.SetNameText("EMPTY");
+  Kel_MSK form;
+  ASSERT_TRUE(BuildOutputMask(mv, &form));
+  ASSERT_EQ(form.Count(), 3);
+  EXPECT_EQ(BoxOf(form, 0)->GetRow(), 2);
+  EXPECT_EQ(BoxOf(form, 1)->GetRow(), 3);
+  EXPECT_EQ(BoxOf(form, 2)->GetRow(), 5);
 }
 
 }  // namespace
