@@ -280,7 +280,8 @@ void Kel_PZE_MV::Compute(const std::uint8_t* measured, const std::uint8_t* outpu
   for (int i = 0; i < kSlots; ++i) {
     if (slots[i].mode != 0) {
       used[count++] = i;
-      if (output != nullptr && taken != nullptr) {
+      const int source = slots[i].Source();
+      if ((source == 3 || source == 4) && output != nullptr && taken != nullptr) {
         TakeOutput(slots[i], output, taken);
       }
     }

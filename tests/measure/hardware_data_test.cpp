@@ -411,3 +411,43 @@ TEST(HardwareDataForm, StationValuesBindByFieldId) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HardwareDataFolder, ATextFormBeyondItsRowsIsRefusedAndNothingWritten) {
+  Kel_DHW dhw;
+  for (int i = 0; i < Kel_PZO::kTextRowMax + 2; ++i) {
+    auto* row = dynamic_cast<Kel_PZE_CAL*>(dhw.Calibrations().AppendNew());
+    row->SetNumber(i + 1);
+    row->SetNameText("C");
+  }
+  Kel_FILE file;
+  file.SetPath(dir.Win("SYSDAT\\BIG.DHW").c_str());
+  EXPECT_FALSE(dhw.SaveText(&file, FILE_MODE_OVERWRITE));
+  EXPECT_FALSE(fs::exists(dir / "SYSDAT" / "BIG.DHW"));
+  Kel_FILE block;
+  block.SetPath(dir.Win("SYSDAT\\BIG.DH1").c_str());
+  EXPECT_TRUE(dhw.SaveBlock(&block, FILE_MODE_OVERWRITE)) << "the block file has no such limit";
+}
+
+TEST(HardwareDataTables, EachTableNamesItsOwnMaskFile) {
+  struct Case {
+    Kel_PZO* table;
+    const char* name;
+  };
+  Kel_PZO_ZV modules;
+  Kel_PZO_MV definitions;
+  Kel_PZO_CAL calibrations;
+  for (const Case& c :
+       {Case{&modules, "PzZV"}, Case{&definitions, "PzMV"}, Case{&calibrations, "PzCAL"}}) {
+    Kel_FILE file;
+    c.table->MaskFile(&file);
+    EXPECT_EQ(std::string(file.Name().Text()), c.name);
+    EXPECT_EQ(std::string(file.Extension().Text()), "TSY");
+  }
+  EXPECT_EQ(modules.FirstId(), 50);
+  EXPECT_EQ(definitions.FirstId(), 40);
+  EXPECT_EQ(calibrations.FirstId(), 30);
+}
+
+}  // namespace
