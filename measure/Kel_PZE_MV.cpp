@@ -286,8 +286,10 @@ void Kel_PZE_MV::Compute(const std::uint8_t* measured, const std::uint8_t* outpu
       }
     }
   }
-  // Only slots of kind 2, and of kind 1 with operation 4, act in the second pass.
-  bool derived = false;
+  // Only slots of kind 2, and of kind 1 with operation 4, act in the second pass; it walks
+  // them in slot order.
+  int derived[kSlots];
+  int derivedCount = 0;
   for (int k = 0; k < count; ++k) {
     const int i = used[k];
     const Kel_ER_CALMV& slot = slots[i];
@@ -297,10 +299,12 @@ void Kel_PZE_MV::Compute(const std::uint8_t* measured, const std::uint8_t* outpu
         if (cal != nullptr) {
           value[i] = cal->Convert(MeasuredWord(measured, slot.A()));
         }
-        derived |= slot.Op() == 4;
+        if (slot.Op() == 4) {
+          derived[derivedCount++] = i;
+        }
         break;
       case 2:
-        derived = true;
+        derived[derivedCount++] = i;
         break;
       case 3:
         if (values != nullptr) {
@@ -332,17 +336,12 @@ void Kel_PZE_MV::Compute(const std::uint8_t* measured, const std::uint8_t* outpu
         break;
     }
   }
-  for (int k = 0; derived && k < count; ++k) {
-    const int i = used[k];
+  for (int k = 0; k < derivedCount; ++k) {
+    const int i = derived[k];
     const Kel_ER_CALMV& slot = slots[i];
     const Kel_PZE_CAL* cal = slot.Row();
     if (slot.Source() == 1) {
-      if (slot.Op() == 4) {
-        value[i] -= value[slot.B()];
-      }
-      continue;
-    }
-    if (slot.Source() != 2) {
+      value[i] -= value[slot.B()];
       continue;
     }
     switch (slot.Op()) {
