@@ -11,6 +11,7 @@
 #include "base/Kel_BLC_PZ.h"
 #include "base/Kel_Codes.h"
 #include "measure/Kel_PZE_CAL.h"
+#include "model/Kel_BOX0.h"
 #include "tests/base/block_bytes.h"
 #include "tests/measure/hw_rows.h"
 
@@ -396,6 +397,67 @@ TEST(CalibrationLines, TheOtherOneLineForm) {
   EXPECT_EQ(row.a[0], -1);
   EXPECT_EQ(row.format.width, 6);
   EXPECT_EQ(std::string(row.format.unit.Text()), "V");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CalibrationRow, ClearCopyAndFormFields) {
+  Kel_PZO_CAL table;
+  auto* other = dynamic_cast<Kel_PZE_CAL*>(table.AppendNew());
+  other->SetNumber(9);
+  auto* row = dynamic_cast<Kel_PZE_CAL*>(table.AppendNew());
+  Apply(*row, {3, 5, 12, 1.5, -2});
+  row->SetNumber(4);
+  row->flagByte = 7;
+  row->a[7] = 3;
+  row->format.Set(6, 2, "V");
+  row->chain.SetNumber(9);
+  table.CheckRefs();
+
+  Kel_PZE_CAL copy;
+  ASSERT_TRUE(copy.CopyFrom(row));
+  EXPECT_EQ(copy.kind, 5);
+  EXPECT_EQ(copy.bitWidth, 12);
+  EXPECT_EQ(copy.flagByte, 7);
+  EXPECT_EQ(copy.a[7], 3);
+  EXPECT_EQ(copy.format.width, 6);
+  EXPECT_EQ(copy.chain.Number(), 9);
+  EXPECT_EQ(copy.chain.Row(), other) << "the bound row travels with the copy";
+  EXPECT_FALSE(copy.CopyFrom(nullptr));
+
+  struct Field {
+    std::int16_t id;
+    const void* bound;
+  };
+  const Field fields[] = {
+      {22, &row->flagByte}, {23, &row->kind},         {40, &row->a[0]},
+      {47, &row->a[7]},     {26, &row->format.width}, {29, &row->format.unit},
+  };
+  for (const Field& f : fields) {
+    Kel_BOX0 box;
+    box.SetFieldId(f.id);
+    ASSERT_TRUE(row->BindBox(&box, 0)) << f.id;
+    EXPECT_EQ(box.Bound(), f.bound) << f.id;
+  }
+  Kel_BOX0 chainBox;
+  chainBox.SetFieldId(21);
+  ASSERT_TRUE(row->BindBox(&chainBox, 0));
+  ASSERT_TRUE(chainBox.SetInt(77));
+  EXPECT_EQ(row->chain.Number(), 77) << "field 21 edits the chain number";
+  Kel_BOX0 none;
+  none.SetFieldId(30);
+  EXPECT_FALSE(row->BindBox(&none, 0)) << "ids 30 to 39 bind nothing";
+
+  row->Clear();
+  EXPECT_EQ(row->kind, 0);
+  EXPECT_EQ(row->bitWidth, 0);
+  EXPECT_EQ(row->a[7], 0);
+  EXPECT_EQ(row->chain.Number(), 0);
+  EXPECT_EQ(row->chain.Row(), nullptr);
+  EXPECT_EQ(row->format.width, 10) << "the default format";
+  EXPECT_EQ(row->GetNumber(), 4) << "the row base keeps its number";
 }
 
 }  // namespace

@@ -496,3 +496,74 @@ TEST(OutputValueForm, WithoutOutputSlotsOnlyHeaderStatusAndFooter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DefinitionRow, FormFieldsAndTheSlotsOwnFields) {
+  Kel_PZE_MV mv;
+  struct Field {
+    std::int16_t id;
+    const void* bound;
+  };
+  const Field fields[] = {
+      {21, &mv.mvNo}, {22, &mv.hw}, {23, &mv.sw}, {42, &mv.slots[2].index}, {57, &mv.slots[7].mode},
+  };
+  for (const Field& f : fields) {
+    Kel_BOX0 box;
+    box.SetFieldId(f.id);
+    ASSERT_TRUE(mv.BindBox(&box, 0)) << f.id;
+    EXPECT_EQ(box.Bound(), f.bound) << f.id;
+  }
+  // Reference fields edit the reference's number.
+  struct Reference {
+    std::int16_t id;
+    const Kel_ER* reference;
+  };
+  for (const Reference& r :
+       {Reference{26, &mv.module}, Reference{60, &mv.slots[0]}, Reference{67, &mv.slots[7]}}) {
+    Kel_BOX0 box;
+    box.SetFieldId(r.id);
+    ASSERT_TRUE(mv.BindBox(&box, 0)) << r.id;
+    ASSERT_TRUE(box.SetInt(40 + r.id)) << r.id;
+    EXPECT_EQ(r.reference->Number(), 40 + r.id) << r.id;
+  }
+  Kel_BOX0 extra;
+  extra.SetFieldId(25);
+  ASSERT_TRUE(mv.BindBox(&extra, 0));
+  EXPECT_NE(mv.extra, nullptr) << "the extra text is made for its field";
+
+  Kel_BOX0 mode;
+  mode.SetFieldId(Kel_ER_CALMV::kFieldMode);
+  ASSERT_TRUE(mv.slots[3].ToBox(&mode));
+  EXPECT_EQ(mode.Bound(), &mv.slots[3].mode);
+  Kel_BOX0 index;
+  index.SetFieldId(Kel_ER_CALMV::kFieldIndex);
+  ASSERT_TRUE(mv.slots[3].ToBox(&index));
+  EXPECT_EQ(index.Bound(), &mv.slots[3].index);
+  Kel_BOX0 number;
+  number.SetFieldId(5);
+  ASSERT_TRUE(mv.slots[3].ToBox(&number));
+  ASSERT_TRUE(number.SetInt(12));
+  EXPECT_EQ(mv.slots[3].Number(), 12);
+}
+
+TEST(DefinitionRow, ClearKeepsTheWordsAndCopyTakesThem) {
+  Kel_PZE_MV mv;
+  mv.mvNo = 5;
+  mv.words[1] = 4;
+  mv.tag = 1011;
+  mv.module.SetNumber(3);
+  mv.slots[1].mode = 1;
+  Kel_PZE_MV copy;
+  ASSERT_TRUE(copy.CopyFrom(&mv));
+  EXPECT_EQ(copy.words[1], 4);
+  EXPECT_EQ(copy.module.Number(), 3);
+  EXPECT_EQ(copy.slots[1].mode, 1);
+  mv.Clear();
+  EXPECT_EQ(mv.mvNo, 0);
+  EXPECT_EQ(mv.slots[1].mode, 0);
+  EXPECT_EQ(mv.words[1], 4);
+  EXPECT_EQ(mv.module.Number(), 3);
+}
+
+}  // namespace
