@@ -46,6 +46,8 @@ const Record kRequired[] = {
     {"DB.TSY", 10, 12, kLine},      // list-database titles and column header
     {"PZ.TXF", 65, 66, kLine},      // key bar and title of the edit menu
     {"THEMEN.TME", 1, 1, kLine},    // the topics table: at least one topic
+    {"DHW.TSY", 52, 52, kMessage},  // hardware data: neither the block file nor its text form
+    {"DHW.TSY", 54, 54, kMessage},  // hardware data: not saved
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;

@@ -1,0 +1,52 @@
+// The definition table: the station's measured-value definitions with the module table and
+// the calibration table inside it, the references between the three, and the output-value
+// form built from a definition.
+#ifndef SERANTO_MEASURE_KEL_PZO_MV_H
+#define SERANTO_MEASURE_KEL_PZO_MV_H
+
+#include <cstdint>
+
+#include "measure/Kel_PZE_CAL.h"
+#include "measure/Kel_PZE_MV.h"
+#include "measure/Kel_PZE_ZV.h"
+#include "testprog/Kel_PZO.h"
+
+class Kel_MSK;
+
+class Kel_PZO_MV : public Kel_PZO {
+ public:
+  static constexpr std::int16_t kFirstId = 40;
+  static constexpr std::int16_t kLastId = 49;
+  static constexpr const char* kMaskFile = "PzMV.TSY";
+  // Report lines one definition takes.
+  static constexpr std::int16_t kPrintLines = 12;
+
+  Kel_PZO_MV();
+  ~Kel_PZO_MV() override;
+
+  Kel_ELLI* NewElement() override;
+  bool MaskFile(Kel_FILE* file) override;
+  // Calibration chains, slot calibrations and module references; always true.
+  bool CheckRefs() override;
+  // After the calibration field of a slot (60-67) of the selected row was edited.
+  void FieldRef(std::int16_t fieldId);
+
+  Kel_PZE_MV* DefinitionAt(std::int32_t i);
+
+  Kel_PZO_ZV& Modules() { return m_modules; }
+  Kel_PZO_CAL& Calibrations() { return m_calibrations; }
+  ChannelValueBlock& Values() { return m_values; }
+
+ private:
+  void ResolveSlots(Kel_PZE_MV* row);
+
+  Kel_PZO_ZV m_modules;
+  Kel_PZO_CAL m_calibrations;
+  ChannelValueBlock m_values;
+};
+
+// The output-value form of a definition: a header, the status field, a field per output
+// real and flag byte, and the value list as footer. False when no field could be made.
+bool BuildOutputMask(const Kel_PZE_MV& row, Kel_MSK* form);
+
+#endif
