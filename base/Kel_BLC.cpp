@@ -14,18 +14,21 @@ namespace {
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max() - 2;
 
 std::int32_t TextLength(const char* text) {
-  if (text == nullptr)
+  if (text == nullptr) {
     return 0;
+  }
   const std::size_t n = std::strlen(text);
   return n > static_cast<std::size_t>(kMaxCount) ? static_cast<std::int32_t>(kMaxCount)
                                                  : static_cast<std::int32_t>(n);
 }
 
 std::int32_t Clamp32(std::int64_t v) {
-  if (v > std::numeric_limits<std::int32_t>::max())
+  if (v > std::numeric_limits<std::int32_t>::max()) {
     return std::numeric_limits<std::int32_t>::max();
-  if (v < std::numeric_limits<std::int32_t>::min())
+  }
+  if (v < std::numeric_limits<std::int32_t>::min()) {
     return std::numeric_limits<std::int32_t>::min();
+  }
   return static_cast<std::int32_t>(v);
 }
 
@@ -38,8 +41,9 @@ Kel_BLC::Kel_BLC(const Kel_BLC& other) {
 }
 
 Kel_BLC& Kel_BLC::operator=(const Kel_BLC& other) {
-  if (this == &other)
+  if (this == &other) {
     return *this;
+  }
   Alloc(0);
   if (other.m_buf != nullptr) {
     m_buf = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(other.m_cap)));
@@ -68,56 +72,68 @@ bool Kel_BLC::Alloc(std::int32_t n) {
   std::free(m_buf);
   m_buf = nullptr;
   m_pos = m_len = m_cap = 0;
-  if (n < 0)
+  if (n < 0) {
     n = 255;
-  if (n == 0)
+  }
+  if (n == 0) {
     return true;
+  }
   const std::int32_t size = n >= 65535 ? n : n + 1;
   m_buf = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
-  if (m_buf == nullptr)
+  if (m_buf == nullptr) {
     return false;
+  }
   m_cap = size;
   m_buf[size - 1] = 0;
   return true;
 }
 
 bool Kel_BLC::Resize(std::int32_t n) {
-  if (n == m_cap)
+  if (n == m_cap) {
     return true;
-  if (m_len < 1 || m_buf == nullptr)
+  }
+  if (m_len < 1 || m_buf == nullptr) {
     return Alloc(n);
-  if (n < 1)
+  }
+  if (n < 1) {
     return false;
+  }
   void* grown = std::realloc(m_buf, static_cast<std::size_t>(n));
-  if (grown == nullptr)
+  if (grown == nullptr) {
     return false;
+  }
   m_buf = static_cast<unsigned char*>(grown);
   m_cap = n;
   // The content keeps room for its terminator, and the position stays within it.
-  if (m_len > n - 1)
+  if (m_len > n - 1) {
     m_len = n - 1;
-  if (m_pos > m_len)
+  }
+  if (m_pos > m_len) {
     m_pos = m_len;
+  }
   return true;
 }
 
 bool Kel_BLC::Reserve(std::int32_t n) {
-  if (n < m_cap - m_pos)
+  if (n < m_cap - m_pos) {
     return true;
+  }
   return Grow(static_cast<std::int64_t>(m_pos) + n + 1);
 }
 
 bool Kel_BLC::Grow(std::int64_t needed) {
   // Growing by half at least keeps a run of appends linear.
   const std::int64_t grown = static_cast<std::int64_t>(m_cap) + m_cap / 2;
-  if (grown > needed && Resize(Clamp32(grown)))
+  if (grown > needed && Resize(Clamp32(grown))) {
     return true;
+  }
   return Resize(Clamp32(needed));
 }
 
 bool Kel_BLC::AllocFilled(std::int32_t n, unsigned char c) {
-  if (!Alloc(n))
+  if (!Alloc(n)) {
     return false;
+  }
   if (m_buf != nullptr && n > 0) {
     SetLen(n);
     std::memset(m_buf, c, static_cast<std::size_t>(m_len));
@@ -189,17 +205,20 @@ bool Kel_BLC::LimitLen(std::int32_t n) {
 }
 
 bool Kel_BLC::Truncate(std::int32_t n) {
-  if (n >= m_len)
+  if (n >= m_len) {
     return false;
+  }
   SetLen(n);
   return true;
 }
 
 bool Kel_BLC::SetLenFill(std::int32_t n, unsigned char c) {
-  if (n == m_len)
+  if (n == m_len) {
     return true;
-  if (n < m_len)
+  }
+  if (n < m_len) {
     return SetLen(n);
+  }
   // Grows the buffer when the fill needs it, so the length always reaches n.
   const std::int32_t old = m_len;
   m_pos = old;
@@ -207,19 +226,23 @@ bool Kel_BLC::SetLenFill(std::int32_t n, unsigned char c) {
 }
 
 bool Kel_BLC::SetLenGrow(std::int32_t n, bool zero) {
-  if (n >= m_cap && !Resize(Clamp32(static_cast<std::int64_t>(n) + 1)))
+  if (n >= m_cap && !Resize(Clamp32(static_cast<std::int64_t>(n) + 1))) {
     return false;
+  }
   const std::int32_t old = m_len;
-  if (!SetLen(n))
+  if (!SetLen(n)) {
     return false;
-  if (zero && m_len > old)
+  }
+  if (zero && m_len > old) {
     std::memset(m_buf + old, 0, static_cast<std::size_t>(m_len - old));
+  }
   return true;
 }
 
 void Kel_BLC::ExtendLenToPos() {
-  if (m_pos > m_len)
+  if (m_pos > m_len) {
     m_len = m_pos < m_cap ? m_pos : (m_cap > 0 ? m_cap - 1 : 0);
+  }
 }
 
 bool Kel_BLC::PadToColumn(std::int32_t n) {
@@ -232,17 +255,20 @@ bool Kel_BLC::PadToColumn(std::int32_t n) {
     n = m_cap;
     within = false;
   }
-  if (n > m_len)
+  if (n > m_len) {
     PutChars(' ', n - m_len);
+  }
   m_pos = n - 1;
-  if (m_pos > m_len)
+  if (m_pos > m_len) {
     m_pos = m_len;
+  }
   return within;
 }
 
 bool Kel_BLC::Terminate(unsigned char c) {
-  if (m_buf == nullptr || m_len >= m_cap)
+  if (m_buf == nullptr || m_len >= m_cap) {
     return false;
+  }
   m_buf[m_len] = c;
   return true;
 }
@@ -251,8 +277,9 @@ bool Kel_BLC::Terminate(unsigned char c) {
 
 bool Kel_BLC::PeekChar(unsigned char& c) const {
   c = 0;
-  if (m_buf == nullptr || m_len < 1 || m_pos >= m_len)
+  if (m_buf == nullptr || m_len < 1 || m_pos >= m_len) {
     return false;
+  }
   c = m_buf[m_pos];
   return true;
 }
@@ -270,10 +297,12 @@ bool Kel_BLC::GetChar(unsigned char& c) {
 }
 
 bool Kel_BLC::StoreChar(unsigned char c) {
-  if (m_buf == nullptr || m_cap < 1 || m_pos >= m_cap)
+  if (m_buf == nullptr || m_cap < 1 || m_pos >= m_cap) {
     return false;
-  if (m_pos > m_len)
+  }
+  if (m_pos > m_len) {
     SetLen(m_pos);
+  }
   m_buf[m_pos] = c;
   return true;
 }
@@ -284,66 +313,79 @@ bool Kel_BLC::PutChar(unsigned char c) {
 }
 
 bool Kel_BLC::PutChars(unsigned char c, std::int32_t n) {
-  if (n < 1)
+  if (n < 1) {
     n = m_len;
-  if (n > kMaxCount)
+  }
+  if (n > kMaxCount) {
     n = static_cast<std::int32_t>(kMaxCount);
-  if (m_buf == nullptr && !Alloc(n + 1))
+  }
+  if (m_buf == nullptr && !Alloc(n + 1)) {
     return false;
+  }
   if (n >= m_cap - m_pos) {
     const std::int64_t want = static_cast<std::int64_t>(m_pos > m_len ? m_pos : m_len) + n + 1;
     Grow(want);
   }
   // The last byte of the buffer stays free for the terminator.
   std::int32_t room = m_cap - 1 - m_pos;
-  if (room < 0)
+  if (room < 0) {
     room = 0;
+  }
   const std::int32_t count = n < room ? n : room;
-  if (count > 0)
+  if (count > 0) {
     std::memset(m_buf + m_pos, c, static_cast<std::size_t>(count));
+  }
   m_pos += count;
   ExtendLenToPos();
   return count == n;
 }
 
 bool Kel_BLC::PutBytes(const unsigned char* src, std::int32_t n) {
-  if (n <= 0)
+  if (n <= 0) {
     return true;
-  if (src == nullptr)
+  }
+  if (src == nullptr) {
     return false;
+  }
   // The source may lie in this block's own buffer, which a resize moves.
   const bool inside = m_buf != nullptr && src >= m_buf && src < m_buf + m_cap;
   const std::ptrdiff_t offset = inside ? src - m_buf : 0;
-  if (m_buf == nullptr && !Alloc(n + 1))
+  if (m_buf == nullptr && !Alloc(n + 1)) {
     return false;
+  }
   if (n >= m_cap - m_pos) {
     const std::int64_t want = static_cast<std::int64_t>(m_pos > m_len ? m_pos : m_len) + n + 1;
     Grow(want);
   }
-  if (inside)
+  if (inside) {
     src = m_buf + offset;
+  }
   std::int32_t room = m_cap - 1 - m_pos;
-  if (room < 0)
+  if (room < 0) {
     room = 0;
+  }
   const std::int32_t count = n < room ? n : room;
-  if (count > 0)
+  if (count > 0) {
     std::memmove(m_buf + m_pos, src, static_cast<std::size_t>(count));
+  }
   m_pos += count;
   ExtendLenToPos();
   return count == n;
 }
 
 unsigned char Kel_BLC::CharAt(std::int32_t i) {
-  if (!SetPos(i) || m_buf == nullptr)
+  if (!SetPos(i) || m_buf == nullptr) {
     return 0;
+  }
   return m_buf[i];
 }
 
 // Find, match and cut.
 
 bool Kel_BLC::FindChar(unsigned char c) {
-  if (m_buf == nullptr)
+  if (m_buf == nullptr) {
     return false;
+  }
   for (std::int32_t i = m_pos < 0 ? 0 : m_pos; i < m_len; ++i) {
     if (m_buf[i] == c) {
       m_pos = i;
@@ -362,33 +404,39 @@ bool Kel_BLC::SkipPastChar(unsigned char c) {
 bool Kel_BLC::CutAtChar(unsigned char c) {
   m_pos = 0;
   const bool found = FindChar(c);
-  if (found)
+  if (found) {
     m_len = m_pos;
+  }
   m_pos = 0;
   return found;
 }
 
 bool Kel_BLC::MatchAtPos(const Kel_BLC* other) const {
-  if (other == nullptr)
+  if (other == nullptr) {
     return false;
-  if (other->m_len == 0)
+  }
+  if (other->m_len == 0) {
     return true;
-  if (m_buf == nullptr || m_len - m_pos < other->m_len)
+  }
+  if (m_buf == nullptr || m_len - m_pos < other->m_len) {
     return false;
+  }
   return std::memcmp(m_buf + m_pos, other->m_buf, static_cast<std::size_t>(other->m_len)) == 0;
 }
 
 bool Kel_BLC::FindText(const Kel_BLC* other) {
-  if (other == nullptr || other->m_len < 1)
+  if (other == nullptr || other->m_len < 1) {
     return false;
+  }
   const std::int32_t start = m_pos;
   for (;;) {
     if (!FindChar(other->m_buf[0])) {
       m_pos = start;
       return false;
     }
-    if (MatchAtPos(other))
+    if (MatchAtPos(other)) {
       return true;
+    }
     ++m_pos;
   }
 }
@@ -402,46 +450,56 @@ bool Kel_BLC::FindTextC(const char* text) {
 // Comparison.
 
 std::int16_t Kel_BLC::Compare(const Kel_BLC* other) const {
-  if (other == nullptr)
+  if (other == nullptr) {
     return 3;
+  }
   const std::int32_t common = m_len < other->m_len ? m_len : other->m_len;
   for (std::int32_t i = 0; i < common; ++i) {
-    if (m_buf[i] != other->m_buf[i])
+    if (m_buf[i] != other->m_buf[i]) {
       return m_buf[i] > other->m_buf[i] ? 1 : -1;
+    }
   }
-  if (m_len == other->m_len)
+  if (m_len == other->m_len) {
     return 0;
+  }
   return m_len > other->m_len ? 1 : -1;
 }
 
 bool Kel_BLC::Equals(const Kel_BLC* other) const {
-  if (other == nullptr || m_buf == nullptr || other->m_buf == nullptr)
+  if (other == nullptr || m_buf == nullptr || other->m_buf == nullptr) {
     return false;
+  }
   return m_len == other->m_len &&
          std::memcmp(m_buf, other->m_buf, static_cast<std::size_t>(m_len)) == 0;
 }
 
 bool Kel_BLC::EqualsNoCase(const Kel_BLC* other) const {
-  if (other == nullptr || m_buf == nullptr || other->m_buf == nullptr)
+  if (other == nullptr || m_buf == nullptr || other->m_buf == nullptr) {
     return false;
-  if (m_len != other->m_len)
+  }
+  if (m_len != other->m_len) {
     return false;
+  }
   for (std::int32_t i = 0; i < m_len; ++i) {
-    if (ToUpperAscii(m_buf[i]) != ToUpperAscii(other->m_buf[i]))
+    if (ToUpperAscii(m_buf[i]) != ToUpperAscii(other->m_buf[i])) {
       return false;
+    }
   }
   return true;
 }
 
 bool Kel_BLC::EqualsNoCaseC(const char* text) const {
-  if (text == nullptr || m_buf == nullptr)
+  if (text == nullptr || m_buf == nullptr) {
     return false;
-  if (TextLength(text) != m_len)
+  }
+  if (TextLength(text) != m_len) {
     return false;
+  }
   const auto* t = reinterpret_cast<const unsigned char*>(text);
   for (std::int32_t i = 0; i < m_len; ++i) {
-    if (ToUpperAscii(m_buf[i]) != ToUpperAscii(t[i]))
+    if (ToUpperAscii(m_buf[i]) != ToUpperAscii(t[i])) {
       return false;
+    }
   }
   return true;
 }
@@ -450,16 +508,20 @@ bool Kel_BLC::EqualsNoCaseC(const char* text) const {
 // the last byte is cut off.
 
 bool Kel_BLC::AppendBlock(const Kel_BLC* other) {
-  if (other == nullptr)
+  if (other == nullptr) {
     return false;
+  }
   const std::int32_t length = other->m_len;  // taken before the length moves, for other == this
-  if (m_buf == nullptr && !Alloc(81))
+  if (m_buf == nullptr && !Alloc(81)) {
     return false;
+  }
   std::int32_t n = m_cap - 1 - m_pos;
-  if (n < 0)
+  if (n < 0) {
     n = 0;
-  if (n > length)
+  }
+  if (n > length) {
     n = length;
+  }
   if (n > 0) {
     EnsureLen(m_pos + n);
     std::memmove(m_buf + m_pos, other->m_buf, static_cast<std::size_t>(n));
@@ -474,16 +536,20 @@ bool Kel_BLC::Append(const Kel_BLC* other) {
 }
 
 bool Kel_BLC::AppendText(const char* text) {
-  if (text == nullptr)
+  if (text == nullptr) {
     return false;
-  if (m_buf == nullptr && !Alloc(81))
+  }
+  if (m_buf == nullptr && !Alloc(81)) {
     return false;
+  }
   std::int32_t n = m_cap - 1 - m_pos;
-  if (n < 0)
+  if (n < 0) {
     n = 0;
+  }
   const std::int32_t length = TextLength(text);
-  if (n > length)
+  if (n > length) {
     n = length;
+  }
   if (m_pos <= m_cap - 1) {
     SetLen(m_pos + n);  // content behind the written text goes
     std::memcpy(m_buf + m_pos, text, static_cast<std::size_t>(n));
@@ -494,13 +560,16 @@ bool Kel_BLC::AppendText(const char* text) {
 }
 
 bool Kel_BLC::CopyFrom(const Kel_BLC* other) {
-  if (other == nullptr || other == this)
+  if (other == nullptr || other == this) {
     return false;
+  }
   m_pos = 0;
-  if (other->m_len >= m_cap && !AllocFor(other->m_len))
+  if (other->m_len >= m_cap && !AllocFor(other->m_len)) {
     return false;
-  if (m_buf != nullptr)
+  }
+  if (m_buf != nullptr) {
     SetLen(other->m_len);
+  }
   return AppendBlock(other);
 }
 
@@ -513,18 +582,21 @@ bool Kel_BLC::Assign(const Kel_BLC* other) {
 }
 
 bool Kel_BLC::AllocFor(std::int32_t n) {
-  if (!Alloc(n))
+  if (!Alloc(n)) {
     return false;
+  }
   return m_buf == nullptr || m_cap > n || Resize(n + 1);
 }
 
 bool Kel_BLC::SetText(const char* text) {
   const std::int32_t length = TextLength(text);
-  if (length >= m_cap && !AllocFor(length))
+  if (length >= m_cap && !AllocFor(length)) {
     return false;
+  }
   if (m_buf != nullptr) {
-    if (length > 0)
+    if (length > 0) {
       std::memcpy(m_buf, text, static_cast<std::size_t>(length));
+    }
     m_len = length;
     Terminate();
   }
@@ -542,20 +614,25 @@ bool Kel_BLC::AllocText(const char* text) {
 }
 
 bool Kel_BLC::WriteTextPart(const char* text, std::int32_t from, std::int32_t upto) {
-  if (text == nullptr)
+  if (text == nullptr) {
     return false;
+  }
   const std::int32_t length = TextLength(text);
-  if (from <= 0)
+  if (from <= 0) {
     from = 0;
-  if (upto <= 0 || upto > length)
+  }
+  if (upto <= 0 || upto > length) {
     upto = length;
+  }
   const std::int32_t wanted = upto > from ? upto - from : 0;
   std::int32_t room = m_buf != nullptr ? m_cap - 1 - m_pos : 0;
-  if (room < 0)
+  if (room < 0) {
     room = 0;
+  }
   const std::int32_t count = wanted < room ? wanted : room;
-  if (count > 0)
+  if (count > 0) {
     std::memcpy(m_buf + m_pos, text + from, static_cast<std::size_t>(count));
+  }
   AddLen(count);
   SetPos(m_pos + count);
   Terminate();
@@ -567,20 +644,23 @@ bool Kel_BLC::WriteTextPartAlt(const char* text, std::int32_t from, std::int32_t
 }
 
 void Kel_BLC::PutFrom(const Kel_BLC* other, std::int32_t n) {
-  if (other == nullptr || n <= 0)
+  if (other == nullptr || n <= 0) {
     return;
+  }
   PutBytes(other->m_buf, n < other->m_len ? n : other->m_len);
 }
 
 void Kel_BLC::PutAtColumn(const Kel_BLC* other, std::int32_t col, std::int32_t n) {
-  if (!SetPos(col) && col > m_len)
+  if (!SetPos(col) && col > m_len) {
     PutChars(' ', col - m_len);
+  }
   PutFrom(other, n);
 }
 
 bool Kel_BLC::InsertBlock(const Kel_BLC* other) {
-  if (other == nullptr)
+  if (other == nullptr) {
     return false;
+  }
   if (other == this) {
     Kel_BLC_STR copy;
     copy.CopyFrom(other);
@@ -599,22 +679,29 @@ bool Kel_BLC::InsertBlock(const Kel_BLC* other) {
 // Copying out of the block.
 
 bool Kel_BLC::ReadInto(Kel_BLC* other, std::int32_t n) {
-  if (other == nullptr || other == this)
+  if (other == nullptr || other == this) {
     return false;
-  if (n < 0)
+  }
+  if (n < 0) {
     n = 0;
+  }
   std::int32_t count = m_len - m_pos;
-  if (count > n)
+  if (count > n) {
     count = n;
-  if (count < 0)
+  }
+  if (count < 0) {
     count = 0;
-  if ((other->m_buf == nullptr || other->m_cap <= n) && !other->AllocFor(n))
+  }
+  if ((other->m_buf == nullptr || other->m_cap <= n) && !other->AllocFor(n)) {
     return false;
-  if (other->m_buf == nullptr)
+  }
+  if (other->m_buf == nullptr) {
     return count >= n;  // n = 0 into a block without buffer
+  }
   other->m_len = count;
-  if (count > 0)
+  if (count > 0) {
     std::memcpy(other->m_buf, m_buf + m_pos, static_cast<std::size_t>(count));
+  }
   m_pos += count;
   other->m_pos = count;
   other->Terminate();
@@ -632,18 +719,21 @@ bool Kel_BLC::CopyTo(Kel_BLC* other) {
 
 bool Kel_BLC::ReadUntil(Kel_BLC* other, unsigned char c) {
   std::int32_t end = m_pos;
-  while (end < m_len && m_buf[end] != c)
+  while (end < m_len && m_buf[end] != c) {
     ++end;
+  }
   return ReadInto(other, end - m_pos);
 }
 
 namespace {
 
 bool EnsureTarget(Kel_BLC** dst) {
-  if (dst == nullptr)
+  if (dst == nullptr) {
     return false;
-  if (*dst == nullptr)
+  }
+  if (*dst == nullptr) {
     *dst = new (std::nothrow) Kel_BLC_STR();
+  }
   return *dst != nullptr;
 }
 
@@ -666,16 +756,18 @@ bool Kel_BLC::ReadUntilNew(Kel_BLC** dst, unsigned char c) {
 }
 
 bool Kel_BLC::ReadUntilText(char* buffer, unsigned char c, std::int32_t size) {
-  if (buffer == nullptr || size < 1)
+  if (buffer == nullptr || size < 1) {
     return false;
+  }
   Kel_BLC* temp = nullptr;
   const bool read = ReadUntilNew(&temp, c);
   buffer[0] = 0;
   if (temp != nullptr) {
     // At most size - 1 bytes, so the terminator stays inside the caller's buffer.
     const std::int32_t n = temp->m_len < size - 1 ? temp->m_len : size - 1;
-    if (n > 0)
+    if (n > 0) {
       std::memcpy(buffer, temp->m_buf, static_cast<std::size_t>(n));
+    }
     buffer[n > 0 ? n : 0] = 0;
     delete temp;
   }
@@ -683,15 +775,19 @@ bool Kel_BLC::ReadUntilText(char* buffer, unsigned char c, std::int32_t size) {
 }
 
 void Kel_BLC::ExtractTo(Kel_BLC* other, std::int32_t n) {
-  if (other == nullptr || other == this)
+  if (other == nullptr || other == this) {
     return;
-  if (!other->Alloc(n))
+  }
+  if (!other->Alloc(n)) {
     return;
+  }
   std::int32_t count = m_len - m_pos;
-  if (count > n)
+  if (count > n) {
     count = n;
-  if (count <= 0)
+  }
+  if (count <= 0) {
     return;
+  }
   other->PutBytes(m_buf + m_pos, count);
   m_pos += count;
 }
@@ -702,10 +798,12 @@ void Kel_BLC::ExtractField(Kel_BLC* other, std::int32_t pos, std::int32_t width)
 }
 
 bool Kel_BLC::CopyOut(char* buffer, std::int32_t n) const {
-  if (buffer == nullptr)
+  if (buffer == nullptr) {
     return false;
-  if (n == 0 || n > m_len)
+  }
+  if (n == 0 || n > m_len) {
     n = m_len;
+  }
   if (m_len < 1 || n < 0) {
     buffer[0] = 0;
     return false;
@@ -722,8 +820,9 @@ bool Kel_BLC::CopyOutAlt(char* buffer, std::int32_t n) const {
 // Editing in place.
 
 bool Kel_BLC::DeleteChars(std::int32_t n) {
-  if (n <= 0 || m_pos >= m_len)
+  if (n <= 0 || m_pos >= m_len) {
     return true;
+  }
   if (n < m_len - m_pos) {
     std::memmove(m_buf + m_pos, m_buf + m_pos + n, static_cast<std::size_t>(m_len - m_pos - n));
     m_len -= n;
@@ -735,10 +834,12 @@ bool Kel_BLC::DeleteChars(std::int32_t n) {
 
 std::int32_t Kel_BLC::InsertChars(unsigned char c, std::int32_t n) {
   const std::int32_t free = m_cap - m_len - 1;
-  if (n > free && !Resize(Clamp32(static_cast<std::int64_t>(m_len) + n + 1)))
+  if (n > free && !Resize(Clamp32(static_cast<std::int64_t>(m_len) + n + 1))) {
     n = free;
-  if (n <= 0)
+  }
+  if (n <= 0) {
     return 0;
+  }
   if (m_pos >= m_len) {
     PutChars(c, n);
     return n;
@@ -753,8 +854,9 @@ std::int32_t Kel_BLC::InsertChars(unsigned char c, std::int32_t n) {
 
 void Kel_BLC::ReplaceChar(unsigned char a, unsigned char b) {
   for (std::int32_t i = 0; i < m_len; ++i) {
-    if (m_buf[i] == a)
+    if (m_buf[i] == a) {
       m_buf[i] = b;
+    }
   }
 }
 
@@ -763,14 +865,16 @@ void Kel_BLC::RemoveChar(unsigned char c) {
   std::int32_t lowest = -1;
   for (std::int32_t i = 0; i < m_len; ++i) {
     if (m_buf[i] == c) {
-      if (lowest < 0)
+      if (lowest < 0) {
         lowest = i;
+      }
     } else {
       m_buf[out++] = m_buf[i];
     }
   }
-  if (lowest < 0)
+  if (lowest < 0) {
     return;
+  }
   m_len = out;
   m_pos = lowest;
 }
@@ -782,21 +886,25 @@ void Kel_BLC::RemoveBlanks() {
 
 void Kel_BLC::TrimLeft() {
   std::int32_t count = 0;
-  while (count < m_len && m_buf[count] == ' ')
+  while (count < m_len && m_buf[count] == ' ') {
     ++count;
-  if (count == 0)
+  }
+  if (count == 0) {
     return;
+  }
   m_pos = 0;
   DeleteChars(count);
   Terminate();
 }
 
 void Kel_BLC::TrimRight() {
-  if (m_len < 1)
+  if (m_len < 1) {
     return;
+  }
   std::int32_t end = m_len;
-  while (end > 0 && m_buf[end - 1] == ' ')
+  while (end > 0 && m_buf[end - 1] == ' ') {
     --end;
+  }
   m_len = end;
   Terminate();
 }
@@ -807,22 +915,26 @@ void Kel_BLC::Trim() {
 }
 
 void Kel_BLC::ToUpper() {
-  for (std::int32_t i = 0; i < m_len; ++i)
+  for (std::int32_t i = 0; i < m_len; ++i) {
     m_buf[i] = ToUpperAscii(m_buf[i]);
+  }
 }
 
 bool Kel_BLC::AssignBaseName(const Kel_BLC* path) {
-  if (path == nullptr)
+  if (path == nullptr) {
     return false;
+  }
   if (path != this) {
-    if (m_cap <= path->m_len && !Resize(path->m_len + 1))
+    if (m_cap <= path->m_len && !Resize(path->m_len + 1)) {
       return false;
+    }
     Assign(path);
   }
   std::int32_t slash = -1;
   for (std::int32_t i = 0; i < m_len; ++i) {
-    if (m_buf[i] == '\\')
+    if (m_buf[i] == '\\') {
       slash = i;
+    }
   }
   if (slash >= 0) {
     m_pos = 0;
@@ -842,8 +954,9 @@ bool Kel_BLC::AssignBaseName(const Kel_BLC* path) {
 // Search and replace.
 
 bool Kel_BLC::DeleteText(const Kel_BLC* find) {
-  if (!FindText(find))
+  if (!FindText(find)) {
     return false;
+  }
   DeleteChars(find->m_len);
   return true;
 }
@@ -855,8 +968,9 @@ bool Kel_BLC::DeleteTextC(const char* find) {
 }
 
 bool Kel_BLC::ReplaceText(const Kel_BLC* find, const Kel_BLC* replacement) {
-  if (!FindText(find))
+  if (!FindText(find)) {
     return false;
+  }
   DeleteChars(find->m_len);
   InsertBlock(replacement);
   return true;
@@ -877,8 +991,9 @@ bool Kel_BLC::ReplaceTextCC(const char* find, const char* replacement) {
 bool Kel_BLC::ReplaceAll(const Kel_BLC* find, const Kel_BLC* replacement) {
   m_pos = 0;
   bool any = false;
-  while (ReplaceText(find, replacement))
+  while (ReplaceText(find, replacement)) {
     any = true;
+  }
   return any;
 }
 

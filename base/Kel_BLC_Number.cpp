@@ -33,10 +33,12 @@ struct Decimal {
     return i >= 0 && i < n ? d[i] - '0' : 0;
   }
   void StripTrailingZeros() {
-    while (n > 0 && d[n - 1] == '0')
+    while (n > 0 && d[n - 1] == '0') {
       --n;
-    if (n == 0)
+    }
+    if (n == 0) {
       point = 0;
+    }
   }
 };
 
@@ -44,8 +46,9 @@ struct Decimal {
 void ToDecimal(double a, Decimal& out) {
   out.n = 0;
   out.point = 0;
-  if (!(a > 0))
+  if (!(a > 0)) {
     return;
+  }
   // Enough digits for the exact expansion: a 53-bit mantissa times 5^j for j bits after the
   // binary point, or the integer's digits; a precision beyond them only adds zeros.
   int binaryExponent = 0;
@@ -53,22 +56,27 @@ void ToDecimal(double a, Decimal& out) {
   const int fractionBits = 53 - binaryExponent;
   int precision =
       fractionBits > 0 ? 19 + (fractionBits * 7 + 9) / 10 : (binaryExponent * 31 + 99) / 100 + 2;
-  if (precision > 780)
+  if (precision > 780) {
     precision = 780;
+  }
   char text[Decimal::kMax + 16];
   const auto r =
       std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, precision);
   const char* p = text;
   out.d[out.n++] = *p++;
-  if (*p == '.')
+  if (*p == '.') {
     ++p;
-  while (p < r.ptr && *p != 'e' && out.n < Decimal::kMax)
+  }
+  while (p < r.ptr && *p != 'e' && out.n < Decimal::kMax) {
     out.d[out.n++] = *p++;
-  while (p < r.ptr && *p != 'e')
+  }
+  while (p < r.ptr && *p != 'e') {
     ++p;
+  }
   int exponent = 0;
-  if (p < r.ptr)
+  if (p < r.ptr) {
     std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, exponent);
+  }
   out.point = exponent + 1;
   out.StripTrailingZeros();
 }
@@ -78,13 +86,16 @@ void GuardCut(const Decimal& v, int q, int g, int p, Decimal& out) {
   out.n = 0;
   out.point = 0;
   // Below 10^q the sum stays below 10^(q+1) <= 10^p, so nothing is left after the cut.
-  if (v.IsZero() || v.Lead() < q)
+  if (v.IsZero() || v.Lead() < q) {
     return;
+  }
   int count = v.point - q;  // digits from the leading one down to power q
-  if (count > Decimal::kMax - 1)
+  if (count > Decimal::kMax - 1) {
     count = Decimal::kMax - 1;
-  for (int i = 0; i < count; ++i)
+  }
+  for (int i = 0; i < count; ++i) {
     out.d[i] = i < v.n ? v.d[i] : '0';
+  }
   out.point = v.point;
   int carry = g;
   for (int i = count - 1; i >= 0 && carry != 0; --i) {
@@ -99,8 +110,9 @@ void GuardCut(const Decimal& v, int q, int g, int p, Decimal& out) {
     ++out.point;
   }
   int keep = out.point - p;
-  if (keep > count)
+  if (keep > count) {
     keep = count;
+  }
   out.n = keep > 0 ? keep : 0;
   out.StripTrailingZeros();
 }
@@ -120,10 +132,12 @@ double PowerOfTen(int k) {
     }
     return t;
   }();
-  if (k < -350)
+  if (k < -350) {
     return 0.0;
-  if (k > 350)
+  }
+  if (k > 350) {
     return std::numeric_limits<double>::infinity();
+  }
   return table[static_cast<std::size_t>(k + 350)];
 }
 
@@ -242,11 +256,13 @@ void CutWithGuard(const Decimal& v, int guardPow, int cutPow, double a, int shif
 // Power of ten of the leading digit as the notations use it: a value within 1e-10 of the
 // leading digit below the next power counts as that power, as the guard carries it there.
 int LeadPower(const Decimal& v) {
-  if (v.n < 11)
+  if (v.n < 11) {
     return v.Lead();
+  }
   for (int i = 0; i < 11; ++i) {
-    if (v.d[i] != '9')
+    if (v.d[i] != '9') {
       return v.Lead();
+    }
   }
   return v.Lead() + 1;
 }
@@ -256,22 +272,26 @@ struct NumberText {
   unsigned char b[1200];
   std::int32_t n = 0;
   void Put(unsigned char c) {
-    if (n < static_cast<std::int32_t>(sizeof b))
+    if (n < static_cast<std::int32_t>(sizeof b)) {
       b[n++] = c;
+    }
   }
   void Put(const char* s) {
-    while (*s != 0)
+    while (*s != 0) {
       Put(static_cast<unsigned char>(*s++));
+    }
   }
   void Fill(unsigned char c, std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i)
+    for (std::int32_t i = 0; i < count; ++i) {
       Put(c);
+    }
   }
   void Int(std::int64_t v) {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, v);
-    for (const char* p = digits; p < r.ptr; ++p)
+    for (const char* p = digits; p < r.ptr; ++p) {
       Put(static_cast<unsigned char>(*p));
+    }
   }
 };
 
@@ -281,12 +301,15 @@ void FixedText(bool negative, const Decimal& t, std::int32_t width, std::int32_t
                NumberText& out) {
   const int top = t.IsZero() || t.Lead() < 0 ? 0 : t.Lead();
   const std::int32_t length = (top + 1) + (decimals > 0 ? 1 + decimals : 0) + (negative ? 1 : 0);
-  if (width > length)
+  if (width > length) {
     out.Fill(' ', width - length);
-  if (negative)
+  }
+  if (negative) {
     out.Put('-');
-  for (int power = top; power >= 0; --power)
+  }
+  for (int power = top; power >= 0; --power) {
     out.Put(static_cast<unsigned char>('0' + t.DigitAt(power)));
+  }
   if (decimals > 0) {
     out.Put('.');
     for (int power = -1; power >= -decimals; --power) {
@@ -304,19 +327,22 @@ void FixedOfDecimal(bool negative, const Decimal& v, double a, int shift, std::i
 }
 
 bool NonFinite(double value, std::int32_t width, NumberText& out) {
-  if (std::isfinite(value))
+  if (std::isfinite(value)) {
     return false;
+  }
   const char* word = std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
   const std::int32_t length = static_cast<std::int32_t>(std::strlen(word));
-  if (width > length)
+  if (width > length) {
     out.Fill(' ', width - length);
+  }
   out.Put(word);
   return true;
 }
 
 void Terminator(unsigned char terminator, NumberText& out) {
-  if (terminator != 0)
+  if (terminator != 0) {
     out.Put(terminator);
+  }
 }
 
 // Decimal exponent and mantissa in [1, 10) of a non-zero value, cut after the given
@@ -331,8 +357,9 @@ int ScientificCut(const Decimal& v, double a, std::int32_t decimals, Decimal& t)
       ++e;
       t.point -= 1;
     }
-    if (t.IsZero() || t.Lead() >= 0)
+    if (t.IsZero() || t.Lead() >= 0) {
       break;
+    }
     e = v.Lead();
   }
   return e;
@@ -389,8 +416,9 @@ void WriteEngineeringMantissa(double value, std::int32_t decimals, NumberText& o
 
 void PutExponent(int exponent, NumberText& out) {
   out.Put('E');
-  if (exponent > 0)
+  if (exponent > 0) {
     out.Put('+');
+  }
   out.Int(exponent);
 }
 
@@ -570,24 +598,29 @@ void StableText(double value, std::int32_t decimals, NumberText& out, Write writ
 
 bool Kel_BLC::TryReadInt(std::int32_t& value) {
   value = 0;
-  while (m_pos < m_len && !IsDigit(m_buf[m_pos]))
+  while (m_pos < m_len && !IsDigit(m_buf[m_pos])) {
     ++m_pos;
-  if (m_pos >= m_len)
+  }
+  if (m_pos >= m_len) {
     return false;
+  }
   const bool negative = m_pos > 0 && m_buf[m_pos - 1] == '-';
   // Values beyond 32 bits saturate instead of wrapping.
   constexpr std::int64_t kLimit = std::int64_t{1} << 31;
   std::int64_t v = 0;
   while (m_pos < m_len && IsDigit(m_buf[m_pos])) {
     v = v * 10 + (m_buf[m_pos] - '0');
-    if (v > kLimit)
+    if (v > kLimit) {
       v = kLimit;
+    }
     ++m_pos;
   }
-  if (negative)
+  if (negative) {
     v = -v;
-  if (v > std::numeric_limits<std::int32_t>::max())
+  }
+  if (v > std::numeric_limits<std::int32_t>::max()) {
     v = std::numeric_limits<std::int32_t>::max();
+  }
   value = static_cast<std::int32_t>(v);
   return true;
 }
@@ -599,16 +632,19 @@ std::int32_t Kel_BLC::ReadInt() {
 
 bool Kel_BLC::TryReadUInt(std::uint32_t& value) {
   value = 0;
-  while (m_pos < m_len && !IsDigit(m_buf[m_pos]))
+  while (m_pos < m_len && !IsDigit(m_buf[m_pos])) {
     ++m_pos;
-  if (m_pos >= m_len)
+  }
+  if (m_pos >= m_len) {
     return false;
+  }
   constexpr std::uint64_t kLimit = std::numeric_limits<std::uint32_t>::max();
   std::uint64_t v = 0;
   while (m_pos < m_len && IsDigit(m_buf[m_pos])) {
     v = v * 10 + static_cast<std::uint64_t>(m_buf[m_pos] - '0');
-    if (v > kLimit)
+    if (v > kLimit) {
       v = kLimit;
+    }
     ++m_pos;
   }
   value = static_cast<std::uint32_t>(v);
@@ -621,8 +657,9 @@ std::uint32_t Kel_BLC::ReadUInt() {
 }
 
 double Kel_BLC::ReadReal() {
-  while (m_pos < m_len && NumberCharClass(m_buf[m_pos], false) == 0)
+  while (m_pos < m_len && NumberCharClass(m_buf[m_pos], false) == 0) {
     ++m_pos;
+  }
   // The mantissa's digits are collected as text and converted once, exactly.
   char digits[400];
   std::int32_t count = 0;
@@ -637,12 +674,14 @@ double Kel_BLC::ReadReal() {
   // integer place, and one after the point is dropped.
   auto addDigit = [&](unsigned char c, bool fraction) {
     if (count == 0 && c == '0') {
-      if (fraction)
+      if (fraction) {
         ++decimals;
+      }
     } else if (count < static_cast<std::int32_t>(sizeof digits)) {
       digits[count++] = static_cast<char>(c);
-      if (fraction)
+      if (fraction) {
         ++decimals;
+      }
     } else if (!fraction) {
       ++dropped;
     }
@@ -655,12 +694,14 @@ double Kel_BLC::ReadReal() {
       case 1:
       case 2:
         if (state == 0) {
-          if (cls == 2)
+          if (cls == 2) {
             sign = -1;
+          }
           state = 1;
         } else if (state == 3) {
-          if (cls == 2)
+          if (cls == 2) {
             exponentSign = -1;
+          }
           state = 4;
         } else {
           done = true;
@@ -669,12 +710,14 @@ double Kel_BLC::ReadReal() {
       case 3:
         if (state <= 2) {
           addDigit(c, state == 2);
-          if (state == 0)
+          if (state == 0) {
             state = 1;
+          }
         } else {
           exponent = exponent * 10 + (c - '0');
-          if (exponent > kExponentLimit)
+          if (exponent > kExponentLimit) {
             exponent = kExponentLimit;
+          }
           state = 4;
         }
         break;
@@ -707,11 +750,13 @@ double Kel_BLC::ReadReal() {
         done = true;
         continue;
     }
-    if (!done)
+    if (!done) {
       ++m_pos;
+    }
   }
-  if (count == 0)
+  if (count == 0) {
     return sign * 0.0;
+  }
   const std::int64_t power = exponentSign * exponent - decimals + dropped;
   char text[460];
   std::memcpy(text, digits, static_cast<std::size_t>(count));
@@ -727,10 +772,12 @@ double Kel_BLC::ReadReal() {
 }
 
 std::uint32_t Kel_BLC::ReadHexAt(std::int32_t pos, std::int32_t n) {
-  if (!SetPos(pos))
+  if (!SetPos(pos)) {
     m_pos = 0;
-  if (n <= 0)
+  }
+  if (n <= 0) {
     n = m_len - m_pos;
+  }
   std::uint32_t value = 0;
   for (std::int32_t i = 0; i < n; ++i) {
     unsigned char c = 0;
@@ -746,17 +793,21 @@ namespace {
 
 void IntText(std::uint64_t magnitude, bool negative, std::int32_t width, unsigned char pad,
              NumberText& out) {
-  if (static_cast<signed char>(pad) < 0x20)
+  if (static_cast<signed char>(pad) < 0x20) {
     pad = ' ';
+  }
   char digits[24];
   const auto r = std::to_chars(digits, digits + sizeof digits, magnitude);
   const std::int32_t length = static_cast<std::int32_t>(r.ptr - digits) + (negative ? 1 : 0);
-  if (width > length)
+  if (width > length) {
     out.Fill(pad, width - length);
-  if (negative)
+  }
+  if (negative) {
     out.Put('-');
-  for (const char* p = digits; p < r.ptr; ++p)
+  }
+  for (const char* p = digits; p < r.ptr; ++p) {
     out.Put(static_cast<unsigned char>(*p));
+  }
 }
 
 }  // namespace
@@ -788,8 +839,9 @@ bool Kel_BLC::AppendUInt(std::uint32_t value, std::int32_t width, unsigned char 
 bool Kel_BLC::Append2Digits(unsigned char byte, std::int32_t mode) {
   const int v = byte % 100;
   NumberText out;
-  if (mode > 1 || v / 10 != 0)
+  if (mode > 1 || v / 10 != 0) {
     out.Put(static_cast<unsigned char>('0' + v / 10));
+  }
   out.Put(static_cast<unsigned char>('0' + v % 10));
   return PutBytes(out.b, out.n);
 }
@@ -797,8 +849,9 @@ bool Kel_BLC::Append2Digits(unsigned char byte, std::int32_t mode) {
 bool Kel_BLC::AppendHexByte(unsigned char byte, std::int32_t mode) {
   NumberText out;
   const unsigned char high = HexDigitChar(byte >> 4);
-  if (mode > 1 || high > '0')
+  if (mode > 1 || high > '0') {
     out.Put(high);
+  }
   out.Put(HexDigitChar(byte));
   return PutBytes(out.b, out.n);
 }
@@ -885,8 +938,9 @@ bool Kel_BLC::AppendPrefixed(double value, std::int32_t decimals, unsigned char 
 // Dates and times.
 
 bool Kel_BLC::AppendDateTime(const SYSTEMTIME* time, unsigned char terminator) {
-  if (time == nullptr)
+  if (time == nullptr) {
     return false;
+  }
   AppendDate(time, ' ', true);
   return AppendTime(time, terminator);
 }
@@ -898,13 +952,15 @@ bool Kel_BLC::AppendNow() {
 }
 
 bool Kel_BLC::AppendDate(const SYSTEMTIME* time, unsigned char terminator, bool twoDigitYear) {
-  if (time == nullptr)
+  if (time == nullptr) {
     return false;
+  }
   Reserve(10);
   AppendIntPad(time->wDay, 2, '.', '0');
   AppendIntPad(time->wMonth, 2, '.', '0');
-  if (twoDigitYear)
+  if (twoDigitYear) {
     return AppendIntPad(time->wYear % 100, 2, terminator, '0');
+  }
   return AppendIntPad(time->wYear, 4, terminator, '0');
 }
 
@@ -915,8 +971,9 @@ bool Kel_BLC::AppendToday(bool twoDigitYear) {
 }
 
 bool Kel_BLC::AppendTime(const SYSTEMTIME* time, unsigned char terminator) {
-  if (time == nullptr)
+  if (time == nullptr) {
     return false;
+  }
   Reserve(8);
   AppendIntPad(time->wHour, 2, ':', '0');
   AppendIntPad(time->wMinute, 2, ':', '0');
@@ -934,16 +991,19 @@ bool Kel_BLC::AppendTimeNow() {
 bool Kel_BLC::AppendField(const Kel_BLC* other, std::int32_t width, unsigned char terminator,
                           bool right) {
   const std::int32_t start = m_pos;
-  if (width > 0)
+  if (width > 0) {
     PutChars(' ', width);
+  }
   if (other != nullptr && width > 0 && m_pos - start == width) {
     const std::int32_t n = other->m_len < width ? other->m_len : width;
-    if (n > 0)
+    if (n > 0) {
       std::memmove(m_buf + start + (right ? width - n : 0), other->m_buf,
                    static_cast<std::size_t>(n));
+    }
   }
-  if (terminator != 0)
+  if (terminator != 0) {
     PutBytes(&terminator, 1);
+  }
   return true;
 }
 
@@ -958,14 +1018,17 @@ bool Kel_BLC::AppendLeftAligned(const Kel_BLC* other, std::int32_t width,
 }
 
 bool Kel_BLC::AlignTo(std::int32_t n, bool right) {
-  if (n < 0)
+  if (n < 0) {
     n = 0;
-  if (m_cap < n + 1 && !Resize(n + 1))
+  }
+  if (m_cap < n + 1 && !Resize(n + 1)) {
     return false;
+  }
   if (m_len > n) {
     SetLen(n);
-    if (m_pos > m_len)
+    if (m_pos > m_len) {
       m_pos = m_len;
+    }
     return false;
   }
   if (m_len < n && m_buf != nullptr) {
@@ -1013,8 +1076,9 @@ double Kel_BLC::GetRealField(std::int32_t pos, std::int32_t width) {
 }
 
 void Kel_BLC::ExtractFieldTrimmed(Kel_BLC* other, std::int32_t pos, std::int32_t width) {
-  if (other == nullptr)
+  if (other == nullptr) {
     return;
+  }
   ExtractField(other, pos, width);
   other->TrimRight();
 }
@@ -1054,10 +1118,12 @@ bool Kel_BLC::AppendRange(double a, double b, const Kel_BLC* unit, std::int32_t 
     } else {
       PutChars(' ', width + 1 > 0 ? width + 1 : 1);
     }
-    if (i == 0)
+    if (i == 0) {
       PutBytes(reinterpret_cast<const unsigned char*>("... "), 4);
+    }
   }
-  if (unit != nullptr)
+  if (unit != nullptr) {
     PutFrom(unit, unit->Length());
+  }
   return true;
 }

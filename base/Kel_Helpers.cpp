@@ -26,8 +26,9 @@ std::int32_t SignReal(double x) {
 }
 
 bool NearlyEqual(double a, double b, double tolerance) {
-  if (tolerance == 0 || a == 0 || b == 0)
+  if (tolerance == 0 || a == 0 || b == 0) {
     return a == b;
+  }
   return std::fabs((a - b) / a) <= tolerance;
 }
 
@@ -36,8 +37,9 @@ bool InRange(std::int32_t v, std::int32_t lo, std::int32_t hi) {
 }
 
 bool ClampIndex(std::int32_t& v, std::int32_t lo, std::int32_t hi, std::uint8_t mode) {
-  if (lo <= v && v <= hi)
+  if (lo <= v && v <= hi) {
     return false;
+  }
   const bool below = v < lo;
   switch (mode) {
     case 0:
@@ -78,8 +80,9 @@ std::uint32_t BitMask(std::int32_t n) {
 
 // The count low bits, for any count (all 32 from 32 on).
 std::uint32_t FieldMask(std::int32_t count) {
-  if (count <= 0)
+  if (count <= 0) {
     return 0;
+  }
   return count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1u;
 }
 
@@ -114,10 +117,12 @@ std::int32_t SetBit(std::int32_t flag, std::int16_t n, std::int32_t v) {
 
 std::int32_t GetBitField(std::int16_t a, std::int16_t count, std::int32_t v) {
   std::int32_t shifted = v;
-  if (a > 0)
+  if (a > 0) {
     shifted = a >= 32 ? (v < 0 ? -1 : 0) : v >> a;
-  if (count <= 0)
+  }
+  if (count <= 0) {
     return shifted;
+  }
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(shifted) & FieldMask(count));
 }
 
@@ -125,33 +130,39 @@ std::int32_t SetBitField(std::int32_t field, std::int16_t a, std::int16_t count,
   const std::int32_t at = a < 0 ? 0 : a;
   const std::uint32_t f = static_cast<std::uint32_t>(field);
   const std::uint32_t shiftedField = at >= 32 ? 0u : f << at;
-  if (count <= 0)
+  if (count <= 0) {
     return static_cast<std::int32_t>(shiftedField);
+  }
   const std::uint32_t mask = at >= 32 ? 0u : FieldMask(count) << at;
   const std::uint32_t u = (static_cast<std::uint32_t>(v) & ~mask) | (shiftedField & mask);
   return static_cast<std::int32_t>(u);
 }
 
 std::int32_t LowBitMask(std::int16_t n) {
-  if (n <= 0)
+  if (n <= 0) {
     return 0;
-  if (n > 29)
+  }
+  if (n > 29) {
     n = 29;
+  }
   return static_cast<std::int32_t>(FieldMask(n));
 }
 
 std::int16_t CountSetBits(std::int32_t v) {
-  if (v <= 0)
+  if (v <= 0) {
     return 0;
+  }
   std::int16_t count = 0;
-  for (std::uint32_t u = static_cast<std::uint32_t>(v); u != 0; u &= u - 1)
+  for (std::uint32_t u = static_cast<std::uint32_t>(v); u != 0; u &= u - 1) {
     ++count;
+  }
   return count;
 }
 
 std::int32_t BitsNeeded(double x) {
-  if (!(x > 1))
+  if (!(x > 1)) {
     return 1;
+  }
   return SaturateTo<std::int32_t>(std::log(std::fabs(x) + 0.1) / std::log(2.0) + 1);
 }
 
@@ -178,12 +189,14 @@ std::int32_t BytesToInt32(const void* p) {
 }
 
 void StoreInt32(std::int32_t value, void* p) {
-  if (p == nullptr)
+  if (p == nullptr) {
     return;
+  }
   auto* b = static_cast<unsigned char*>(p);
   const std::uint32_t u = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     b[i] = static_cast<unsigned char>(u >> (8 * i));
+  }
 }
 
 bool IsDigit(unsigned char c) {
@@ -195,12 +208,15 @@ unsigned char ToUpperAscii(unsigned char c) {
 }
 
 std::int32_t HexDigitValue(unsigned char c) {
-  if (c >= '0' && c <= '9')
+  if (c >= '0' && c <= '9') {
     return c - '0';
-  if (c >= 'A' && c <= 'F')
+  }
+  if (c >= 'A' && c <= 'F') {
     return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f')
+  }
+  if (c >= 'a' && c <= 'f') {
     return c - 'a' + 10;
+  }
   return 0;
 }
 
@@ -209,8 +225,9 @@ unsigned char HexDigitChar(std::int32_t v) {
 }
 
 std::int32_t NumberCharClass(unsigned char c, bool prefixes) {
-  if (IsDigit(c))
+  if (IsDigit(c)) {
     return 3;
+  }
   switch (c) {
     case '+':
       return 1;
@@ -225,8 +242,9 @@ std::int32_t NumberCharClass(unsigned char c, bool prefixes) {
     default:
       break;
   }
-  if (!prefixes)
+  if (!prefixes) {
     return 0;
+  }
   switch (c) {
     case 'f':
       return 15;
@@ -253,8 +271,9 @@ std::int32_t NumberCharClass(unsigned char c, bool prefixes) {
 
 std::int32_t RoundToInt(double x) {
   // Out-of-range and NaN inputs saturate instead of reaching an undefined conversion.
-  if (std::isnan(x))
+  if (std::isnan(x)) {
     return 0;
+  }
   return SaturateTo<std::int32_t>(x > 0 ? x + 0.5 : (x < 0 ? x - 0.5 : 0.0));
 }
 
@@ -266,8 +285,9 @@ double SafeLog10(double x) {
 }
 
 double Decibel(double a, double b) {
-  if (a == 0 || b == 0)
+  if (a == 0 || b == 0) {
     return 0.0;
+  }
   return 20.0 * std::log(std::fabs(a / b)) / std::log(10.0);
 }
 
@@ -278,8 +298,9 @@ double Pow10(double x) {
 bool EngineeringScale(double& value, std::uint8_t& decimals, std::int16_t& exponent) {
   decimals &= 0x0F;
   exponent = 0;
-  if (value == 0 || !std::isfinite(value))
+  if (value == 0 || !std::isfinite(value)) {
     return true;
+  }
   const double a = std::fabs(value);
   std::int32_t g = static_cast<std::int32_t>(std::log10(a));
   std::int32_t step = g / 3;
@@ -287,13 +308,16 @@ bool EngineeringScale(double& value, std::uint8_t& decimals, std::int16_t& expon
     --g;
     --step;
   }
-  for (std::int32_t i = 0; i < step; ++i)
+  for (std::int32_t i = 0; i < step; ++i) {
     value *= 0.001;
-  for (std::int32_t i = 0; i < -step; ++i)
+  }
+  for (std::int32_t i = 0; i < -step; ++i) {
     value *= 1000.0;
+  }
   exponent = static_cast<std::int16_t>(3 * step);
   const std::int32_t r = g - 3 * step;
-  if (r > 0)
+  if (r > 0) {
     decimals = static_cast<std::uint8_t>(decimals > r ? decimals - r : 0);
+  }
   return true;
 }

@@ -156,8 +156,9 @@ bool Kel_PWD::DeriveKey(const char* text, std::size_t len, const unsigned char* 
                         std::size_t outLen) {
   BCRYPT_ALG_HANDLE alg = NULL;
   if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, NULL,
-                                                  BCRYPT_ALG_HANDLE_HMAC_FLAG)))
+                                                  BCRYPT_ALG_HANDLE_HMAC_FLAG))) {
     return false;
+  }
   // CNG takes non-const buffers but only reads the password and the salt.
   NTSTATUS st = BCryptDeriveKeyPBKDF2(alg, reinterpret_cast<PUCHAR>(const_cast<char*>(text)),
                                       static_cast<ULONG>(len), const_cast<PUCHAR>(salt),

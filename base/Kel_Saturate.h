@@ -14,8 +14,9 @@ inline double FiniteOrZero(double v) {
 // Truncates toward zero into [lo, hi]; NaN gives 0.
 template <typename T>
 inline T SaturateTo(double v) {
-  if (std::isnan(v))
+  if (std::isnan(v)) {
     return 0;
+  }
   if (v <= static_cast<double>(std::numeric_limits<T>::min())) {
     return std::numeric_limits<T>::min();
   }

@@ -9,15 +9,17 @@
 #include "base/Kel_BLC.h"
 
 inline bool AppendWhole(Kel_BLC* to, const Kel_BLC* from) {
-  if (to == nullptr || from == nullptr)
+  if (to == nullptr || from == nullptr) {
     return false;
+  }
   to->Reserve(from->Length() + 1);
   return to->AppendBlock(from);
 }
 
 inline bool AppendWholeText(Kel_BLC* to, const char* text) {
-  if (to == nullptr || text == nullptr)
+  if (to == nullptr || text == nullptr) {
     return false;
+  }
   to->Reserve(static_cast<std::int32_t>(std::strlen(text)) + 1);
   return to->AppendText(text);
 }

@@ -38,8 +38,9 @@ void Kel_BIG::Reset() {
 }
 
 void Kel_BIG::WriteText(Kel_BLC* block) const {
-  if (block == nullptr)
+  if (block == nullptr) {
     return;
+  }
   for (std::int16_t v : {width, frameHeight, font, textColor, background}) {
     block->AppendInt(v, 1, ' ');
   }
@@ -47,8 +48,9 @@ void Kel_BIG::WriteText(Kel_BLC* block) const {
 }
 
 void Kel_BIG::ReadText(Kel_BLC* block) {
-  if (block == nullptr)
+  if (block == nullptr) {
     return;
+  }
   width = ReadShort(block);
   frameHeight = ReadShort(block);
   font = ReadShort(block);
@@ -59,8 +61,9 @@ void Kel_BIG::ReadText(Kel_BLC* block) {
 }
 
 void Kel_BIG::ShownText(Kel_BLC* out) const {
-  if (out == nullptr)
+  if (out == nullptr) {
     return;
+  }
   out->Assign(&text);
   out->Truncate(width > 0 ? width : 0);
 }

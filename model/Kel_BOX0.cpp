@@ -54,8 +54,9 @@ void Kel_BOX0::Clear() {
 
 bool Kel_BOX0::CopyFrom(const Kel_BAS* other) {
   const auto* src = dynamic_cast<const Kel_BOX0*>(other);
-  if (src == nullptr || src == this)
+  if (src == nullptr || src == this) {
     return true;
+  }
   Unbind();
   m_format.CopyFrom(&src->m_format);
   m_bound = src->m_bound;
@@ -70,8 +71,9 @@ bool Kel_BOX0::SetFormat(const Kel_MASKE* record) {
 }
 
 void Kel_BOX0::CopyBinding(const Kel_BOX0* other) {
-  if (other == nullptr || other == this)
+  if (other == nullptr || other == this) {
     return;
+  }
   Unbind();
   m_bound = other->m_bound;
   m_dataType = other->m_dataType;
@@ -80,8 +82,9 @@ void Kel_BOX0::CopyBinding(const Kel_BOX0* other) {
 // ---- binding
 
 void Kel_BOX0::DeleteOwned() {
-  if (!OwnsData() || m_bound == nullptr)
+  if (!OwnsData() || m_bound == nullptr) {
     return;
+  }
   WithDataType(m_dataType, [&](auto tag) {
     using T = typename decltype(tag)::Type;
     if constexpr (kOwnableType<T>) {
@@ -142,8 +145,9 @@ bool Kel_BOX0::BindTime(SYSTEMTIME* t) {
 
 bool Kel_BOX0::BindCaption(Kel_BIG* caption) {
   Unbind();
-  if (caption == nullptr)
+  if (caption == nullptr) {
     return false;
+  }
   m_format.typeWord = static_cast<std::int16_t>(m_format.typeWord | Kel_MASKE::kCaptionBound);
   return Bind(kDataCaption, caption);
 }
@@ -159,14 +163,17 @@ bool Kel_BOX0::BindElement(Kel_ELLI* element) {
 }
 
 bool Kel_BOX0::BindOrMakeString(Kel_BLC_STR** s, bool create) {
-  if (s == nullptr)
+  if (s == nullptr) {
     return false;
+  }
   if (*s == nullptr) {
-    if (!create)
+    if (!create) {
       return false;
+    }
     *s = new (std::nothrow) Kel_BLC_STR();
-    if (*s == nullptr)
+    if (*s == nullptr) {
       return false;
+    }
   }
   return BindString(*s);
 }
@@ -186,8 +193,9 @@ bool Kel_BOX0::BindNew(std::uint8_t code) {
       return false;
     }
   });
-  if (!ownable || p == nullptr)
+  if (!ownable || p == nullptr) {
     return false;
+  }
   Bind(code, p);
   SetMarked();
   return true;
@@ -196,8 +204,9 @@ bool Kel_BOX0::BindNew(std::uint8_t code) {
 // ---- integer view
 
 bool Kel_BOX0::GetWide(std::int64_t& out) const {
-  if (m_bound == nullptr)
+  if (m_bound == nullptr) {
     return false;
+  }
   return WithDataType(m_dataType, [&](auto tag) {
     using T = typename decltype(tag)::Type;
     if constexpr (std::is_integral_v<T>) {
@@ -217,15 +226,17 @@ bool Kel_BOX0::GetWide(std::int64_t& out) const {
 
 bool Kel_BOX0::GetInt(std::int32_t& out) const {
   std::int64_t v = 0;
-  if (!GetWide(v))
+  if (!GetWide(v)) {
     return false;
+  }
   out = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
   return true;
 }
 
 bool Kel_BOX0::SetInt(std::int32_t value) {
-  if (m_bound == nullptr)
+  if (m_bound == nullptr) {
     return false;
+  }
   return WithDataType(m_dataType, [&](auto tag) {
     using T = typename decltype(tag)::Type;
     if constexpr (std::is_integral_v<T>) {
@@ -265,8 +276,9 @@ bool Kel_BOX0::BitRange(std::int32_t& first, std::int32_t& count) const {
 bool Kel_BOX0::GetFieldBits(std::int32_t& value) const {
   std::int32_t first = 0;
   std::int32_t count = 0;
-  if (!BitRange(first, count))
+  if (!BitRange(first, count)) {
     return false;
+  }
   value = GetBitField(static_cast<std::int16_t>(first), static_cast<std::int16_t>(count), value);
   return true;
 }
@@ -274,8 +286,9 @@ bool Kel_BOX0::GetFieldBits(std::int32_t& value) const {
 bool Kel_BOX0::PutFieldBits(std::int32_t fieldValue, std::int32_t& value) const {
   std::int32_t first = 0;
   std::int32_t count = 0;
-  if (!BitRange(first, count))
+  if (!BitRange(first, count)) {
     return false;
+  }
   value = SetBitField(fieldValue, static_cast<std::int16_t>(first),
                       static_cast<std::int16_t>(count), value);
   return true;
@@ -285,8 +298,9 @@ bool Kel_BOX0::PutFieldBits(std::int32_t fieldValue, std::int32_t& value) const 
 bool Kel_BOX0::OptionRange(std::int32_t& first, std::int32_t& count) const {
   first = 0;
   count = 0;
-  if (!(m_format.min > 0.5 || m_format.max > 0.5))
+  if (!(m_format.min > 0.5 || m_format.max > 0.5)) {
     return true;
+  }
   first = SaturateTo<std::int32_t>(m_format.min);
   count = SaturateTo<std::int32_t>(m_format.max);
   return ValidBits(first, count);
@@ -296,8 +310,9 @@ bool Kel_BOX0::FormatOption(Kel_BLC* block) const {
   std::int32_t v = 0;
   std::int32_t first = 0;
   std::int32_t count = 0;
-  if (!GetInt(v) || !OptionRange(first, count))
+  if (!GetInt(v) || !OptionRange(first, count)) {
     return false;
+  }
   if (first != 0 || count != 0) {
     v = GetBitField(static_cast<std::int16_t>(first), static_cast<std::int16_t>(count), v);
   }
@@ -314,10 +329,12 @@ bool Kel_BOX0::ParseOption() {
   std::int32_t v = 0;
   std::int32_t first = 0;
   std::int32_t count = 0;
-  if (!GetInt(v) || !OptionRange(first, count))
+  if (!GetInt(v) || !OptionRange(first, count)) {
     return false;
-  if (first == 0 && count == 0)
+  }
+  if (first == 0 && count == 0) {
     return SetInt(m_format.decimals);
+  }
   return SetInt(SetBitField(m_format.decimals, static_cast<std::int16_t>(first),
                             static_cast<std::int16_t>(count), v));
 }
@@ -332,19 +349,22 @@ bool Kel_BOX0::FormatReal(double v, Kel_BLC* block) const {
 }
 
 bool Kel_BOX0::BlockByteIndex(Kel_BLC*& b, std::int32_t& index) const {
-  if (m_dataType != kDataString && m_dataType != kDataBlock)
+  if (m_dataType != kDataString && m_dataType != kDataBlock) {
     return false;
+  }
   b = static_cast<Kel_BLC*>(m_bound);
   index = b->Mark();
   return b->Length() > 0 && index >= 0 && index < b->Length();
 }
 
 bool Kel_BOX0::FormatValue(Kel_BLC* block) {
-  if (block == nullptr)
+  if (block == nullptr) {
     return false;
+  }
   block->Clear();
-  if (m_bound == nullptr)
+  if (m_bound == nullptr) {
     return false;
+  }
   std::int64_t wide = 0;
   const bool hasInt = GetWide(wide);
   const std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
@@ -352,15 +372,17 @@ bool Kel_BOX0::FormatValue(Kel_BLC* block) {
     case kShowText:
     case kShowHidden:
     case kShowStringArray:
-      if (m_dataType != kDataString)
+      if (m_dataType != kDataString) {
         return false;
+      }
       AppendWhole(block, static_cast<const Kel_BLC*>(m_bound));
       return true;
     case kShowBlockByte: {
       Kel_BLC* b = nullptr;
       std::int32_t index = 0;
-      if (!BlockByteIndex(b, index))
+      if (!BlockByteIndex(b, index)) {
         return false;
+      }
       const std::int32_t keep = b->Pos();
       b->SetPos(index);
       const std::uint8_t byte = b->PeekByte();
@@ -369,14 +391,16 @@ bool Kel_BOX0::FormatValue(Kel_BLC* block) {
       return true;
     }
     case kShowChar:
-      if (!hasInt)
+      if (!hasInt) {
         return false;
+      }
       block->PutChar(static_cast<char>(v & 0xFF));
       return true;
     case kShowInt:
     case kShowName:
-      if (!hasInt)
+      if (!hasInt) {
         return false;
+      }
       if (m_dataType == kDataULong) {
         block->AppendUInt(static_cast<std::uint32_t>(wide), 0, 0, ' ');
       } else {
@@ -392,8 +416,9 @@ bool Kel_BOX0::FormatValue(Kel_BLC* block) {
     case kShowBitField:
     case kShowBitRange: {
       std::int32_t bits = v;
-      if (!hasInt || !GetFieldBits(bits))
+      if (!hasInt || !GetFieldBits(bits)) {
         return false;
+      }
       if (DisplayType() != kShowBit) {
         block->AppendInt(bits, 0, 0);
       } else if (m_format.valueWidth < 3) {
@@ -404,8 +429,9 @@ bool Kel_BOX0::FormatValue(Kel_BLC* block) {
       return true;
     }
     case kShowDateTime:
-      if (m_dataType != kDataTime)
+      if (m_dataType != kDataTime) {
         return false;
+      }
       block->AppendDateTime(static_cast<const SYSTEMTIME*>(m_bound), 's');
       return true;
     case kShowOption:
@@ -419,8 +445,9 @@ bool Kel_BOX0::FormatValue(Kel_BLC* block) {
       }
       return hasInt && FormatReal(static_cast<double>(wide), block);
     case kShowReference:
-      if (m_dataType != kDataObject)
+      if (m_dataType != kDataObject) {
         return false;
+      }
       static_cast<Kel_ER*>(m_bound)->ToText(block);
       return true;
     default:
@@ -430,20 +457,23 @@ bool Kel_BOX0::FormatValue(Kel_BLC* block) {
 }
 
 bool Kel_BOX0::FormatShownValue(Kel_BLC* block, char mask) {
-  if (!FormatValue(block))
+  if (!FormatValue(block)) {
     return false;
+  }
   if (DisplayType() == kShowHidden) {
     const std::int32_t n = block->Length();
     block->Clear();
-    if (n > 0)
+    if (n > 0) {
       block->PutChars(mask, static_cast<std::int16_t>(n));
+    }
   }
   return true;
 }
 
 bool Kel_BOX0::ParseValue(Kel_BLC* text) {
-  if (m_bound == nullptr)
+  if (m_bound == nullptr) {
     return false;
+  }
   const std::int16_t type = DisplayType();
   // Without a text only a check box (cleared) and an option (chosen) change.
   if (text == nullptr && type != kShowBit && type != kShowOption && type != kShowOptionMark &&
@@ -457,19 +487,22 @@ bool Kel_BOX0::ParseValue(Kel_BLC* text) {
     case kShowText:
     case kShowHidden:
     case kShowStringArray: {
-      if (m_dataType != kDataString)
+      if (m_dataType != kDataString) {
         return false;
+      }
       auto* s = static_cast<Kel_BLC*>(m_bound);
       s->Clear();
-      if (t->Length() > 0)
+      if (t->Length() > 0) {
         AppendWhole(s, t);
+      }
       return true;
     }
     case kShowBlockByte: {
       Kel_BLC* b = nullptr;
       std::int32_t index = 0;
-      if (!BlockByteIndex(b, index))
+      if (!BlockByteIndex(b, index)) {
         return false;
+      }
       const std::int32_t value = t->ReadInt();
       const std::int32_t keep = b->Pos();
       b->SetPos(index);
@@ -479,16 +512,18 @@ bool Kel_BOX0::ParseValue(Kel_BLC* text) {
     }
     case kShowChar: {
       unsigned char c = 0;
-      if (!t->PeekChar(c))
+      if (!t->PeekChar(c)) {
         return false;
+      }
       return SetInt(c);
     }
     case kShowInt:
     case kShowReal:
       if (m_dataType == kDataDouble) {
         const double d = t->ReadReal();
-        if (!std::isfinite(d))
+        if (!std::isfinite(d)) {
           return false;
+        }
         *static_cast<double*>(m_bound) = d;
         return true;
       }
@@ -506,20 +541,24 @@ bool Kel_BOX0::ParseValue(Kel_BLC* text) {
       }
     case kShowBit: {
       std::int32_t v = 0;
-      if (!GetInt(v))
+      if (!GetInt(v)) {
         return false;
-      if (text == nullptr)
+      }
+      if (text == nullptr) {
         return SetInt(0);
+      }
       const std::int32_t set = t->ReadInt() != 0 ? 1 : 0;
-      if (!PutFieldBits(set, v))
+      if (!PutFieldBits(set, v)) {
         return false;
+      }
       return SetInt(v);
     }
     case kShowBitField:
     case kShowBitRange: {
       std::int32_t v = 0;
-      if (!GetInt(v) || !PutFieldBits(t->ReadInt(), v))
+      if (!GetInt(v) || !PutFieldBits(t->ReadInt(), v)) {
         return false;
+      }
       return SetInt(v);
     }
     case kShowOption:
@@ -527,8 +566,9 @@ bool Kel_BOX0::ParseValue(Kel_BLC* text) {
     case kShowOptionMarkAlt:
       return ParseOption();
     case kShowReference:
-      if (m_dataType != kDataObject)
+      if (m_dataType != kDataObject) {
         return false;
+      }
       static_cast<Kel_ER*>(m_bound)->FromText(t);
       return true;
     default:
@@ -547,11 +587,13 @@ bool Kel_BOX0::ResetValue() {
 // ---- ranges
 
 std::int16_t Kel_BOX0::CheckRange(Kel_BLC* text) {
-  if (text == nullptr)
+  if (text == nullptr) {
     return 0;
+  }
   const std::int16_t type = DisplayType();
-  if ((type != kShowInt && type != kShowReal) || !m_format.OrderRange())
+  if ((type != kShowInt && type != kShowReal) || !m_format.OrderRange()) {
     return 0;
+  }
   text->SetPos(0);
   const double v = type == kShowInt ? static_cast<double>(text->ReadInt()) : text->ReadReal();
   std::int16_t result = 0;
@@ -575,12 +617,14 @@ std::int16_t Kel_BOX0::CheckRange(Kel_BLC* text) {
 }
 
 bool Kel_BOX0::RangeText(Kel_BLC* block) {
-  if (block == nullptr)
+  if (block == nullptr) {
     return false;
+  }
   block->Clear();
   const std::int16_t type = DisplayType();
-  if (type != kShowInt && type != kShowReal)
+  if (type != kShowInt && type != kShowReal) {
     return false;
+  }
   if (m_format.min != 0.0) {
     if (type == kShowInt) {
       block->AppendInt(SaturateTo<std::int32_t>(m_format.min), 0, ' ');
@@ -607,13 +651,16 @@ void Kel_BOX0::SetText(Kel_BLC_STR*& slot, const char* text) {
     slot = nullptr;
     return;
   }
-  if (slot == nullptr)
+  if (slot == nullptr) {
     slot = new (std::nothrow) Kel_BLC_STR();
-  if (slot == nullptr)
+  }
+  if (slot == nullptr) {
     return;
+  }
   slot->SetText(text);
-  if (g_resolver != nullptr)
+  if (g_resolver != nullptr) {
     g_resolver(slot);
+  }
 }
 
 void Kel_BOX0::SetLabelText(const char* text) {
@@ -642,13 +689,16 @@ void Kel_BOX0::SetUnitTextPlus(const char* text, std::int16_t n) {
 
 bool Kel_BOX0::SetBlankUnit(std::int16_t n) {
   m_format.unitWidth = n;
-  if (m_format.unit == nullptr)
+  if (m_format.unit == nullptr) {
     m_format.unit = new (std::nothrow) Kel_BLC_STR();
-  if (m_format.unit == nullptr)
+  }
+  if (m_format.unit == nullptr) {
     return false;
+  }
   m_format.unit->Clear();
-  if (n > 0)
+  if (n > 0) {
     m_format.unit->PutChars(' ', n);
+  }
   return true;
 }
 
@@ -663,12 +713,14 @@ void Kel_BOX0::DeleteUnitText() {
 // ---- number format
 
 bool Kel_BOX0::ApplyNumberFormatBy(const Kel_DF0* format, std::int16_t mode) {
-  if (format == nullptr)
+  if (format == nullptr) {
     return false;
+  }
   switch (mode & 3) {
     case 1:
-      if (m_format.valueWidth < format->width)
+      if (m_format.valueWidth < format->width) {
         m_format.valueWidth = format->width;
+      }
       break;
     case 2:
       break;
@@ -733,12 +785,15 @@ void Kel_BOX0::UpdateInputBlock(std::int32_t groupMask) {
 }
 
 bool Kel_BOX0::CanTakeFocus(bool mode, bool unblock) {
-  if (unblock)
+  if (unblock) {
     m_inputBlocked = false;
-  if (!m_editable)
+  }
+  if (!m_editable) {
     return false;
-  if (m_bound == nullptr && !mode)
+  }
+  if (m_bound == nullptr && !mode) {
     return false;
+  }
   const std::int16_t a = m_format.access;
   const bool open = (a & kAccessReadOnly) == 0 || (a & (kAccessOnlyUnbound | kAccessByGroup)) != 0;
   return open && !m_inputBlocked;
@@ -747,8 +802,9 @@ bool Kel_BOX0::CanTakeFocus(bool mode, bool unblock) {
 // ---- form lines
 
 bool Kel_BOX0::ReadLayout(Kel_BLC* block) {
-  if (block == nullptr)
+  if (block == nullptr) {
     return false;
+  }
   m_flags = kFlagNew;
   std::int16_t* const fields[] = {&m_format.typeWord, &m_format.fieldId,    &m_format.column,
                                   &m_format.row,      &m_format.labelWidth, &m_format.valueWidth,
@@ -762,24 +818,29 @@ bool Kel_BOX0::ReadLayout(Kel_BLC* block) {
 }
 
 bool Kel_BOX0::ReadUnitRest(Kel_BLC* block) {
-  if (block == nullptr)
+  if (block == nullptr) {
     return false;
-  if (m_format.unit == nullptr)
+  }
+  if (m_format.unit == nullptr) {
     m_format.unit = new (std::nothrow) Kel_BLC_STR();
-  if (m_format.unit == nullptr)
+  }
+  if (m_format.unit == nullptr) {
     return false;
+  }
   m_format.unit->Clear();
   return block->ReadRest(m_format.unit);
 }
 
 bool Kel_BOX0::WriteFormatLine(Kel_BLC* block) const {
-  if (block == nullptr)
+  if (block == nullptr) {
     return false;
+  }
   // What the form reader would not give back is refused: a text that breaks the line's
   // fields, or a line longer than the line reader keeps.
   block->Clear();
-  if (!m_format.TextsFitLine())
+  if (!m_format.TextsFitLine()) {
     return false;
+  }
   const std::int32_t texts = (m_format.label != nullptr ? m_format.label->Length() : 0) +
                              (m_format.unit != nullptr ? m_format.unit->Length() : 0);
   block->Alloc(texts + 2 * kLineMax);
@@ -796,29 +857,35 @@ bool Kel_BOX0::WriteFormatLine(Kel_BLC* block) const {
 // ---- faces
 
 bool Kel_BOX0::WriteValueToLine(Kel_BLC* line, std::int16_t row) {
-  if (line == nullptr || m_bound == nullptr)
+  if (line == nullptr || m_bound == nullptr) {
     return false;
-  if (row > 0 && row != m_format.row)
+  }
+  if (row > 0 && row != m_format.row) {
     return false;
+  }
   Kel_BLC_STR text;
   FormatShownValue(&text, kHiddenInLine);
   return WriteTextAtValue(&text, line, row);
 }
 
 bool Kel_BOX0::WriteTextAtValue(Kel_BLC* text, Kel_BLC* line, std::int16_t row) {
-  if (text == nullptr || line == nullptr)
+  if (text == nullptr || line == nullptr) {
     return false;
-  if (row > 0 && row != m_format.row)
+  }
+  if (row > 0 && row != m_format.row) {
     return false;
+  }
   const std::int16_t width = m_format.valueWidth;
   if (width > 0) {
     text->Truncate(width);
-    if (m_dataType != kDataString)
+    if (m_dataType != kDataString) {
       text->AlignRight(width);
+    }
   }
   std::int16_t n = width < m_format.LabelWidth() ? width : m_format.LabelWidth();
-  if (n <= 0)
+  if (n <= 0) {
     return true;
+  }
   const std::int16_t column =
       m_format.column > 0 ? static_cast<std::int16_t>(m_format.column - 1) : 0;
   line->PutAtColumn(text, column, n);
@@ -878,20 +945,23 @@ void Kel_BOX0::MoveToRow(std::int16_t dx, std::int16_t row) {
 }
 
 std::int16_t Kel_BOX0::GetLeftEdge() const {
-  if (m_format.LabelAbove() || LabelWidth() == 0)
+  if (m_format.LabelAbove() || LabelWidth() == 0) {
     return m_format.column;
+  }
   return static_cast<std::int16_t>(m_format.column - LabelWidth());
 }
 
 std::int16_t Kel_BOX0::GetRightEdge() const {
   std::int32_t right = m_format.column + m_format.valueWidth;
-  if (m_format.unitWidth > 0)
+  if (m_format.unitWidth > 0) {
     right += m_format.unitWidth;
+  }
   right += 2 * m_format.MarkerCount();
   if (m_format.LabelAbove()) {
     const std::int32_t above = m_format.column + LabelWidth() - 2;
-    if (right < above)
+    if (right < above) {
       right = above;
+    }
   }
   return SaturateTo<std::int16_t>(static_cast<std::int64_t>(right));
 }
@@ -900,33 +970,39 @@ void Kel_BOX0::PopupPosition(std::int16_t& column, std::int16_t& row) const {
   if (column <= 0) {
     column = static_cast<std::int16_t>(m_format.column + m_format.valueWidth + 3);
   }
-  if (row <= 0)
+  if (row <= 0) {
     row = static_cast<std::int16_t>(m_format.row - 1);
+  }
   if (column > 50) {
     column = 10;
     ++row;
   }
-  if (row > 18)
+  if (row > 18) {
     row = 3;
+  }
 }
 
 std::int16_t Kel_BOX0::HitTest(std::int16_t column, std::int16_t row) {
   const std::int16_t type = DisplayType();
-  if (type == kShowCaption)
+  if (type == kShowCaption) {
     return 0;
+  }
   std::int32_t rows = 1;
-  if (type == kShowStatic && m_format.font == 4)
+  if (type == kShowStatic && m_format.font == 4) {
     rows = 4;
-  else if (type == kShowStatic && m_format.font == 6)
+  } else if (type == kShowStatic && m_format.font == 6) {
     rows = 2;
+  }
   std::int32_t y = row;
   if (y != 0) {
     y -= m_format.row;
-    if (y < 0 || y >= rows)
+    if (y < 0 || y >= rows) {
       return 0;
+    }
   }
-  if (column == 0)
+  if (column == 0) {
     return 0;
+  }
   const std::int32_t x = static_cast<std::int32_t>(column) - m_format.column;
   if (x < 0) {
     const std::int32_t lw = m_format.labelWidth;
@@ -934,27 +1010,32 @@ std::int16_t Kel_BOX0::HitTest(std::int16_t column, std::int16_t row) {
     return x + w + 1 >= 0 ? KEY_HIT_LABEL : 0;
   }
   const std::int32_t d = x - m_format.valueWidth;
-  if (d < 0)
+  if (d < 0) {
     return KEY_HIT_VALUE;
+  }
   const std::int32_t markers = m_format.MarkerCount();
-  if (d / 2 < markers)
+  if (d / 2 < markers) {
     return static_cast<std::int16_t>(KEY_MARKER_BASE +
                                      m_format.MarkerBit(static_cast<std::int16_t>(d / 2)));
-  if (d - 2 * markers < m_format.unitWidth)
+  }
+  if (d - 2 * markers < m_format.unitWidth) {
     return KEY_HIT_UNIT;
+  }
   return 0;
 }
 
 std::int16_t Kel_BOX0::HandleKey(std::int16_t column, std::int16_t row) {
   const std::int16_t code = HitTest(column, row);
-  if (code != KEY_MARKER_BASE + kMarkerToggle)
+  if (code != KEY_MARKER_BASE + kMarkerToggle) {
     return code;
+  }
   const std::int16_t type = DisplayType();
   if (type == kShowBit) {
     std::int32_t value = 0;
     std::int32_t bit = 0;
-    if (GetInt(value) && GetFieldBits(bit = value) && PutFieldBits(bit == 0 ? 1 : 0, value))
+    if (GetInt(value) && GetFieldBits(bit = value) && PutFieldBits(bit == 0 ? 1 : 0, value)) {
       SetInt(value);
+    }
   } else if (type == kShowOption || type == kShowOptionMark || type == kShowOptionMarkAlt) {
     ParseValue(nullptr);
   }
@@ -967,16 +1048,21 @@ std::int16_t Kel_BOX0::FormHit(std::int16_t column, std::int16_t row) {
 }
 
 void Kel_BOX0::ExtendRect(RECT* inout, const RECT& own) {
-  if (inout == nullptr)
+  if (inout == nullptr) {
     return;
-  if (own.left < inout->left)
+  }
+  if (own.left < inout->left) {
     inout->left = own.left;
-  if (own.top < inout->top)
+  }
+  if (own.top < inout->top) {
     inout->top = own.top;
-  if (own.right > inout->right)
+  }
+  if (own.right > inout->right) {
     inout->right = own.right;
-  if (own.bottom > inout->bottom)
+  }
+  if (own.bottom > inout->bottom) {
     inout->bottom = own.bottom;
+  }
 }
 
 void Kel_BOX0::ExtendRect(RECT* inout) {
@@ -986,29 +1072,34 @@ void Kel_BOX0::ExtendRect(RECT* inout) {
 }
 
 bool Kel_BOX0::WriteLabelToLine(Kel_BLC* line) const {
-  if (line == nullptr || m_format.label == nullptr)
+  if (line == nullptr || m_format.label == nullptr) {
     return false;
+  }
   const std::int16_t column =
       m_format.column > 0 ? static_cast<std::int16_t>(m_format.column - 1) : 0;
-  if (LabelWidth() > 0)
+  if (LabelWidth() > 0) {
     line->PutAtColumn(m_format.label, column, LabelWidth());
+  }
   return true;
 }
 
 bool Kel_BOX0::WriteUnitToLine(Kel_BLC* line) const {
-  if (line == nullptr || m_format.unit == nullptr)
+  if (line == nullptr || m_format.unit == nullptr) {
     return false;
+  }
   const std::int16_t n = m_format.unitWidth < LabelWidth() ? m_format.unitWidth : LabelWidth();
   const std::int16_t column =
       m_format.column > 0 ? static_cast<std::int16_t>(m_format.column - 1) : 0;
-  if (n > 0)
+  if (n > 0) {
     line->PutAtColumn(m_format.unit, column, n);
+  }
   return true;
 }
 
 void Kel_BOX0::ValueRect(RECT* out) {
-  if (out == nullptr)
+  if (out == nullptr) {
     return;
+  }
   out->left = m_format.column;
   out->top = m_format.row;
   out->right = m_format.column + m_format.valueWidth;
@@ -1016,8 +1107,9 @@ void Kel_BOX0::ValueRect(RECT* out) {
 }
 
 void Kel_BOX0::FullRect(RECT* out) {
-  if (out == nullptr)
+  if (out == nullptr) {
     return;
+  }
   const std::int32_t vw = m_format.valueWidth;
   std::int32_t right = m_format.column + vw + m_format.unitWidth;
   if (DisplayType() == kShowCaption) {
@@ -1042,8 +1134,9 @@ bool Kel_BOX0::CursorPos(std::int16_t& column, std::int16_t& row) {
 }
 
 void Kel_BOX0::MarkerCaption(std::int16_t bit, Kel_BLC* out) {
-  if (out == nullptr)
+  if (out == nullptr) {
     return;
+  }
   static constexpr char kLetters[] = "?RASDNC";
   out->Clear();
   if (bit >= 0 && bit <= 6) {

@@ -16,16 +16,19 @@ constexpr double kLargestMantissa = 1.234567890123;
 Kel_DF0::~Kel_DF0() = default;
 
 std::int16_t Kel_DF0::Format(double value, Kel_BLC* block, char terminator) {
-  if (block == nullptr)
+  if (block == nullptr) {
     return 0;
-  if (!block->AppendReal(value, width, decimals, kind, terminator))
+  }
+  if (!block->AppendReal(value, width, decimals, kind, terminator)) {
     return 0;
+  }
   return static_cast<std::int16_t>(width + (terminator != 0 ? 1 : 0));
 }
 
 std::int16_t Kel_DF0::WriteUnit(Kel_BLC* block, char terminator) {
-  if (block == nullptr)
+  if (block == nullptr) {
     return 0;
+  }
   std::int16_t n = 0;
   if (HasPrefix()) {
     block->PutChar(prefix);
@@ -43,42 +46,49 @@ std::int16_t Kel_DF0::WriteUnit(Kel_BLC* block, char terminator) {
 }
 
 std::int16_t Kel_DF0::FormatWithUnit(double value, Kel_BLC* block, char terminator) {
-  if (block == nullptr)
+  if (block == nullptr) {
     return 0;
+  }
   const std::int16_t a = Format(value, block, 0);
   return static_cast<std::int16_t>(a + WriteUnit(block, terminator));
 }
 
 std::int16_t Kel_DF0::FormatValueWide(double value, Kel_BLC* block, char terminator,
                                       std::uint8_t extra) {
-  if (block == nullptr)
+  if (block == nullptr) {
     return 0;
+  }
   block->AppendReal(value, static_cast<std::int16_t>(width + extra),
                     static_cast<std::int16_t>(decimals + extra), kind, terminator);
   return static_cast<std::int16_t>(width + (terminator != 0 ? 1 : 0));
 }
 
 void Kel_DF0::FormatRange(double a, double b, Kel_BLC* block) {
-  if (block == nullptr)
+  if (block == nullptr) {
     return;
+  }
   for (int end = 0; end < 2; ++end) {
     const double v = end == 0 ? a : b;
     if (v == 0.0) {
-      if (width > 0)
+      if (width > 0) {
         block->PutChars(' ', width);
+      }
     } else {
       block->AppendReal(v, width, decimals, kind, 0);
     }
-    if (end == 0)
+    if (end == 0) {
       AppendWholeText(block, "...");
+    }
   }
-  if (unit.Length() > 0)
+  if (unit.Length() > 0) {
     AppendWhole(block, &unit);
+  }
 }
 
 void Kel_DF0::CopyFrom(const Kel_DF0* other) {
-  if (other == nullptr || other == this)
+  if (other == nullptr || other == this) {
     return;
+  }
   exponent = other->exponent;
   kind = other->kind;
   width = other->width;
@@ -121,36 +131,44 @@ std::int16_t Kel_DF0::MinWidth() const {
 }
 
 double Kel_DF0::GetLargestValue() const {
-  if (width >= 15)
+  if (width >= 15) {
     return kLargestMantissa;
+  }
   int n = width - decimals - 1;
-  if (decimals > 0)
+  if (decimals > 0) {
     --n;
-  if (n <= 0)
+  }
+  if (n <= 0) {
     return kLargestMantissa;
+  }
   return kLargestMantissa * std::pow(10.0, n);
 }
 
 bool Kel_DF0::WriteText(Kel_BLC* block) {
-  if (block == nullptr)
+  if (block == nullptr) {
     return false;
-  if (prefix == 0)
+  }
+  if (prefix == 0) {
     prefix = ' ';
+  }
   std::int32_t code = kind & 0x0F;
-  if (exponent != 0)
+  if (exponent != 0) {
     code += ((exponent + 15) & 0x1F) * 16;
+  }
   block->AppendInt(width, 0, ' ');
   block->AppendInt(decimals, 0, ' ');
   block->AppendInt(code, 0, ' ');
   block->PutChar(prefix);
-  if (unit.Length() > 0)
+  if (unit.Length() > 0) {
     AppendWhole(block, &unit);
+  }
   return true;
 }
 
 bool Kel_DF0::ReadText(Kel_BLC* block) {
-  if (block == nullptr)
+  if (block == nullptr) {
     return false;
+  }
   exponent = 0;
   const std::int32_t w = block->ReadInt();
   const std::int32_t d = block->ReadInt();
@@ -166,8 +184,9 @@ bool Kel_DF0::ReadText(Kel_BLC* block) {
   decimals = SaturateTo<std::uint8_t>(static_cast<std::int64_t>(d));
   kind = static_cast<std::uint8_t>(code & 0x0F);
   const std::int16_t e = static_cast<std::int16_t>((code / 16) & 0x1F);
-  if (e > 0)
+  if (e > 0) {
     exponent = static_cast<std::int16_t>(e - 15);
+  }
   // The older form kept the scientific notation in the width's top bit.
   if (width > 127) {
     kind = 1;
@@ -179,10 +198,12 @@ bool Kel_DF0::ReadText(Kel_BLC* block) {
 Kel_DF::~Kel_DF() = default;
 
 bool Kel_DF::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
-  if (field == nullptr)
+  if (field == nullptr) {
     return false;
-  if (fieldId <= 0)
+  }
+  if (fieldId <= 0) {
     fieldId = field->GetFieldId();
+  }
   switch (fieldId) {
     case kFieldExponent:
       return field->BindShort(&exponent);

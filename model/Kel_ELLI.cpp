@@ -63,8 +63,9 @@ bool Kel_ELLI::AssignFrom(const Kel_ELLI* other) {
     Clear();
     return false;
   }
-  if (m_flags == 0)
+  if (m_flags == 0) {
     m_flags = other->m_flags;
+  }
   m_sortKey = other->m_sortKey;
   SetKind(other->GetKind());
   return true;
@@ -104,22 +105,27 @@ bool Kel_ELLI::AcceptsClassId(std::int16_t id) const {
 }
 
 bool Kel_ELLI::TestFlag(std::int16_t n) const {
-  if (n <= 0)
+  if (n <= 0) {
     n = 0;
-  if (n > 7)
+  }
+  if (n > 7) {
     return false;
+  }
   return ((m_flags >> n) & 1) != 0;
 }
 
 Kel_ELE::~Kel_ELE() = default;
 
 bool Kel_ELE::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
-  if (field == nullptr)
+  if (field == nullptr) {
     return false;
-  if (!AcceptsClassId(field->Format().classId))
+  }
+  if (!AcceptsClassId(field->Format().classId)) {
     return false;
-  if (fieldId < 1)
+  }
+  if (fieldId < 1) {
     fieldId = field->GetFieldId();
+  }
   switch (fieldId) {
     case kFieldSelf:
       return field->BindElement(this);
@@ -148,12 +154,14 @@ std::int16_t Kel_ELE::PrintAt(std::int16_t, std::int16_t, std::int32_t, std::int
 
 bool Kel_ELE::BindIntoBox(std::int16_t column, std::int16_t row, Kel_OLLI* form,
                           std::uint16_t graphicKind) {
-  if (form == nullptr)
+  if (form == nullptr) {
     return false;
+  }
   // A form creates its own field class; any field of the form will do.
   auto* field = dynamic_cast<Kel_BOX0*>(form->AppendNew());
-  if (field == nullptr)
+  if (field == nullptr) {
     return false;
+  }
   Kel_MASKE& f = field->Format();
   f.graphicKind = graphicKind;
   f.typeWord = static_cast<std::int16_t>((f.typeWord & ~0x3F) | Kel_BOX0::kShowElement);
@@ -164,19 +172,22 @@ bool Kel_ELE::BindIntoBox(std::int16_t column, std::int16_t row, Kel_OLLI* form,
 
 std::int16_t Kel_ELE::AddBox(std::int16_t& column, std::int16_t& row, Kel_OLLI* form, std::int32_t,
                              std::uint16_t graphicKind) {
-  if (form != nullptr)
+  if (form != nullptr) {
     BindIntoBox(column, row, form, graphicKind);
+  }
   return 0;
 }
 
 std::int32_t Kel_ELE::BindMask(Kel_OLLI* form, std::int32_t) {
-  if (form == nullptr)
+  if (form == nullptr) {
     return 0;
+  }
   const std::int32_t count = form->Count();
   for (std::int32_t i = 0; i < count; ++i) {
     auto* field = dynamic_cast<Kel_BOX0*>(form->At(i));
-    if (field == nullptr)
+    if (field == nullptr) {
       continue;
+    }
     BindBox(field, 0);
     AfterBindBox(field);
   }

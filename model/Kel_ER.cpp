@@ -7,8 +7,9 @@
 Kel_ER::~Kel_ER() = default;
 
 void Kel_ER::ToText(Kel_BLC* text) {
-  if (text != nullptr)
+  if (text != nullptr) {
     text->AppendInt(m_number, 3, 0);
+  }
 }
 
 void Kel_ER::FromText(Kel_BLC*) {}
@@ -19,16 +20,18 @@ void Kel_ER::Clear() {
 }
 
 void Kel_ER::CopyFrom(const Kel_ER* other) {
-  if (other == nullptr)
+  if (other == nullptr) {
     return;
+  }
   m_number = other->m_number;
   m_row = other->m_row;
 }
 
 void Kel_ER::Bind(Kel_ELLI* row) {
   m_row = row;
-  if (row != nullptr)
+  if (row != nullptr) {
     m_number = row->GetNumber();
+  }
 }
 
 void Kel_ER::SetNumber(std::int32_t n) {

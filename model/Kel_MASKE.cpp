@@ -12,17 +12,20 @@ namespace {
 
 // Creates the text when absent; false when memory is exhausted.
 bool EnsureText(Kel_BLC_STR*& text) {
-  if (text == nullptr)
+  if (text == nullptr) {
     text = new (std::nothrow) Kel_BLC_STR();
+  }
   return text != nullptr;
 }
 
 Kel_BLC_STR* CopyText(const Kel_BLC_STR* text) {
-  if (text == nullptr)
+  if (text == nullptr) {
     return nullptr;
+  }
   auto* copy = new (std::nothrow) Kel_BLC_STR();
-  if (copy != nullptr)
+  if (copy != nullptr) {
     copy->Assign(text);
+  }
   return copy;
 }
 
@@ -67,11 +70,13 @@ void Kel_MASKE::Reset() {
 }
 
 bool Kel_MASKE::CopyFrom(const Kel_MASKE* other) {
-  if (other == this)
+  if (other == this) {
     return true;
+  }
   Reset();
-  if (other == nullptr)
+  if (other == nullptr) {
     return false;
+  }
   typeWord = other->typeWord;
   access = other->access;
   fieldId = other->fieldId;
@@ -112,8 +117,9 @@ std::int16_t Kel_MASKE::DisplayType() const {
 }
 
 void Kel_MASKE::WriteText(Kel_BLC* b) const {
-  if (b == nullptr)
+  if (b == nullptr) {
     return;
+  }
   WriteInt(b, typeWord);
   WriteInt(b, fieldId);
   WriteInt(b, column);
@@ -138,19 +144,23 @@ void Kel_MASKE::WriteText(Kel_BLC* b) const {
   WriteUInt(b, markerBits);
   WriteInt(b, numberFormat);
   WriteSeparator(b, ';');
-  if (label != nullptr)
+  if (label != nullptr) {
     AppendWhole(b, label);
+  }
   WriteSeparator(b, ';');
-  if (unit != nullptr)
+  if (unit != nullptr) {
     AppendWhole(b, unit);
+  }
   WriteSeparator(b, ';');
 }
 
 bool Kel_MASKE::ReadTexts(Kel_BLC* b) {
-  if (b == nullptr)
+  if (b == nullptr) {
     return false;
-  if (!EnsureText(label) || !EnsureText(unit))
+  }
+  if (!EnsureText(label) || !EnsureText(unit)) {
     return false;
+  }
   b->ReadUntil(label, ';');
   b->Skip(1);
   b->ReadUntil(unit, ';');
@@ -158,8 +168,9 @@ bool Kel_MASKE::ReadTexts(Kel_BLC* b) {
 }
 
 bool Kel_MASKE::ReadText(Kel_BLC* b) {
-  if (b == nullptr)
+  if (b == nullptr) {
     return false;
+  }
   const std::int32_t start = b->Pos();
   // Without a ';' the line carries no texts and every number comes from it.
   if (b->FindChar(';')) {
@@ -175,26 +186,32 @@ bool Kel_MASKE::ReadText(Kel_BLC* b) {
                                   &background, &textColor,  &font,      &decimals};
   std::int32_t v = 0;
   for (std::int16_t* field : before) {
-    if (!b->TryReadInt(v))
+    if (!b->TryReadInt(v)) {
       return false;
+    }
     *field = SaturateTo<std::int16_t>(static_cast<std::int64_t>(v));
   }
   min = FiniteOrZero(b->ReadReal());
   max = FiniteOrZero(b->ReadReal());
-  if (!b->TryReadInt(v))
+  if (!b->TryReadInt(v)) {
     return false;
+  }
   classId = SaturateTo<std::int16_t>(static_cast<std::int64_t>(v));
-  if (!b->TryReadInt(v))
+  if (!b->TryReadInt(v)) {
     return false;
+  }
   subElement = SaturateTo<std::int16_t>(static_cast<std::int64_t>(v));
-  if (!b->TryReadInt(v))
+  if (!b->TryReadInt(v)) {
     return false;
+  }
   graphicKind = SaturateTo<std::uint16_t>(static_cast<std::int64_t>(v));
-  if (!b->TryReadInt(v))
+  if (!b->TryReadInt(v)) {
     return false;
+  }
   markerBits = SaturateTo<std::uint16_t>(static_cast<std::int64_t>(v));
-  if (!b->TryReadInt(v))
+  if (!b->TryReadInt(v)) {
     return false;
+  }
   numberFormat = SaturateTo<std::int16_t>(static_cast<std::int64_t>(v));
   return true;
 }
@@ -236,16 +253,18 @@ bool Kel_MASKE::TextsFitLine() const {
   for (const Kel_BLC_STR* text : {label, unit}) {
     const unsigned char* p = text != nullptr ? text->Data() : nullptr;
     for (std::int32_t i = 0; p != nullptr && i < text->Length(); ++i) {
-      if (p[i] == ';' || p[i] < 0x14)
+      if (p[i] == ';' || p[i] < 0x14) {
         return false;
+      }
     }
   }
   return true;
 }
 
 bool Kel_MASKE::OrderRange() {
-  if (min == 0.0 && max == 0.0)
+  if (min == 0.0 && max == 0.0) {
     return false;
+  }
   if (min > max) {
     const double t = min;
     min = max;
@@ -266,8 +285,9 @@ void Kel_MASKE::PresetText() {
 std::int16_t Kel_MASKE::MarkerCount() const {
   std::int16_t n = 0;
   for (int bit = 0; bit < 8; ++bit) {
-    if ((markerBits >> bit) & 1)
+    if ((markerBits >> bit) & 1) {
       ++n;
+    }
   }
   return n;
 }
@@ -275,10 +295,12 @@ std::int16_t Kel_MASKE::MarkerCount() const {
 std::int16_t Kel_MASKE::MarkerBit(std::int16_t position) const {
   std::int16_t seen = 0;
   for (int bit = 0; bit < 8 && (1u << bit) <= markerBits; ++bit) {
-    if (((markerBits >> bit) & 1) == 0)
+    if (((markerBits >> bit) & 1) == 0) {
       continue;
-    if (seen == position)
+    }
+    if (seen == position) {
       return static_cast<std::int16_t>(bit);
+    }
     ++seen;
   }
   return 0;

@@ -15,10 +15,12 @@
 namespace {
 
 std::int32_t ClampInto(std::int32_t i, std::int32_t count) {
-  if (i < 0)
+  if (i < 0) {
     return 0;
-  if (i >= count)
+  }
+  if (i >= count) {
     return count - 1;
+  }
   return i;
 }
 
@@ -37,10 +39,12 @@ void StableMergeSort(std::vector<Kel_ELLI*>& v) {
       while (a < mid && b < hi) {
         scratch[out++] = v[b]->SortsAfter(v[a]) ? v[a++] : v[b++];
       }
-      while (a < mid)
+      while (a < mid) {
         scratch[out++] = v[a++];
-      while (b < hi)
+      }
+      while (b < hi) {
         scratch[out++] = v[b++];
+      }
     }
     v.swap(scratch);
   }
@@ -56,8 +60,9 @@ Kel_OLLI::~Kel_OLLI() {
 
 Kel_ELLI* Kel_OLLI::NewElement() {
   auto* e = new (std::nothrow) Kel_ELLI();
-  if (e != nullptr)
+  if (e != nullptr) {
     e->Clear();
+  }
   return e;
 }
 
@@ -84,23 +89,28 @@ bool Kel_OLLI::ResetTo(std::int32_t n) {
 }
 
 void Kel_OLLI::RaiseHighest(std::int32_t n) {
-  if (n > m_highest)
+  if (n > m_highest) {
     m_highest = n;
+  }
 }
 
 void Kel_OLLI::ApplyNumbering(Kel_ELLI* element) {
-  if (element->GetSortKey() == 0)
+  if (element->GetSortKey() == 0) {
     element->SetSortKey(m_count);
+  }
   const std::int32_t n = element->GetNumber();
   RaiseHighest(n);
-  if (n != 0 || m_numberingMode == kNumberKeep)
+  if (n != 0 || m_numberingMode == kNumberKeep) {
     return;
-  if (m_numberingMode == kNumberRecompute)
+  }
+  if (m_numberingMode == kNumberRecompute) {
     RecomputeHighest();
+  }
   if (m_numberingMode == kNumberNext || m_numberingMode == kNumberRecompute) {
     // At the top of the range no free number is left; the element stays unnumbered.
-    if (m_highest == std::numeric_limits<std::int32_t>::max())
+    if (m_highest == std::numeric_limits<std::int32_t>::max()) {
       return;
+    }
     element->SetNumber(++m_highest);
     return;
   }
@@ -110,10 +120,12 @@ void Kel_OLLI::ApplyNumbering(Kel_ELLI* element) {
 }
 
 bool Kel_OLLI::Link(Kel_ELLI* element, Node* after) {
-  if (element == nullptr)
+  if (element == nullptr) {
     element = NewElement();
-  if (element == nullptr)
+  }
+  if (element == nullptr) {
     return false;
+  }
   if (m_count >= kMaxCount) {
     delete element;
     return false;
@@ -132,8 +144,9 @@ bool Kel_OLLI::Link(Kel_ELLI* element, Node* after) {
     node->next = after->next;
     after->next = node;
   }
-  if (node->next == nullptr)
+  if (node->next == nullptr) {
     m_tail = node;
+  }
   m_modified = true;
   ++m_count;
   ApplyNumbering(element);
@@ -145,70 +158,81 @@ bool Kel_OLLI::Prepend(Kel_ELLI* element) {
 }
 
 bool Kel_OLLI::Append(Kel_ELLI* element) {
-  if (m_head == nullptr)
+  if (m_head == nullptr) {
     return Prepend(element);
+  }
   return Link(element, m_tail);
 }
 
 bool Kel_OLLI::InsertAfterCursor(Kel_ELLI* element) {
-  if (m_head == nullptr)
+  if (m_head == nullptr) {
     return Prepend(element);
+  }
   return Link(element, m_cursorNode != nullptr ? m_cursorNode : m_head);
 }
 
 bool Kel_OLLI::PrependNewN(std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i) {
-    if (!PrependNew())
+    if (!PrependNew()) {
       return false;
+    }
   }
   return true;
 }
 
 bool Kel_OLLI::AppendNewN(std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i) {
-    if (!AppendOne())
+    if (!AppendOne()) {
       return false;
+    }
   }
   return true;
 }
 
 Kel_ELLI* Kel_OLLI::AppendNew() {
-  if (!AppendOne())
+  if (!AppendOne()) {
     return nullptr;
+  }
   SeekLast();
   return Current();
 }
 
 Kel_ELLI* Kel_OLLI::AtGrow(std::int32_t i) {
-  if (i < 0)
+  if (i < 0) {
     i = 0;
-  if (i >= kMaxCount)
+  }
+  if (i >= kMaxCount) {
     return nullptr;
+  }
   while (m_count <= i) {
-    if (!AppendOne())
+    if (!AppendOne()) {
       return nullptr;
+    }
   }
   return At(i);
 }
 
 Kel_ELLI* Kel_OLLI::NewCopyOf(const Kel_ELLI* source) {
   Kel_ELLI* e = NewElement();
-  if (e != nullptr && source != nullptr)
+  if (e != nullptr && source != nullptr) {
     e->CopyFrom(source);
+  }
   return e;
 }
 
 Kel_ELLI* Kel_OLLI::AppendCopyOf(const Kel_ELLI* source) {
   Kel_ELLI* e = NewCopyOf(source);
-  if (e == nullptr || !Append(e))
+  if (e == nullptr || !Append(e)) {
     return nullptr;
+  }
   return e;
 }
 
 Kel_ELLI* Kel_OLLI::PrependCopyOf(Kel_ELLI* source) {
   Kel_ELLI* e = NewCopyOf(source);
-  if (e == nullptr || !Prepend(e))
+  if (e == nullptr || !Prepend(e)) {
     return nullptr;
+  }
   if (source != nullptr) {
     if (source->GetNumber() > 0) {
       e->SetNumber(source->GetNumber());
@@ -220,41 +244,49 @@ Kel_ELLI* Kel_OLLI::PrependCopyOf(Kel_ELLI* source) {
 }
 
 Kel_ELLI* Kel_OLLI::FindOrAppendNumber(std::int32_t n) {
-  if (Kel_ELLI* found = FindByNumber(n))
+  if (Kel_ELLI* found = FindByNumber(n)) {
     return found;
+  }
   Kel_ELLI* e = AppendNew();
-  if (e == nullptr)
+  if (e == nullptr) {
     return nullptr;
+  }
   e->SetNumber(n);
   RaiseHighest(n);
   return e;
 }
 
 bool Kel_OLLI::EnsureZeroHead() {
-  if (m_head != nullptr && m_head->element->GetNumber() == 0)
+  if (m_head != nullptr && m_head->element->GetNumber() == 0) {
     return true;
-  if (!PrependNew())
+  }
+  if (!PrependNew()) {
     return false;
+  }
   m_head->element->SetNumber(0);
   return true;
 }
 
 bool Kel_OLLI::RemoveAtCursor() {
   Node* victim = m_cursorNode;
-  if (victim == nullptr)
+  if (victim == nullptr) {
     return false;
+  }
   if (victim == m_head) {
     m_head = victim->next;
     m_cursorNode = m_head;
-    if (victim == m_tail)
+    if (victim == m_tail) {
       m_tail = nullptr;
+    }
   } else {
     Node* prev = m_head;
-    while (prev->next != victim)
+    while (prev->next != victim) {
       prev = prev->next;
+    }
     prev->next = victim->next;
-    if (victim == m_tail)
+    if (victim == m_tail) {
       m_tail = prev;
+    }
     if (victim->next != nullptr) {
       m_cursorNode = victim->next;
     } else {
@@ -271,22 +303,25 @@ bool Kel_OLLI::RemoveAtCursor() {
 
 Kel_OLLI::Node* Kel_OLLI::NodeAt(std::int32_t i) const {
   Node* n = m_head;
-  for (std::int32_t k = 0; k < i && n != nullptr && n->next != nullptr; ++k)
+  for (std::int32_t k = 0; k < i && n != nullptr && n->next != nullptr; ++k) {
     n = n->next;
+  }
   return n;
 }
 
 bool Kel_OLLI::Seek(std::int32_t i) {
-  if (m_count <= 0 || m_head == nullptr)
+  if (m_count <= 0 || m_head == nullptr) {
     return false;
+  }
   i = ClampInto(i, m_count);
   if (i == 0) {
     m_cursor = 0;
     m_cursorNode = m_head;
     return m_head->element != nullptr;
   }
-  if (m_cursor == i && m_cursorNode != nullptr)
+  if (m_cursor == i && m_cursorNode != nullptr) {
     return m_cursorNode->element != nullptr;
+  }
   Node* n = m_head;
   std::int32_t idx = 0;
   if (m_cursorNode != nullptr && m_cursor > 0 && i > m_cursor) {
@@ -303,8 +338,9 @@ bool Kel_OLLI::Seek(std::int32_t i) {
 }
 
 Kel_ELLI* Kel_OLLI::At(std::int32_t i) {
-  if (!Seek(i))
+  if (!Seek(i)) {
     return nullptr;
+  }
   return Current();
 }
 
@@ -313,8 +349,9 @@ Kel_ELLI* Kel_OLLI::Current() const {
 }
 
 bool Kel_OLLI::Next() {
-  if (m_cursorNode == nullptr || m_cursorNode->next == nullptr)
+  if (m_cursorNode == nullptr || m_cursorNode->next == nullptr) {
     return false;
+  }
   m_cursorNode = m_cursorNode->next;
   ++m_cursor;
   return true;
@@ -326,8 +363,9 @@ bool Kel_OLLI::Rewind() {
 }
 
 Kel_ELLI* Kel_OLLI::Selected() {
-  if (m_selected < 0 || m_count <= 0)
+  if (m_selected < 0 || m_count <= 0) {
     return nullptr;
+  }
   return At(m_selected);
 }
 
@@ -336,8 +374,9 @@ Kel_ELLI* Kel_OLLI::PreviousSelected() {
 }
 
 std::int32_t Kel_OLLI::NumberAt(std::int32_t i) {
-  if (i < 0)
+  if (i < 0) {
     return 0;
+  }
   Kel_ELLI* e = At(i);
   return e != nullptr ? e->GetNumber() : 0;
 }
@@ -356,20 +395,23 @@ bool Kel_OLLI::Select(std::int32_t i) {
   const bool inside = i >= 0 && i < m_count;
   i = ClampInto(i, m_count);
   if (i != m_selected) {
-    if (Kel_ELLI* old = At(m_prevSelected))
+    if (Kel_ELLI* old = At(m_prevSelected)) {
       old->ClearSelected();
+    }
     m_selected = i;
   }
   // Set even when the index stays, so a fresh list's first selection carries its flag.
-  if (Kel_ELLI* now = At(i))
+  if (Kel_ELLI* now = At(i)) {
     now->SetSelected();
+  }
   return inside;
 }
 
 bool Kel_OLLI::SelectNumber(std::int32_t n) {
   Select(-1);
-  if (!SeekNumber(n))
+  if (!SeekNumber(n)) {
     return false;
+  }
   Select(m_cursor);
   return true;
 }
@@ -380,11 +422,13 @@ bool Kel_OLLI::HasNumberAt(std::int32_t i, std::int32_t n) {
 }
 
 bool Kel_OLLI::SeekNumber(std::int32_t n) {
-  if (n < 1 || m_count <= 0)
+  if (n < 1 || m_count <= 0) {
     return false;
+  }
   std::int32_t start = m_cursor;
-  if (start < 0 || start >= m_count)
+  if (start < 0 || start >= m_count) {
     start = 0;
+  }
   // From where the cursor stands: no walk from the head to reach it first.
   Node* node = start == m_cursor && m_cursorNode != nullptr ? m_cursorNode : NodeAt(start);
   for (std::int32_t idx = start; node != nullptr; ++idx, node = node->next) {
@@ -412,8 +456,9 @@ Kel_ELLI* Kel_OLLI::FindByNumber(std::int32_t n) {
 }
 
 bool Kel_OLLI::Resolve(Kel_ER* reference, bool required) {
-  if (reference == nullptr)
+  if (reference == nullptr) {
     return false;
+  }
   const std::int32_t n = reference->Number();
   if (n != 0) {
     Kel_ELLI* e = FindByNumber(n);
@@ -425,24 +470,30 @@ bool Kel_OLLI::Resolve(Kel_ER* reference, bool required) {
 }
 
 bool Kel_OLLI::ReadFieldOfNumber(std::int32_t n, std::int32_t& out) {
-  if (m_count <= 0)
+  if (m_count <= 0) {
     return false;
+  }
   Kel_ELLI* e = FindByNumber(n);
-  if (e == nullptr)
+  if (e == nullptr) {
     e = At(0);
-  if (e == nullptr)
+  }
+  if (e == nullptr) {
     return false;
+  }
   out = e->DataWord();
   return true;
 }
 
 bool Kel_OLLI::CopySelected() {
-  if (!Seek(m_selected))
+  if (!Seek(m_selected)) {
     return false;
-  if (m_clipboard == nullptr)
+  }
+  if (m_clipboard == nullptr) {
     m_clipboard = NewElement();
-  if (m_clipboard == nullptr)
+  }
+  if (m_clipboard == nullptr) {
     return false;
+  }
   m_clipboard->CopyFrom(Current());
   return true;
 }
@@ -456,10 +507,12 @@ bool Kel_OLLI::DeleteSelected() {
 }
 
 bool Kel_OLLI::PasteAfterSelected() {
-  if (!Seek(m_selected))
+  if (!Seek(m_selected)) {
     return false;
-  if (!InsertNewAfterCursor() || !Next())
+  }
+  if (!InsertNewAfterCursor() || !Next()) {
     return false;
+  }
   Kel_ELLI* e = Current();
   const std::int32_t at = m_cursor;
   if (m_clipboard != nullptr) {
@@ -476,19 +529,22 @@ bool Kel_OLLI::PasteAfterSelected() {
   }
   if (e->GetNumber() < 1) {
     RecomputeHighest();
-    if (m_highest < std::numeric_limits<std::int32_t>::max())
+    if (m_highest < std::numeric_limits<std::int32_t>::max()) {
       e->SetNumber(++m_highest);
+    }
   }
   Select(at);
   return true;
 }
 
 bool Kel_OLLI::DuplicateSelected() {
-  if (!Seek(m_selected))
+  if (!Seek(m_selected)) {
     return false;
+  }
   Kel_ELLI* source = Current();
-  if (!InsertNewAfterCursor() || !Next())
+  if (!InsertNewAfterCursor() || !Next()) {
     return false;
+  }
   Kel_ELLI* e = Current();
   e->CopyFrom(source);
   RecomputeHighest();
@@ -503,19 +559,23 @@ bool Kel_OLLI::DuplicateSelected() {
 
 bool Kel_OLLI::SaveCurrentToScratch() {
   Kel_ELLI* cur = Current();
-  if (cur == nullptr)
+  if (cur == nullptr) {
     return false;
-  if (m_scratch == nullptr)
+  }
+  if (m_scratch == nullptr) {
     m_scratch = NewElement();
-  if (m_scratch == nullptr)
+  }
+  if (m_scratch == nullptr) {
     return false;
+  }
   m_scratch->CopyFrom(cur);
   return true;
 }
 
 void Kel_OLLI::Swap(std::int32_t a, std::int32_t b) {
-  if (a == b || m_count <= 0)
+  if (a == b || m_count <= 0) {
     return;
+  }
   Node* na = NodeAt(ClampInto(a, m_count));
   Node* nb = NodeAt(ClampInto(b, m_count));
   std::swap(na->element, nb->element);
@@ -523,19 +583,23 @@ void Kel_OLLI::Swap(std::int32_t a, std::int32_t b) {
 }
 
 bool Kel_OLLI::Sort() {
-  if (m_count < 2)
+  if (m_count < 2) {
     return false;
+  }
   std::vector<Kel_ELLI*> v;
   v.reserve(static_cast<std::size_t>(m_count));
-  for (Node* n = m_head; n != nullptr; n = n->next)
+  for (Node* n = m_head; n != nullptr; n = n->next) {
     v.push_back(n->element);
+  }
   const std::vector<Kel_ELLI*> before = v;
   StableMergeSort(v);
-  if (v == before)
+  if (v == before) {
     return false;
+  }
   std::size_t i = 0;
-  for (Node* n = m_head; n != nullptr; n = n->next)
+  for (Node* n = m_head; n != nullptr; n = n->next) {
     n->element = v[i++];
+  }
   m_modified = true;
   return true;
 }
@@ -544,8 +608,9 @@ std::int32_t Kel_OLLI::Renumber(std::int32_t start) {
   std::int32_t i = 0;
   for (Node* n = m_head; n != nullptr; n = n->next, ++i) {
     const std::int64_t number = static_cast<std::int64_t>(start) + i;
-    if (number > std::numeric_limits<std::int32_t>::max())
+    if (number > std::numeric_limits<std::int32_t>::max()) {
       break;
+    }
     n->element->SetNumber(static_cast<std::int32_t>(number));
     // Numbers raised above the highest would otherwise be handed out again.
     RaiseHighest(static_cast<std::int32_t>(number));
@@ -555,8 +620,9 @@ std::int32_t Kel_OLLI::Renumber(std::int32_t start) {
 
 void Kel_OLLI::RecomputeHighest() {
   m_highest = 0;
-  for (Node* n = m_head; n != nullptr; n = n->next)
+  for (Node* n = m_head; n != nullptr; n = n->next) {
     RaiseHighest(n->element->GetNumber());
+  }
 }
 
 std::int32_t Kel_OLLI::CountDuplicateNumbers() const {
@@ -564,14 +630,16 @@ std::int32_t Kel_OLLI::CountDuplicateNumbers() const {
   std::vector<std::int32_t> numbers;
   numbers.reserve(static_cast<std::size_t>(m_count));
   for (Node* n = m_head; n != nullptr; n = n->next) {
-    if (n->element->GetNumber() > 0)
+    if (n->element->GetNumber() > 0) {
       numbers.push_back(n->element->GetNumber());
+    }
   }
   std::sort(numbers.begin(), numbers.end());
   std::int32_t dup = 0;
   for (std::size_t i = 1; i < numbers.size(); ++i) {
-    if (numbers[i] == numbers[i - 1])
+    if (numbers[i] == numbers[i - 1]) {
       ++dup;
+    }
   }
   return dup;
 }
@@ -579,15 +647,17 @@ std::int32_t Kel_OLLI::CountDuplicateNumbers() const {
 std::int32_t Kel_OLLI::CountWithFlag(std::int16_t n) const {
   std::int32_t count = 0;
   for (Node* node = m_head; node != nullptr; node = node->next) {
-    if (node->element->TestFlag(n))
+    if (node->element->TestFlag(n)) {
       ++count;
+    }
   }
   return count;
 }
 
 void Kel_OLLI::ClearUnresolvedAll() {
-  for (Node* n = m_head; n != nullptr; n = n->next)
+  for (Node* n = m_head; n != nullptr; n = n->next) {
     n->element->ClearUnresolved();
+  }
 }
 
 bool Kel_OLLI::AcceptsClassIdAt(std::int16_t classId) {

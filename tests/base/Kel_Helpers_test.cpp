@@ -111,8 +111,9 @@ TEST(Helpers, LittleEndianWords) {
   unsigned char bytes[6] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
   StoreInt32(0x12345678, bytes + 1);
   const unsigned char expected[6] = {0xEE, 0x78, 0x56, 0x34, 0x12, 0xEE};
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(bytes[i], expected[i]) << i;
+  }
   EXPECT_EQ(LoadInt32(bytes + 1), 0x12345678);
   StoreInt32(-2, bytes);
   EXPECT_EQ(BytesToInt32(bytes), -2);

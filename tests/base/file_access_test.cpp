@@ -175,13 +175,15 @@ TEST_F(FileAccess, FailedSaveLeavesTheOldFileWholeAndSaysSo) {
 
 TEST_F(FileAccess, SaveAndLoadRoundTripKeepsEveryByte) {
   std::string bytes;
-  for (int i = 0; i < 256; ++i)
+  for (int i = 0; i < 256; ++i) {
     bytes += static_cast<char>(i);
+  }
   bytes += std::string(70000, 'x');  // beyond every 16-bit count
   Kel_BLC_ASC out;
   out.Alloc(static_cast<std::int32_t>(bytes.size()) + 1);
-  for (std::size_t i = 0; i < bytes.size(); ++i)
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
     out.Data()[i] = static_cast<BYTE>(bytes[i]);
+  }
   out.SetLen(static_cast<std::int32_t>(bytes.size()));
   Kel_FILE file;
   Name(file, "BIG.DAT", FILE_MODE_OVERWRITE);

@@ -46,13 +46,15 @@ TEST(HeaderBlock, SetLineOnlyForIndexesZeroToSeven) {
   const Case cases[] = {{0, true}, {7, true}, {8, false}, {-1, false}, {100, false}};
   for (const Case& c : cases) {
     Kel_KOPF header;
-    for (int i = 0; i < Kel_KOPF::kLines; ++i)
+    for (int i = 0; i < Kel_KOPF::kLines; ++i) {
       header.SetLineText("keep", i);
+    }
     Kel_BLC_STR text("new");
     header.SetLine(&text, c.index);
     int changed = 0;
-    for (int i = 0; i < Kel_KOPF::kLines; ++i)
+    for (int i = 0; i < Kel_KOPF::kLines; ++i) {
       changed += Line(header, i) == "new" ? 1 : 0;
+    }
     EXPECT_EQ(changed, c.changes ? 1 : 0) << c.index;
   }
 }

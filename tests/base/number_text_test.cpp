@@ -341,8 +341,9 @@ TEST(NumberText, ReadReal) {
 // Deterministic values over many magnitudes: i/1000 steps and pseudo-random mantissas.
 template <typename F>
 void ForManyValues(F f) {
-  for (int i = 1; i < 20000; ++i)
+  for (int i = 1; i < 20000; ++i) {
     f(i / 1000.0);
+  }
   std::uint64_t state = 12345;
   for (int i = 0; i < 20000; ++i) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;

@@ -22,8 +22,9 @@ class RecordFile : public ::testing::Test {
   // n records of 12 bytes, record i filled with the letter 'a' + i.
   void WriteRecords(const std::string& name, int n, const std::string& tail = "") {
     std::string bytes;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
       bytes += std::string(12, static_cast<char>('a' + i));
+    }
     TempFolder::WriteBytes(m_dir / name, bytes + tail);
   }
   static std::string Record(const Kel_FILE_REL& file) {

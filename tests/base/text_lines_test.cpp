@@ -206,8 +206,9 @@ TEST(LineWriter, WritesExactBytes) {
        [](Kel_BLC_ASC& b) {
          Kel_BLC_STR bytes;
          std::string raw;
-         for (int i = 0; i < 18; ++i)
+         for (int i = 0; i < 18; ++i) {
            raw += static_cast<char>(i * 15);
+         }
          Fill(bytes, raw);
          b.AppendByteDump(&bytes, 16, 8);
        },
@@ -247,8 +248,9 @@ TEST(LineWriter, AppendCRLFNeedsRoomForBothBytes) {
 
 TEST(ByteLines, DumpReadsBackByteForByte) {
   std::string raw;
-  for (int i = 0; i < 40; ++i)
+  for (int i = 0; i < 40; ++i) {
     raw += static_cast<char>((i * 37) & 0xFF);
+  }
   Kel_BLC_STR source;
   Fill(source, raw);
   Kel_BLC_ASC dump;

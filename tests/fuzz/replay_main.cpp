@@ -18,7 +18,8 @@ bool Replay(const std::filesystem::path& file) {
     std::fprintf(stderr, "cannot read %s\n", file.c_str());
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   // A copy of exactly the input's size, so reads past its end show under the sanitizers.
   std::vector<uint8_t> exact(bytes);
   LLVMFuzzerTestOneInput(exact.empty() ? nullptr : exact.data(), exact.size());

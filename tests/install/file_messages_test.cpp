@@ -16,8 +16,9 @@ TEST(FileMessages, EveryRecordOfTheFileLayerIsThere) {
   for (const char* language : {"DE", "EN"}) {
     std::string path = std::string(SERANTO_INSTALL_DIR) + "/TXT/" + language + "/SYS.TSY";
     for (char& c : path) {
-      if (c == '/')
+      if (c == '/') {
         c = '\\';
+      }
     }
     Kel_FILE file;
     file.SetPath(path.c_str());

@@ -35,8 +35,9 @@ const Record kRequired[] = {
     {"TXT.TSY", 1, 1, kLine},
     {"SYS.TSY", 62, 66, kMessage},  // file layer: open, create, overwrite?, folder?, delete?
     {"SYS.TSY", 71, 72, kMessage},  // record files: create, open
-    {"SYS.TSY", 73, 75, kMessage},  // list-database entry: bad text, list cut on load, line too long
-    {"SYS.TSY", 80, 81, kLine},     // key bar and title of the fallback form 82
+    {"SYS.TSY", 73, 75,
+     kMessage},                  // list-database entry: bad text, list cut on load, line too long
+    {"SYS.TSY", 80, 81, kLine},  // key bar and title of the fallback form 82
     {"SYS.TSY", 90, 91, kMessage},  // serial settings refused: baud rate, port number
     {"COM.TSY", 33, 33, kMessage},  // simulation: command carried out?
     {"COM.TSY", 35, 35, kMessage},  // simulation: byte received?

@@ -7,8 +7,9 @@
 #include "base/Kel_BLC.h"
 
 inline std::string Str(const Kel_BLC& b) {
-  if (b.Data() == nullptr)
+  if (b.Data() == nullptr) {
     return std::string();
+  }
   return std::string(reinterpret_cast<const char*>(b.Data()),
                      static_cast<std::string::size_type>(b.Length()));
 }

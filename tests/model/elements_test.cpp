@@ -119,8 +119,9 @@ TEST(Elements, HasNumber) {
                         Case{4, false, 5, false}, Case{-1, false, -1, false}}) {
     Kel_ELLI e;
     e.SetNumber(c.own);
-    if (c.marked)
+    if (c.marked) {
       e.SetMarked();
+    }
     EXPECT_EQ(e.HasNumber(c.asked), c.has) << c.own << " " << c.marked << " " << c.asked;
   }
 }

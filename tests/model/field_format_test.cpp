@@ -92,10 +92,12 @@ TEST(FieldFormat, WritesByteExact) {
     m.markerBits = c.markers;
     m.graphicKind = c.graphic;
     m.classId = c.classId;
-    if (c.label != nullptr)
+    if (c.label != nullptr) {
       m.label = new Kel_BLC_STR(c.label);
-    if (c.unit != nullptr)
+    }
+    if (c.unit != nullptr) {
       m.unit = new Kel_BLC_STR(c.unit);
+    }
     EXPECT_EQ(Written(m), c.text) << c.name;
 
     Kel_MASKE back;

@@ -476,8 +476,9 @@ TEST(FormField, FocusRules) {
     f.Format().typeWord = c.typeWord;
     f.Format().access = c.access;
     f.SetNumber(c.number);
-    if (c.bound)
+    if (c.bound) {
       f.BindLong(&v);
+    }
     f.UpdateInputBlock(c.groupMask);
     f.SetEditable(true);
     EXPECT_EQ(f.IsEditable(), c.editable) << c.name;

@@ -15,8 +15,9 @@ class CountedElement : public Kel_ELLI {
  public:
   explicit CountedElement(int* deleted) : m_deleted(deleted) {}
   ~CountedElement() override {
-    if (m_deleted != nullptr)
+    if (m_deleted != nullptr) {
       ++*m_deleted;
+    }
   }
   std::int32_t DataWord() const override { return m_word; }
   std::int32_t m_word = 0;
@@ -40,15 +41,17 @@ class CountedList : public Kel_OLLI {
 
 std::vector<std::int32_t> Numbers(Kel_OLLI& list) {
   std::vector<std::int32_t> out;
-  for (std::int32_t i = 0; i < list.Count(); ++i)
+  for (std::int32_t i = 0; i < list.Count(); ++i) {
     out.push_back(list.NumberAt(i));
+  }
   return out;
 }
 
 std::vector<std::int32_t> Keys(Kel_OLLI& list) {
   std::vector<std::int32_t> out;
-  for (std::int32_t i = 0; i < list.Count(); ++i)
+  for (std::int32_t i = 0; i < list.Count(); ++i) {
     out.push_back(list.At(i)->GetSortKey());
+  }
   return out;
 }
 
@@ -59,8 +62,9 @@ Kel_ELLI* Numbered(std::int32_t n) {
 }
 
 void AppendNumbers(Kel_OLLI& list, std::initializer_list<std::int32_t> numbers) {
-  for (std::int32_t n : numbers)
+  for (std::int32_t n : numbers) {
     list.Append(Numbered(n));
+  }
 }
 
 TEST(OwningList, IndicesAreClampedIntoTheList) {
@@ -215,8 +219,9 @@ TEST(OwningList, PasteGivesACutElementItsNumberBack) {
     list.AppendNewN(5);
     list.Select(3);
     ASSERT_TRUE(c.cut ? list.CutSelected() : list.CopySelected());
-    if (c.cut)
+    if (c.cut) {
       list.Select(2);
+    }
     ASSERT_TRUE(list.PasteAfterSelected());
     EXPECT_EQ(Numbers(list), c.expected) << (c.cut ? "cut" : "copy");
     EXPECT_EQ(list.CountDuplicateNumbers(), 0);

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(in.ReadSequential());
     in.GetRecordData(record.data());
     Require(std::string(reinterpret_cast<const char*>(record.data()), used) ==
-           records[static_cast<std::size_t>(n)]);
+            records[static_cast<std::size_t>(n)]);
   }
   in.Close();
 
@@ -58,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(out.RecordCount() == count);
   out.Close();
   Require(TempFolder::ReadBytes(folder / "OUT.DAT") ==
-         bytes.substr(0, static_cast<std::size_t>(count) * used));
+          bytes.substr(0, static_cast<std::size_t>(count) * used));
   return 0;
 }

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(back.size() == records.size() + 1);
   for (std::size_t i = 0; i < records.size(); ++i) {
     Require(back[i].line == records[i].line && back[i].head == records[i].head &&
-           back[i].group == records[i].group && back[i].type == records[i].type);
+            back[i].group == records[i].group && back[i].type == records[i].type);
   }
   Require(back.back().head && back.back().group == 255 && back.back().type == 1);
   return 0;

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Line n as positioning finds it is the n-th line read.
   for (std::size_t n = 1; n <= lines.size() && n <= 64; n += 7) {
-    Require(!text.ReadLineN(static_cast<std::int32_t>(n), &line) || BlockView(line) == lines[n - 1]);
+    Require(!text.ReadLineN(static_cast<std::int32_t>(n), &line) ||
+            BlockView(line) == lines[n - 1]);
   }
 
   Kel_BLC_STR source;
