@@ -21,7 +21,7 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct ConvertCase {
   const char* what;
-  CalSpec cal;
+  CalSetup cal;
   double x;
   double expected;
 };
@@ -111,23 +111,23 @@ TEST(CalibrationInverse, Kind3WithAChainNumberGivesA0) {
 
 // The inverse undoes the forward conversion over the whole raw scale.
 TEST(CalibrationInverse, UndoesConvertOnAGridOfRawNumbers) {
-  const CalSpec kinds[] = {
+  const CalSetup kinds[] = {
       {1, 1, 0, -5, 0.01},     {1, 1, 16, -5, 0.01},   {1, 2, 0, 3, 0.7},
       {1, 2, 16, 3, 0.7},      {1, 5, 0, -2, 0.0005},  {1, 5, 16, -2, 0.0005},
       {1, 6, 0, 1.5, 4e-4},    {1, 6, 16, 1.5, 4e-4},  {1, 7, 0, 0.25, 0.001},
       {1, 7, 16, 0.25, 0.001}, {1, 1, 12, 100, -0.25}, {1, 1, 8, 0, 1},
   };
-  for (const CalSpec& spec : kinds) {
+  for (const CalSetup& setup : kinds) {
     Kel_PZE_CAL row;
-    Apply(row, spec);
+    Apply(row, setup);
     const int bits = row.MaskBits();
     const double top = bits > 0 ? (1 << bits) - 1 : 65535;
     for (double raw = 0; raw <= top; raw += top > 300 ? 97 : 1) {
       const double back = row.Inverse(row.Convert(raw));
       if (bits > 0) {
-        EXPECT_EQ(back, raw) << "kind " << int(spec.kind) << " bits " << bits;
+        EXPECT_EQ(back, raw) << "kind " << int(setup.kind) << " bits " << bits;
       } else {
-        EXPECT_NEAR(back, raw, 1e-6 * (1 + raw)) << "kind " << int(spec.kind);
+        EXPECT_NEAR(back, raw, 1e-6 * (1 + raw)) << "kind " << int(setup.kind);
       }
     }
   }
@@ -135,9 +135,9 @@ TEST(CalibrationInverse, UndoesConvertOnAGridOfRawNumbers) {
 
 class CalibrationChain : public ::testing::Test {
  protected:
-  Kel_PZE_CAL* Add(std::int32_t number, const CalSpec& spec, std::int32_t chainTo) {
+  Kel_PZE_CAL* Add(std::int32_t number, const CalSetup& setup, std::int32_t chainTo) {
     auto* row = dynamic_cast<Kel_PZE_CAL*>(table.AppendNew());
-    Apply(*row, spec);
+    Apply(*row, setup);
     row->SetNumber(number);
     row->SetNameText("C");
     row->chain.SetNumber(chainTo);
@@ -242,7 +242,7 @@ TEST(CalibrationDecode, StatusBytesByKind) {
 TEST(CalibrationRange, ComputedExplicitAndConstant) {
   struct Case {
     const char* what;
-    CalSpec cal;
+    CalSetup cal;
     double a6, a7;
     double lower, upper, resolution;
   };

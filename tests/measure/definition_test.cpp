@@ -32,11 +32,11 @@ Block8 Words(std::uint16_t w0, std::uint16_t w1, std::uint16_t w2, std::uint16_t
 class Evaluation : public ::testing::Test {
  protected:
   void SetUp() override {
-    const CalSpec specs[] = {{1, 1, 0, 0, 1},    {1, 1, 0, 0, 0.01}, {1, 1, 8, 0, 1},
-                             {1, 1, 0, 0, 1},    {1, 1, 0, 0, 0},    {1, 2, 0, 0, 1},
-                             {1, 1, 16, 0, 0.01}};
+    const CalSetup setups[] = {{1, 1, 0, 0, 1},    {1, 1, 0, 0, 0.01}, {1, 1, 8, 0, 1},
+                               {1, 1, 0, 0, 1},    {1, 1, 0, 0, 0},    {1, 2, 0, 0, 1},
+                               {1, 1, 16, 0, 0.01}};
     std::int32_t n = 0;
-    for (const CalSpec& s : specs) {
+    for (const CalSetup& s : setups) {
       auto* row = dynamic_cast<Kel_PZE_CAL*>(cals.AppendNew());
       Apply(*row, s);
       row->SetNumber(++n);

@@ -1,4 +1,4 @@
-// Calibration rows built from short specs, the demo station's calibrations, and the bytes of
+// Calibration rows built from short setups, the demo station's calibrations, and the bytes of
 // a table written as record lines or text lines and read back from them.
 #ifndef SERANTO_TESTS_MEASURE_HW_ROWS_H
 #define SERANTO_TESTS_MEASURE_HW_ROWS_H
@@ -18,7 +18,7 @@ inline std::string NameOf(const Kel_PZE& row) {
   return row.Name() != nullptr ? Bytes(*row.Name()) : "";
 }
 
-struct CalSpec {
+struct CalSetup {
   int state;
   std::uint8_t kind;
   std::uint8_t bits;
@@ -26,7 +26,7 @@ struct CalSpec {
   double a1;
 };
 
-inline void Apply(Kel_PZE_CAL& row, const CalSpec& s) {
+inline void Apply(Kel_PZE_CAL& row, const CalSetup& s) {
   row.SetKind(static_cast<std::int16_t>(s.state));
   row.kind = s.kind;
   row.bitWidth = s.bits;

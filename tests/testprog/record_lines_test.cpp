@@ -13,9 +13,9 @@
 
 namespace {
 
-const RowSpec kA{1, 3, 1, 0, 7, -2, 4, 5, "Alpha", "first row; with semicolon"};
-const RowSpec kB{0x21, 255, 12, 2, 0, 0, 0, 0, nullptr, "only text"};
-const RowSpec kC{1, 0, -5, 3, 0x7FFF, 0, 0, -32768, "-5x 12", ""};
+const RowSetup kA{1, 3, 1, 0, 7, -2, 4, 5, "Alpha", "first row; with semicolon"};
+const RowSetup kB{0x21, 255, 12, 2, 0, 0, 0, 0, nullptr, "only text"};
+const RowSetup kC{1, 0, -5, 3, 0x7FFF, 0, 0, -32768, "-5x 12", ""};
 
 const char* const kLineA = "501 1 0 1 3 1 0 7 -2 4 5 Alpha;first row; with semicolon\r\n";
 const char* const kLineB = "501 1 2 33 255 12 2 0 0 0 0 ;only text\r\n";
@@ -83,16 +83,16 @@ TEST(RecordLines, EveryStoreModeReadsTheWrittenTableBack) {
   FillTable(source, {&kA, nullptr, &kB, &kC});
   const std::string bytes = Written(source, 0, 0, 0) + kEof;
 
-  const RowSpec old12{1, 9, 12, 0, 0, 0, 0, 0, "old", "old"};
-  const RowSpec old1{1, 9, 1, 0, 0, 0, 0, 0, "old", "old"};
-  const RowSpec keep99{1, 9, 99, 0, 0, 0, 0, 0, "keep", nullptr};
-  const RowSpec kA4{1, 3, 101, 0, 7, -2, 4, 5, "Alpha", "first row; with semicolon"};
-  const RowSpec kB4{0x21, 255, 112, 2, 0, 0, 0, 0, nullptr, "only text"};
-  const RowSpec kC4{1, 0, 95, 3, 0x7FFF, 0, 0, -32768, "-5x 12", ""};
+  const RowSetup old12{1, 9, 12, 0, 0, 0, 0, 0, "old", "old"};
+  const RowSetup old1{1, 9, 1, 0, 0, 0, 0, 0, "old", "old"};
+  const RowSetup keep99{1, 9, 99, 0, 0, 0, 0, 0, "keep", nullptr};
+  const RowSetup kA4{1, 3, 101, 0, 7, -2, 4, 5, "Alpha", "first row; with semicolon"};
+  const RowSetup kB4{0x21, 255, 112, 2, 0, 0, 0, 0, nullptr, "only text"};
+  const RowSetup kC4{1, 0, 95, 3, 0x7FFF, 0, 0, -32768, "-5x 12", ""};
   struct Case {
     const char* what;
     std::uint16_t mode, mask;
-    std::vector<const RowSpec*> before, after;
+    std::vector<const RowSetup*> before, after;
   };
   const Case cases[] = {
       {"0: at the row index, gaps recreated", 0, 0, {}, {&kA, nullptr, &kB, &kC}},
@@ -160,7 +160,7 @@ TEST(RecordLines, ReaderStatuses) {
 }
 
 TEST(RecordLines, ReplacingReadEmptiesTheTableOnlyInStoreModeZero) {
-  const RowSpec stale{1, 1, 50, 0, 0, 0, 0, 0, "stale", nullptr};
+  const RowSetup stale{1, 1, 50, 0, 0, 0, 0, 0, "stale", nullptr};
   const std::string bytes = std::string(kLineA) + "501 255 0 1;EOTAB\r\n" + kEof;
   struct Case {
     std::uint16_t mode;

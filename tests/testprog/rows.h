@@ -13,7 +13,7 @@
 #include "base/block_bytes.h"
 #include "testprog/Kel_PZO.h"
 
-struct RowSpec {
+struct RowSetup {
   std::uint8_t flags = 1;
   std::int16_t state = 0;
   std::int32_t number = 0;
@@ -26,7 +26,7 @@ struct RowSpec {
   const char* text = nullptr;
 };
 
-inline void Apply(Kel_PZE* row, const RowSpec& s) {
+inline void Apply(Kel_PZE* row, const RowSetup& s) {
   row->SetFlags(s.flags);
   row->SetKind(s.state);
   row->SetNumber(s.number);
@@ -43,9 +43,9 @@ inline void Apply(Kel_PZE* row, const RowSpec& s) {
   }
 }
 
-// Appends one row per spec; a null spec pointer in the list leaves a cleared gap row.
-inline void FillTable(Kel_PZO& table, const std::vector<const RowSpec*>& rows) {
-  for (const RowSpec* s : rows) {
+// Appends one row per setup; a null pointer in the list leaves a cleared gap row.
+inline void FillTable(Kel_PZO& table, const std::vector<const RowSetup*>& rows) {
+  for (const RowSetup* s : rows) {
     auto* row = dynamic_cast<Kel_PZE*>(table.AppendNew());
     ASSERT_NE(row, nullptr);
     if (s != nullptr) {

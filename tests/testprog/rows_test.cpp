@@ -14,7 +14,7 @@
 
 namespace {
 
-const RowSpec kFull{0x21, 3, 12, 7, 5, 9, 2, 4, "Alpha", "first"};
+const RowSetup kFull{0x21, 3, 12, 7, 5, 9, 2, 4, "Alpha", "first"};
 
 TEST(Rows, ClearKeepsTheElementFieldsAndDropsTheRowsOwn) {
   Kel_PZE row;
@@ -76,7 +76,7 @@ TEST(Rows, InitNewAndTheAccumulatedState) {
 TEST(Rows, InUse) {
   struct Case {
     const char* what;
-    RowSpec row;
+    RowSetup row;
     bool strict, loose;
   };
   const Case cases[] = {
@@ -98,7 +98,7 @@ TEST(Rows, InUse) {
 
 TEST(Rows, ListLineAndCaption) {
   struct Case {
-    RowSpec row;
+    RowSetup row;
     const char* line;
     const char* caption;
   };

@@ -52,9 +52,9 @@ TEST(Tables, Counting) {
   EXPECT_EQ(table.CountUsed(), 0);
   EXPECT_EQ(table.CountUsedUnresolved(), 0);
   EXPECT_EQ(table.CountNew(), 0);
-  const RowSpec used{0x21, 0, 1, 0, 0, 0, 2, 0, " new ", nullptr};
-  const RowSpec usedResolved{0x01, 0, 2, 0, 0, 0, 1, 0, " New ", nullptr};
-  const RowSpec unresolved{0x20, 0, 3, 0, 0, 0, 0, 0, " new ", nullptr};
+  const RowSetup used{0x21, 0, 1, 0, 0, 0, 2, 0, " new ", nullptr};
+  const RowSetup usedResolved{0x01, 0, 2, 0, 0, 0, 1, 0, " New ", nullptr};
+  const RowSetup unresolved{0x20, 0, 3, 0, 0, 0, 0, 0, " new ", nullptr};
   FillTable(table, {&used, &usedResolved, &unresolved, nullptr});
   EXPECT_EQ(table.CountUsed(), 2);
   EXPECT_EQ(table.CountUsedUnresolved(), 1);
@@ -67,8 +67,8 @@ TEST(Tables, Counting) {
 
 TEST(Tables, RowTextClampsTheRowButShowsTheAskedIndex) {
   Kel_PZO table;
-  const RowSpec a{1, 1, 5, 0, 0, 0, 0, 0, "A", "first"};
-  const RowSpec b{1, 2, 6, 0, 0, 0, 0, 0, "B", "last"};
+  const RowSetup a{1, 1, 5, 0, 0, 0, 0, 0, "A", "first"};
+  const RowSetup b{1, 2, 6, 0, 0, 0, 0, 0, "B", "last"};
   FillTable(table, {&a, &b});
   Kel_BLC_STR text(120);
   ASSERT_TRUE(table.RowText(1, &text));
@@ -82,8 +82,8 @@ TEST(Tables, RowTextClampsTheRowButShowsTheAskedIndex) {
 
 TEST(Tables, NamesByNumber) {
   Kel_PZO table;
-  const RowSpec a{1, 1, 5, 0, 0, 0, 0, 0, "Five", nullptr};
-  const RowSpec b{1, 1, 6, 0, 0, 0, 0, 0, "Six", nullptr};
+  const RowSetup a{1, 1, 5, 0, 0, 0, 0, 0, "Five", nullptr};
+  const RowSetup b{1, 1, 6, 0, 0, 0, 0, 0, "Six", nullptr};
   FillTable(table, {&a, &b});
   Kel_BLC_STR text("old ");
   EXPECT_TRUE(table.NumberToName(6, &text));
@@ -99,10 +99,10 @@ TEST(Tables, NamesByNumber) {
 
 TEST(Tables, SeekNameIgnoresCaseAndWrapsAroundTheCursor) {
   Kel_PZO table;
-  const RowSpec a{1, 1, 1, 0, 0, 0, 0, 0, "Alpha", nullptr};
-  const RowSpec b{1, 1, 2, 0, 0, 0, 0, 0, "beta", nullptr};
-  const RowSpec c{1, 1, 3, 0, 0, 0, 0, 0, "ALPHA", nullptr};
-  const RowSpec unnamed{1, 1, 4, 0, 0, 0, 0, 0, nullptr, "alpha"};
+  const RowSetup a{1, 1, 1, 0, 0, 0, 0, 0, "Alpha", nullptr};
+  const RowSetup b{1, 1, 2, 0, 0, 0, 0, 0, "beta", nullptr};
+  const RowSetup c{1, 1, 3, 0, 0, 0, 0, 0, "ALPHA", nullptr};
+  const RowSetup unnamed{1, 1, 4, 0, 0, 0, 0, 0, nullptr, "alpha"};
   FillTable(table, {&a, &b, &c, &unnamed});
   struct Case {
     std::int32_t cursor;
@@ -129,8 +129,8 @@ TEST(Tables, SeekNameIgnoresCaseAndWrapsAroundTheCursor) {
 TEST(Tables, DuplicateWithMark) {
   Kel_PZO table;
   EXPECT_FALSE(table.DuplicateWithMark());
-  const RowSpec a{1, 1, 3, 0, 0, 0, 0, 0, "Step", "text"};
-  const RowSpec b{1, 1, 8, 0, 0, 0, 0, 0, "Other", nullptr};
+  const RowSetup a{1, 1, 3, 0, 0, 0, 0, 0, "Step", "text"};
+  const RowSetup b{1, 1, 8, 0, 0, 0, 0, 0, "Other", nullptr};
   FillTable(table, {&a, &b});
   table.Select(0);
   ASSERT_TRUE(table.DuplicateWithMark());

@@ -11,9 +11,9 @@
 
 namespace {
 
-const RowSpec kA{1, 3, 1, 0, 7, -2, 4, 5, "Alpha", "first row; with semicolon"};
-const RowSpec kB{0x21, 255, 12, 2, 0, 0, 0, 0, nullptr, "only text"};
-const RowSpec kC{1, 0, -5, 3, 0x7FFF, 0, 0, -32768, "-5x 12", ""};
+const RowSetup kA{1, 3, 1, 0, 7, -2, 4, 5, "Alpha", "first row; with semicolon"};
+const RowSetup kB{0x21, 255, 12, 2, 0, 0, 0, 0, nullptr, "only text"};
+const RowSetup kC{1, 0, -5, 3, 0x7FFF, 0, 0, -32768, "-5x 12", ""};
 
 // A table with the id range of tolerances.
 class RangeTable : public Kel_PZO {
@@ -88,11 +88,11 @@ struct Expect {
 };
 
 TEST(TextLines, Routing) {
-  const RowSpec keep{1, 1, 40, 0, 0, 0, 3, 0, "keep", "kept"};
+  const RowSetup keep{1, 1, 40, 0, 0, 0, 3, 0, "keep", "kept"};
   struct Case {
     const char* what;
     std::int16_t format;
-    std::vector<const RowSpec*> before;
+    std::vector<const RowSetup*> before;
     std::string lines;
     std::vector<Expect> rows;
     std::int32_t dropped;
