@@ -1,5 +1,5 @@
 // Win32 window-system declarations used by the program: classes and windows, messages and
-// queues, painting, timers, focus and keys, scroll bars, message boxes and system metrics.
+// queues, painting, timers, focus and keys, carets, scroll bars, message boxes and system metrics.
 #ifndef SERANTO_WIN32_USER_H
 #define SERANTO_WIN32_USER_H
 
@@ -445,6 +445,14 @@ HWND WINAPI GetFocus(void);
 HWND WINAPI GetActiveWindow(void);
 SHORT WINAPI GetKeyState(int nVirtKey);
 UINT WINAPI GetDoubleClickTime(void);
+
+// Carets.
+BOOL WINAPI CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
+BOOL WINAPI DestroyCaret(void);
+BOOL WINAPI SetCaretPos(int X, int Y);
+BOOL WINAPI GetCaretPos(LPPOINT lpPoint);
+BOOL WINAPI ShowCaret(HWND hWnd);
+BOOL WINAPI HideCaret(HWND hWnd);
 
 // Scroll bars.
 int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);

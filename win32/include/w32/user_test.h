@@ -41,6 +41,16 @@ DWORD PixelAt(HWND hwnd, int x, int y);
 bool DumpMessageBoxPng(HWND owner, const char* text, const char* caption, UINT type,
                        const char* path);
 
+// The calling thread's caret: its window (null: none), place and size in client
+// coordinates, whether it is shown (hide count 0) and the blink phase (always on headless).
+struct CaretState {
+  HWND hwnd;
+  int x, y, width, height;
+  bool shown;
+  bool blinkOn;
+};
+CaretState Caret();
+
 // The back end chosen at start-up: "x11" or "headless".
 const char* BackendName();
 

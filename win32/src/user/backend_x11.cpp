@@ -1062,12 +1062,26 @@ class X11Backend : public Backend {
       Backend::Wait(lock, q, until);
       return;
     }
+    // A blinking caret bounds the wait; its window is redrawn by the next Pump.
+    Clock::time_point blink = Clock::time_point::max();
+    HWND blinked = CaretBlinkLocked(q, Clock::now(), &blink);
+    if (blinked) {
+      Window* w = Find(blinked);
+      if (w) {
+        w->displayDirty = true;
+      }
+      return;
+    }
     int wake = WakeFdLocked(q);
     lock.unlock();
     if (!c->HasQueuedEvents()) {
       int timeout = -1;
-      if (until) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
+      const Clock::time_point* end = until;
+      if (blink != Clock::time_point::max() && (!end || blink < *end)) {
+        end = &blink;
+      }
+      if (end) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(*end - Clock::now()).count();
         timeout = static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
       }
       pollfd fds[2] = {{c->Fd(), POLLIN, 0}, {wake, POLLIN, 0}};

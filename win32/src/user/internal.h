@@ -85,6 +85,17 @@ struct SentMessage {
   std::shared_ptr<Queue> sender;
 };
 
+// The thread's caret: one at a time, in one of the thread's windows.
+struct Caret {
+  HWND hwnd = nullptr;  // null: no caret
+  int width = 0;
+  int height = 0;
+  POINT pos{};
+  int hideCount = 1;    // shown while 0; a new caret starts hidden
+  bool blinkOn = true;  // the phase of the blink; headless it stays on
+  Clock::time_point nextBlink{};
+};
+
 struct Queue {
   DWORD threadId = 0;
   std::deque<MSG> posted;
@@ -97,6 +108,7 @@ struct Queue {
   HWND focus = nullptr;
   HWND active = nullptr;
   BYTE keys[256] = {};
+  Caret caret;
   std::condition_variable cv;
   int wakeFd = -1;  // an eventfd that Wake also signals, for loops that poll a display
   bool alive = true;
@@ -188,6 +200,15 @@ RECT FrameInsets(const Window& w);
 // The display changed a top-level window's state (0, WS_MINIMIZE or WS_MAXIMIZE) or place:
 // WM_MOVE / WM_SIZE as for the program's own ShowWindow and MoveWindow.
 void DisplayChanged(HWND hwnd, DWORD minMax, const RECT& rect);
+
+// Carets: drawn inverted over the client area of their window when shown and in the on
+// phase. A display toggles the phase every kCaretBlink (CaretBlinkLocked) and must wake by
+// `*next`.
+constexpr Clock::duration kCaretBlink = std::chrono::milliseconds(530);
+void DrawCaretLocked(cairo_t* cr, const Window& w, double clientX, double clientY);
+// Toggles the thread's caret when its blink is due; the window whose picture changed (or
+// null), and in *next when to look again (unchanged when no caret blinks).
+HWND CaretBlinkLocked(Queue& q, Clock::time_point now, Clock::time_point* next);
 
 // The picture of an icon the program loaded (a new reference), or null.
 cairo_surface_t* IconPicture(HICON icon);

@@ -164,6 +164,7 @@ void ComposeLocked(cairo_t* cr, const Window& w, double ox, double oy) {
     cairo_set_source_surface(cr, w.surface, cx, cy);
     cairo_paint(cr);
   }
+  DrawCaretLocked(cr, w, cx, cy);
   // Later siblings lie above earlier ones, children above their parent.
   for (HWND h : w.children) {
     Window* child = Find(h);

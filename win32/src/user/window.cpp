@@ -433,6 +433,7 @@ void ResetLayer() {
   q->newBits = 0;
   q->focus = q->active = nullptr;
   std::memset(q->keys, 0, sizeof q->keys);
+  q->caret = Caret{};
   S().classes.clear();
   S().virtualClock = false;
   S().screenWidth = S().screenHeight = 0;
