@@ -657,7 +657,15 @@ class Connection {
       case ClientMessage:
         if (e.xclient.message_type == atoms_[kProtocols] &&
             static_cast<Atom>(e.xclient.data.l[0]) == atoms_[kDeleteWindow]) {
-          PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);  // the program decides
+          bool greyed;
+          {
+            Lock lock = Guard();
+            Window* w = Find(hwnd);
+            greyed = w && CloseGreyedLocked(*w);
+          }
+          if (!greyed) {  // the close box does nothing while the close command is greyed
+            PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);  // the program decides
+          }
         }
         break;
       case PropertyNotify:
@@ -865,6 +873,14 @@ class Connection {
         return;
       }
       SIZE client = ClientSize(*w);
+      p.y -= MenuBarHeightLocked(*w);  // the X window holds the menu bar above the client
+      if (p.y < 0 && p.x >= 0 && p.x < client.cx) {
+        if (press) {
+          lock.unlock();
+          QueueClick(top, p.x, p.y, left, false);
+        }
+        return;
+      }
       if (p.x < 0 || p.y < 0 || p.x >= client.cx || p.y >= client.cy) {
         return;  // the top-level window's own scroll bars
       }

@@ -66,6 +66,11 @@ struct Window {
   bool destroying = false;
   bool needSize = false;      // an overlapped window's first WM_SIZE / WM_MOVE wait for its showing
   bool displayDirty = false;  // a top-level window the display has yet to bring up to date
+  HMENU menu = nullptr;        // the menu bar of a top-level window
+  HMENU systemMenu = nullptr;  // made by the first GetSystemMenu
+  int menuHot = -1;            // the bar item highlighted while the menu is tracked
+  bool menuDropped = false;    // ... and its drop-down is open
+  int menuDropHot = -1;        // the drop-down's highlighted item
 };
 
 struct Timer {
@@ -200,6 +205,17 @@ RECT FrameInsets(const Window& w);
 // The display changed a top-level window's state (0, WS_MINIMIZE or WS_MAXIMIZE) or place:
 // WM_MOVE / WM_SIZE as for the program's own ShowWindow and MoveWindow.
 void DisplayChanged(HWND hwnd, DWORD minMax, const RECT& rect);
+
+// Menus: the bar's height in a window (0 without one), drawing the bar (in the non-client
+// area, window coordinates) and an open drop-down (over the window), whether the close
+// command is greyed in the system menu, menus going with their window, and DefWindowProcA's
+// part: keys and bar clicks that start tracking; true when the message was handled.
+int MenuBarHeightLocked(const Window& w);
+void DrawMenuBarLocked(cairo_t* cr, const Window& w, double ox, double oy);
+void DrawMenuDropLocked(cairo_t* cr, const Window& w, double ox, double oy);
+bool CloseGreyedLocked(const Window& w);
+void ForgetMenusLocked(Window& w);
+bool MenuDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Carets: drawn inverted over the client area of their window when shown and in the on
 // phase. A display toggles the phase every kCaretBlink (CaretBlinkLocked) and must wake by

@@ -51,6 +51,7 @@ RECT Insets(const Window& w) {
   r.left = r.top = r.right = r.bottom = frame;
   if ((w.style & WS_CAPTION) == WS_CAPTION)
     r.top += MetricLocked((w.exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  r.top += MenuBarHeightLocked(w);
   if (w.style & WS_VSCROLL)
     r.right += MetricLocked(SM_CXVSCROLL);
   if (w.style & WS_HSCROLL)
@@ -60,6 +61,7 @@ RECT Insets(const Window& w) {
 
 RECT FrameInsets(const Window& w) {
   RECT r = Insets(w);
+  r.top -= MenuBarHeightLocked(w);
   if (w.style & WS_VSCROLL) {
     r.right -= MetricLocked(SM_CXVSCROLL);
   }
@@ -258,6 +260,7 @@ void FreeTree(HWND hwnd) {
   if (w->surface)
     cairo_surface_destroy(w->surface);
   w->surface = nullptr;
+  ForgetMenusLocked(*w);
   S().windows.erase(hwnd);
 }
 
@@ -508,6 +511,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     w->owner = owner;
     w->instance = instance;
     w->id = (style & WS_CHILD) ? reinterpret_cast<LONG_PTR>(menu) : 0;
+    w->menu = (style & WS_CHILD) ? nullptr : menu;
     w->queue = CurrentQueueLocked();
     if (!(style & WS_CHILD)) {
       if ((style & WS_CAPTION) == WS_CAPTION)
