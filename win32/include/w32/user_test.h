@@ -51,6 +51,14 @@ struct CaretState {
 };
 CaretState Caret();
 
+// An edit control's selection as byte offsets: the anchor and the caret end.
+bool EditSelection(HWND edit, int* anchor, int* caret);
+// Whether an edit control's line index matches its text and its selection lies inside it.
+bool EditConsistent(HWND edit);
+// The in-process clipboard text (CF_TEXT bytes) that the edit control cuts, copies and pastes.
+std::string ClipboardText();
+void SetClipboardText(std::string_view text);
+
 // The back end chosen at start-up: "x11" or "headless".
 const char* BackendName();
 

@@ -217,6 +217,10 @@ bool CloseGreyedLocked(const Window& w);
 void ForgetMenusLocked(Window& w);
 bool MenuDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Registers the layer's own window class ("edit") when `className` names it and it is not
+// there yet; without the lock.
+void RegisterBuiltinClass(const char* className);
+
 // Carets: drawn inverted over the client area of their window when shown and in the on
 // phase. A display toggles the phase every kCaretBlink (CaretBlinkLocked) and must wake by
 // `*next`.

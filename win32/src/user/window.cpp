@@ -485,6 +485,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE) {
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
+  RegisterBuiltinClass(className);
   HWND hwnd;
   {
     Lock lock = Guard();
