@@ -422,6 +422,68 @@ TEST_F(X11, ClicksDoubleClicksAndTheWheel) {
   }
 }
 
+// The menu bar lies in the X window above the client area: a click opens a drop-down drawn
+// over the window, a second click chooses; the close box does nothing while the system
+// menu's close command is greyed.
+TEST_F(X11, TheMenuBarTakesClicksAndGreyedCloseIgnoresTheCloseBox) {
+  NeedXdotool();
+  HWND top;
+  XId id;
+  std::tie(top, id) = FocusedWindow("menus");
+  ASSERT_NE(id, 0u);
+  HMENU bar = CreateMenu();
+  HMENU file = CreateMenu();
+  AppendMenuA(file, MF_STRING, 101, "&Open");
+  AppendMenuA(file, MF_STRING, 102, "&Save");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  ASSERT_TRUE(SetMenu(top, bar));
+  Await("menus", {"WM_SIZE"}, {"WM_SIZE"});
+  int x, y, w, h;
+  ASSERT_TRUE(observer_.Geometry(id, &x, &y, &w, &h));
+  int menu = GetSystemMetrics(SM_CYMENU);
+  auto at = [&](int cx, int cy) {
+    return "mousemove " + std::to_string(x + cx) + " " + std::to_string(y + menu + cy);
+  };
+  Take();
+  // Save is the second item: 2 + 18 + 9 below the client area's top.
+  ASSERT_TRUE(xclient::Xdotool(at(5, -menu / 2) + " click 1 sleep 0.2 " + at(10, 29) + " click 1"));
+  EXPECT_THAT(Await("menus", {"WM_COMMAND"}, {"WM_COMMAND 102"}),
+              ElementsAreArray({"WM_COMMAND 102"}));
+
+  EnableMenuItem(GetSystemMenu(top, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  observer_.SendDelete(id);
+  EXPECT_THAT(Await("menus", {"WM_SYSCOMMAND", "WM_CLOSE"}, {}), ElementsAreArray<std::string>({}));
+  EXPECT_TRUE(IsWindow(top));
+}
+
+TEST_F(X11, TheCaretBlinksWhileTheLoopWaits) {
+  HWND top;
+  XId id;
+  std::tie(top, id) = FocusedWindow("blink");
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(CreateCaret(top, nullptr, 2, 16));
+  ASSERT_TRUE(ShowCaret(top));
+  int flips = 0;
+  bool last = w32::test::Caret().blinkOn;
+  // A real loop blocked in GetMessageA; a timer ends it after about three blink times.
+  SetTimer(top, 7, 1700, nullptr);
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0)) {
+    if (m.message == WM_TIMER && m.wParam == 7) {
+      break;
+    }
+    DispatchMessageA(&m);
+    bool now = w32::test::Caret().blinkOn;
+    flips += now != last;
+    last = now;
+  }
+  KillTimer(top, 7);
+  bool now = w32::test::Caret().blinkOn;
+  flips += now != last;
+  EXPECT_GE(flips, 1);
+  DestroyCaret();
+}
+
 TEST_F(X11, FocusInAndOutOfTheTopLevelWindow) {
   NeedXdotool();
   HWND first;
