@@ -484,6 +484,88 @@ TEST_F(X11, TheCaretBlinksWhileTheLoopWaits) {
   DestroyCaret();
 }
 
+// The edit control's cut and paste go through the CLIPBOARD selection: another client reads
+// what was copied (CP1252 as UTF-8), and a paste takes another client's text.
+TEST_F(X11, TheEditControlCopiesAndPastesThroughTheClipboard) {
+  HWND top;
+  XId id;
+  std::tie(top, id) = FocusedWindow("clip");
+  ASSERT_NE(id, 0u);
+  HWND edit = CreateWindowExA(0, "edit", nullptr, 0x50B000C4, 0, 0, 200, 100, top,
+                              reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  SetWindowTextA(edit, "h\xE4llo");
+  w32::test::KeyDown(VK_SHIFT);
+  w32::test::PressKey(VK_END);
+  w32::test::KeyUp(VK_SHIFT);
+  w32::test::KeyDown(VK_CONTROL);
+  w32::test::PressKey('C');
+  w32::test::KeyUp(VK_CONTROL);
+  w32::test::RunUntilIdle();
+
+  Display* d = observer_.display();
+  Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom property = XInternAtom(d, "TEST_CLIP", False);
+  XId other = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XConvertSelection(d, clipboard, utf8, property, other, CurrentTime);
+  XFlush(d);
+  XEvent ev{};
+  ASSERT_TRUE(PumpUntil([&] { return XCheckTypedWindowEvent(d, other, SelectionNotify, &ev); }));
+  ASSERT_EQ(ev.xselection.property, property);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(d, other, property, 0, 1024, True, AnyPropertyType, &type, &format,
+                               &count, &after, &data),
+            Success);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), count), "h\xC3\xA4llo");
+  XFree(data);
+
+  // Now the other client holds the clipboard and answers from a thread of its own, as the
+  // layer waits for it inside the paste.
+  XSetSelectionOwner(d, clipboard, other, CurrentTime);
+  XSync(d, False);
+  std::atomic<bool> stop{false};
+  std::thread answer([&] {
+    while (!stop) {
+      XEvent r;
+      if (!XCheckTypedWindowEvent(d, other, SelectionRequest, &r)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      const std::string text = "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC";  // Grüß €
+      XChangeProperty(d, r.xselectionrequest.requestor, r.xselectionrequest.property, utf8, 8,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                      static_cast<int>(text.size()));
+      XEvent reply{};
+      reply.xselection.type = SelectionNotify;
+      reply.xselection.requestor = r.xselectionrequest.requestor;
+      reply.xselection.selection = r.xselectionrequest.selection;
+      reply.xselection.target = r.xselectionrequest.target;
+      reply.xselection.property = r.xselectionrequest.property;
+      reply.xselection.time = r.xselectionrequest.time;
+      XSendEvent(d, r.xselectionrequest.requestor, False, NoEventMask, &reply);
+      XFlush(d);
+    }
+  });
+  w32::test::KeyDown(VK_CONTROL);
+  w32::test::PressKey(VK_END);
+  w32::test::PressKey('V');
+  w32::test::KeyUp(VK_CONTROL);
+  w32::test::RunUntilIdle();
+  stop = true;
+  answer.join();
+  char text[64] = {};
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "h\xE4lloGr\xFC\xDF \x80");
+  XDestroyWindow(d, other);
+  XFlush(d);
+}
+
 TEST_F(X11, FocusInAndOutOfTheTopLevelWindow) {
   NeedXdotool();
   HWND first;

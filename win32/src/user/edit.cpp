@@ -289,9 +289,13 @@ std::size_t LineMove(HWND hwnd, Edit& e, int lines) {
   return PosAtX(e, static_cast<std::size_t>(line), e.goalX);
 }
 
-void Copy(const Edit& e) {
-  std::lock_guard lock(g_clipMutex);
-  Clipboard() = e.text.substr(SelFrom(e), SelTo(e) - SelFrom(e));
+void Copy(HWND hwnd, const Edit& e) {
+  std::string text = e.text.substr(SelFrom(e), SelTo(e) - SelFrom(e));
+  {
+    std::lock_guard lock(g_clipMutex);
+    Clipboard() = text;
+  }
+  CurrentBackend().ClipboardSet(hwnd, text);
 }
 
 void KeyDown(HWND hwnd, Edit& e, UINT vk) {
@@ -334,7 +338,7 @@ void KeyDown(HWND hwnd, Edit& e, UINT vk) {
       break;
     case VK_DELETE:
       if (shift && e.anchor != e.caret) {
-        Copy(e);
+        Copy(hwnd, e);
         Type(hwnd, e, {});
         return;
       }
@@ -373,18 +377,20 @@ void Char(HWND hwnd, Edit& e, unsigned char ch) {
       return;
     case 0x03:  // Ctrl+C
       if (e.anchor != e.caret) {
-        Copy(e);
+        Copy(hwnd, e);
       }
       return;
     case 0x18:  // Ctrl+X
       if (e.anchor != e.caret) {
-        Copy(e);
+        Copy(hwnd, e);
         Type(hwnd, e, {});
       }
       return;
     case 0x16: {  // Ctrl+V
       std::string clip;
-      {
+      if (std::optional<std::string> other = CurrentBackend().ClipboardGet(hwnd)) {
+        clip = *other;
+      } else {
         std::lock_guard lock(g_clipMutex);
         clip = Clipboard();
       }
