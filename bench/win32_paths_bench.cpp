@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "compare.h"
 #include "w32/kernel_layer.h"
 
 namespace {
@@ -55,31 +56,7 @@ const Folder& FolderOf(int files) {
   return it->second;
 }
 
-// Seconds for each of `count` calls of `op`.
-template <class Op>
-double SecondsEach(benchmark::IterationCount count, Op op) {
-  auto start = std::chrono::steady_clock::now();
-  for (benchmark::IterationCount i = 0; i < count; ++i) {
-    op();
-  }
-  std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  return spent.count() / static_cast<double>(count);
-}
-
-// Runs the layer's `ours` in the benchmark loop and `baseline` as often before it; reports
-// ours / baseline as "ratio".
-template <class Ours, class Baseline>
-void Compare(benchmark::State& state, Ours ours, Baseline baseline) {
-  double base = SecondsEach(state.max_iterations, baseline);
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    ours();
-  }
-  std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  double each = spent.count() / static_cast<double>(state.iterations());
-  state.counters["ratio"] = each / base;
-  state.counters["baseline_us"] = base * 1e6;
-}
+using bench::Compare;
 
 // A lookup of `given` where `onDisk` is (or is not) there: a missing name, as each "does it
 // exist?" check and each fresh scratch name meets, or a name given in another case.

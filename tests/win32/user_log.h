@@ -84,6 +84,8 @@ inline std::string Describe(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
       return "WM_CLOSE";
     case WM_SYSCOMMAND:
       return "WM_SYSCOMMAND " + std::to_string(w);
+    case WM_COMMAND:
+      return "WM_COMMAND " + std::to_string(LOWORD(w));
     case WM_KEYDOWN:
       return "WM_KEYDOWN " + std::to_string(w);
     case WM_KEYUP:

@@ -422,6 +422,150 @@ TEST_F(X11, ClicksDoubleClicksAndTheWheel) {
   }
 }
 
+// The menu bar lies in the X window above the client area: a click opens a drop-down drawn
+// over the window, a second click chooses; the close box does nothing while the system
+// menu's close command is greyed.
+TEST_F(X11, TheMenuBarTakesClicksAndGreyedCloseIgnoresTheCloseBox) {
+  NeedXdotool();
+  HWND top;
+  XId id;
+  std::tie(top, id) = FocusedWindow("menus");
+  ASSERT_NE(id, 0u);
+  HMENU bar = CreateMenu();
+  HMENU file = CreateMenu();
+  AppendMenuA(file, MF_STRING, 101, "&Open");
+  AppendMenuA(file, MF_STRING, 102, "&Save");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  ASSERT_TRUE(SetMenu(top, bar));
+  Await("menus", {"WM_SIZE"}, {"WM_SIZE"});
+  int x, y, w, h;
+  ASSERT_TRUE(observer_.Geometry(id, &x, &y, &w, &h));
+  int menu = GetSystemMetrics(SM_CYMENU);
+  auto at = [&](int cx, int cy) {
+    return "mousemove " + std::to_string(x + cx) + " " + std::to_string(y + menu + cy);
+  };
+  Take();
+  // Save is the second item: 2 + 18 + 9 below the client area's top.
+  ASSERT_TRUE(xclient::Xdotool(at(5, -menu / 2) + " click 1 sleep 0.2 " + at(10, 29) + " click 1"));
+  EXPECT_THAT(Await("menus", {"WM_COMMAND"}, {"WM_COMMAND 102"}),
+              ElementsAreArray({"WM_COMMAND 102"}));
+
+  EnableMenuItem(GetSystemMenu(top, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  observer_.SendDelete(id);
+  EXPECT_THAT(Await("menus", {"WM_SYSCOMMAND", "WM_CLOSE"}, {}), ElementsAreArray<std::string>({}));
+  EXPECT_TRUE(IsWindow(top));
+}
+
+TEST_F(X11, TheCaretBlinksWhileTheLoopWaits) {
+  HWND top;
+  XId id;
+  std::tie(top, id) = FocusedWindow("blink");
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(CreateCaret(top, nullptr, 2, 16));
+  ASSERT_TRUE(ShowCaret(top));
+  int flips = 0;
+  bool last = w32::test::Caret().blinkOn;
+  // A real loop blocked in GetMessageA; a timer ends it after about three blink times.
+  SetTimer(top, 7, 1700, nullptr);
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0)) {
+    if (m.message == WM_TIMER && m.wParam == 7) {
+      break;
+    }
+    DispatchMessageA(&m);
+    bool now = w32::test::Caret().blinkOn;
+    flips += now != last;
+    last = now;
+  }
+  KillTimer(top, 7);
+  bool now = w32::test::Caret().blinkOn;
+  flips += now != last;
+  EXPECT_GE(flips, 1);
+  DestroyCaret();
+}
+
+// The edit control's cut and paste go through the CLIPBOARD selection: another client reads
+// what was copied (CP1252 as UTF-8), and a paste takes another client's text.
+TEST_F(X11, TheEditControlCopiesAndPastesThroughTheClipboard) {
+  HWND top;
+  XId id;
+  std::tie(top, id) = FocusedWindow("clip");
+  ASSERT_NE(id, 0u);
+  HWND edit = CreateWindowExA(0, "edit", nullptr, 0x50B000C4, 0, 0, 200, 100, top,
+                              reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  SetWindowTextA(edit, "h\xE4llo");
+  w32::test::KeyDown(VK_SHIFT);
+  w32::test::PressKey(VK_END);
+  w32::test::KeyUp(VK_SHIFT);
+  w32::test::KeyDown(VK_CONTROL);
+  w32::test::PressKey('C');
+  w32::test::KeyUp(VK_CONTROL);
+  w32::test::RunUntilIdle();
+
+  Display* d = observer_.display();
+  Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom property = XInternAtom(d, "TEST_CLIP", False);
+  XId other = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XConvertSelection(d, clipboard, utf8, property, other, CurrentTime);
+  XFlush(d);
+  XEvent ev{};
+  ASSERT_TRUE(PumpUntil([&] { return XCheckTypedWindowEvent(d, other, SelectionNotify, &ev); }));
+  ASSERT_EQ(ev.xselection.property, property);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(d, other, property, 0, 1024, True, AnyPropertyType, &type, &format,
+                               &count, &after, &data),
+            Success);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), count), "h\xC3\xA4llo");
+  XFree(data);
+
+  // Now the other client holds the clipboard and answers from a thread of its own, as the
+  // layer waits for it inside the paste.
+  XSetSelectionOwner(d, clipboard, other, CurrentTime);
+  XSync(d, False);
+  std::atomic<bool> stop{false};
+  std::thread answer([&] {
+    while (!stop) {
+      XEvent r;
+      if (!XCheckTypedWindowEvent(d, other, SelectionRequest, &r)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      const std::string text = "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC";  // Grüß €
+      XChangeProperty(d, r.xselectionrequest.requestor, r.xselectionrequest.property, utf8, 8,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                      static_cast<int>(text.size()));
+      XEvent reply{};
+      reply.xselection.type = SelectionNotify;
+      reply.xselection.requestor = r.xselectionrequest.requestor;
+      reply.xselection.selection = r.xselectionrequest.selection;
+      reply.xselection.target = r.xselectionrequest.target;
+      reply.xselection.property = r.xselectionrequest.property;
+      reply.xselection.time = r.xselectionrequest.time;
+      XSendEvent(d, r.xselectionrequest.requestor, False, NoEventMask, &reply);
+      XFlush(d);
+    }
+  });
+  w32::test::KeyDown(VK_CONTROL);
+  w32::test::PressKey(VK_END);
+  w32::test::PressKey('V');
+  w32::test::KeyUp(VK_CONTROL);
+  w32::test::RunUntilIdle();
+  stop = true;
+  answer.join();
+  char text[64] = {};
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "h\xE4lloGr\xFC\xDF \x80");
+  XDestroyWindow(d, other);
+  XFlush(d);
+}
+
 TEST_F(X11, FocusInAndOutOfTheTopLevelWindow) {
   NeedXdotool();
   HWND first;

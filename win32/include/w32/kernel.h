@@ -8,6 +8,8 @@
 //   SERANTO_W32_REGISTRY=<file>  the registry text file: lines "ROOT\key\path\name=value",
 //                                the default value with an empty name ("...\command\=value")
 //   SERANTO_W32_COM<n>=<device>  the device serial port COM<n> (1..19) opens, e.g. /dev/ttyUSB0
+//   SERANTO_W32_VIEWER=<program> starts documents when CreateProcessA names no executable
+//                                (default xdg-open)
 // See win32/README.md.
 #ifndef SERANTO_WIN32_KERNEL_H
 #define SERANTO_WIN32_KERNEL_H
@@ -98,6 +100,39 @@ typedef struct _WIN32_FIND_DATAA {
 #define ERROR_DIRECTORY 267L
 
 #define MAXDWORD 0xffffffff
+
+// Processes.
+typedef struct _STARTUPINFOA {
+  DWORD cb;
+  LPSTR lpReserved;
+  LPSTR lpDesktop;
+  LPSTR lpTitle;
+  DWORD dwX;
+  DWORD dwY;
+  DWORD dwXSize;
+  DWORD dwYSize;
+  DWORD dwXCountChars;
+  DWORD dwYCountChars;
+  DWORD dwFillAttribute;
+  DWORD dwFlags;
+  WORD wShowWindow;
+  WORD cbReserved2;
+  LPBYTE lpReserved2;
+  HANDLE hStdInput;
+  HANDLE hStdOutput;
+  HANDLE hStdError;
+} STARTUPINFOA, *LPSTARTUPINFOA;
+
+typedef struct _PROCESS_INFORMATION {
+  HANDLE hProcess;
+  HANDLE hThread;
+  DWORD dwProcessId;
+  DWORD dwThreadId;
+} PROCESS_INFORMATION, *PPROCESS_INFORMATION, *LPPROCESS_INFORMATION;
+
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_TIMEOUT 258L
+#define WAIT_FAILED ((DWORD)0xFFFFFFFF)
 
 // Serial ports.
 typedef struct _DCB {
@@ -268,6 +303,13 @@ void WINAPI Sleep(DWORD dwMilliseconds);
 
 // Process.
 LPSTR WINAPI GetCommandLineA(void);
+BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
+                           LPSECURITY_ATTRIBUTES lpProcessAttributes,
+                           LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles,
+                           DWORD dwCreationFlags, LPVOID lpEnvironment, LPCSTR lpCurrentDirectory,
+                           LPSTARTUPINFOA lpStartupInfo,
+                           LPPROCESS_INFORMATION lpProcessInformation);
+DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 
 // Serial ports (opened with CreateFileA("COM<n>"), read and written as files).
 BOOL WINAPI GetCommState(HANDLE hFile, LPDCB lpDCB);

@@ -1,5 +1,5 @@
 // Win32 window-system declarations used by the program: classes and windows, messages and
-// queues, painting, timers, focus and keys, scroll bars, message boxes and system metrics.
+// queues, painting, timers, focus and keys, menus, carets, scroll bars, message boxes and system metrics.
 #ifndef SERANTO_WIN32_USER_H
 #define SERANTO_WIN32_USER_H
 
@@ -36,6 +36,10 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_GETMINMAXINFO 0x0024
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -78,6 +82,25 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define SC_MAXIMIZE 0xF030
 #define SC_CLOSE 0xF060
 #define SC_RESTORE 0xF120
+
+// The edit control.
+#define ES_MULTILINE 0x0004L
+#define ES_AUTOVSCROLL 0x0040L
+#define ES_AUTOHSCROLL 0x0080L
+#define EM_LIMITTEXT 0x00C5
+#define EN_CHANGE 0x0300
+#define EN_MAXTEXT 0x0501
+
+// Menus.
+#define MF_STRING 0x00000000L
+#define MF_ENABLED 0x00000000L
+#define MF_BYCOMMAND 0x00000000L
+#define MF_GRAYED 0x00000001L
+#define MF_DISABLED 0x00000002L
+#define MF_POPUP 0x00000010L
+#define MF_BYPOSITION 0x00000400L
+#define MF_SEPARATOR 0x00000800L
+#define HTMENU 5
 
 // Window styles.
 #define WS_OVERLAPPED 0x00000000L
@@ -445,6 +468,24 @@ HWND WINAPI GetFocus(void);
 HWND WINAPI GetActiveWindow(void);
 SHORT WINAPI GetKeyState(int nVirtKey);
 UINT WINAPI GetDoubleClickTime(void);
+
+// Menus.
+HMENU WINAPI CreateMenu(void);
+BOOL WINAPI DestroyMenu(HMENU hMenu);
+BOOL WINAPI AppendMenuA(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem);
+BOOL WINAPI SetMenu(HWND hWnd, HMENU hMenu);
+HMENU WINAPI GetMenu(HWND hWnd);
+BOOL WINAPI EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
+UINT WINAPI GetMenuState(HMENU hMenu, UINT uId, UINT uFlags);
+HMENU WINAPI GetSystemMenu(HWND hWnd, BOOL bRevert);
+
+// Carets.
+BOOL WINAPI CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
+BOOL WINAPI DestroyCaret(void);
+BOOL WINAPI SetCaretPos(int X, int Y);
+BOOL WINAPI GetCaretPos(LPPOINT lpPoint);
+BOOL WINAPI ShowCaret(HWND hWnd);
+BOOL WINAPI HideCaret(HWND hWnd);
 
 // Scroll bars.
 int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);

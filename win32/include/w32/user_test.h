@@ -41,6 +41,24 @@ DWORD PixelAt(HWND hwnd, int x, int y);
 bool DumpMessageBoxPng(HWND owner, const char* text, const char* caption, UINT type,
                        const char* path);
 
+// The calling thread's caret: its window (null: none), place and size in client
+// coordinates, whether it is shown (hide count 0) and the blink phase (always on headless).
+struct CaretState {
+  HWND hwnd;
+  int x, y, width, height;
+  bool shown;
+  bool blinkOn;
+};
+CaretState Caret();
+
+// An edit control's selection as byte offsets: the anchor and the caret end.
+bool EditSelection(HWND edit, int* anchor, int* caret);
+// Whether an edit control's line index matches its text and its selection lies inside it.
+bool EditConsistent(HWND edit);
+// The in-process clipboard text (CF_TEXT bytes) that the edit control cuts, copies and pastes.
+std::string ClipboardText();
+void SetClipboardText(std::string_view text);
+
 // The back end chosen at start-up: "x11" or "headless".
 const char* BackendName();
 

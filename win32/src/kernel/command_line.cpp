@@ -1,5 +1,6 @@
 // The Windows-style command line: the program path in double quotes, then the arguments,
 // in CP1252, built from the real argv (or /proc/self/cmdline until SetCommandLine is called).
+#include "kernel/command_line.h"
 #include "kernel/names.h"
 #include "kernel/paths.h"
 
@@ -44,26 +45,6 @@ std::string AsCp1252(const std::string& utf8) {
   return out;
 }
 
-// One argument quoted so that Windows' argument rules give it back unchanged.
-std::string QuoteArgument(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
-    return arg;
-  }
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, '\\');
-  return out + "\"";
-}
-
 std::string Build(const std::vector<std::string>& argv) {
   if (argv.empty()) {
     return "\"\"";
@@ -106,6 +87,74 @@ std::vector<std::string> ProcessArguments() {
 }
 
 }  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view line) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  while (true) {
+    while (i < n && (line[i] == ' ' || line[i] == '\t')) {
+      ++i;
+    }
+    if (i >= n) {
+      break;
+    }
+    std::string arg;
+    bool quoted = false;
+    while (i < n && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
+      if (line[i] == '\\') {
+        std::size_t backslashes = 0;
+        while (i < n && line[i] == '\\') {
+          ++backslashes;
+          ++i;
+        }
+        if (i < n && line[i] == '"') {
+          arg.append(backslashes / 2, '\\');
+          if (backslashes % 2 == 1) {
+            arg.push_back('"');
+            ++i;
+          }
+        } else {
+          arg.append(backslashes, '\\');
+        }
+        continue;
+      }
+      if (line[i] == '"') {
+        if (quoted && i + 1 < n && line[i + 1] == '"') {
+          arg.push_back('"');
+          i += 2;
+          continue;
+        }
+        quoted = !quoted;
+        ++i;
+        continue;
+      }
+      arg.push_back(line[i]);
+      ++i;
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+std::string QuoteArgument(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
+    return arg;
+  }
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');
+  return out + "\"";
+}
 
 void SetCommandLine(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);

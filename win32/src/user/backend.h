@@ -53,6 +53,11 @@ class Backend {
   // answers from the test script (else the default button).
   virtual int RunMessageBox(const MessageBoxRequest& request, ModalLoop& loop);
   virtual void Beep(UINT type);
+  // The clipboard: text the program cut or copied (CP1252), offered to other programs from
+  // the window `hwnd`'s thread; and for a paste the other program's text, or nothing when no
+  // other program holds the clipboard (the layer's own copy then serves).
+  virtual void ClipboardSet(HWND, const std::string&) {}
+  virtual std::optional<std::string> ClipboardGet(HWND) { return std::nullopt; }
   // A top-level window's picture, place, state or title changed; any thread.
   virtual void WindowChanged(HWND) {}
   // A top-level window is going away; its owning thread, before the window is freed.

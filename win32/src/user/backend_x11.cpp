@@ -55,6 +55,9 @@ enum AtomIndex {
   kWindowType,
   kTypeDialog,
   kModal,
+  kClipboard,
+  kTargets,
+  kClipProperty,
   kAtomCount
 };
 
@@ -74,6 +77,9 @@ const char* const kAtomNames[kAtomCount] = {
     "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_DIALOG",
     "_NET_WM_STATE_MODAL",
+    "CLIPBOARD",
+    "TARGETS",
+    "SERANTO_CLIPBOARD",
 };
 
 // One top-level window on the display.
@@ -404,6 +410,68 @@ class Connection {
 
   bool HasQueuedEvents() { return XEventsQueued(d_, QueuedAfterFlush) > 0; }
 
+  // Takes the CLIPBOARD selection for a top-level window with `cp1252` as its text.
+  void OwnClipboard(HWND top, const std::string& cp1252) {
+    XWin* x = Of(top);
+    if (!x) {
+      return;
+    }
+    clip_ = cp1252;
+    XSetSelectionOwner(d_, atoms_[kClipboard], x->id, CurrentTime);
+    XFlush(d_);
+  }
+
+  // The CLIPBOARD text of another program (as CP1252, '?' for what it has no byte for);
+  // nothing when none holds it, it is ours, or it does not answer within a second.
+  std::optional<std::string> ReadClipboard(HWND top) {
+    XWin* x = Of(top);
+    if (!x) {
+      return std::nullopt;
+    }
+    XId owner = XGetSelectionOwner(d_, atoms_[kClipboard]);
+    if (owner == None || byId_.count(owner)) {
+      return std::nullopt;
+    }
+    XConvertSelection(d_, atoms_[kClipboard], atoms_[kUtf8String], atoms_[kClipProperty], x->id,
+                      CurrentTime);
+    XFlush(d_);
+    auto giveUp = Clock::now() + std::chrono::seconds(1);
+    XEvent ev;
+    while (!XCheckTypedWindowEvent(d_, x->id, SelectionNotify, &ev)) {
+      if (Clock::now() >= giveUp) {
+        return std::nullopt;
+      }
+      pollfd fd{Fd(), POLLIN, 0};
+      poll(&fd, 1, 20);
+    }
+    if (ev.xselection.property == None) {
+      return std::nullopt;
+    }
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string utf8;
+    if (XGetWindowProperty(d_, x->id, atoms_[kClipProperty], 0, 1 << 24, True, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        data) {
+      utf8.append(reinterpret_cast<const char*>(data), count);
+      XFree(data);
+    }
+    std::string cp1252;
+    if (!kernel::Utf8ToCp1252(utf8, cp1252)) {
+      cp1252.clear();
+      for (unsigned char c : utf8) {
+        if (c < 0x80) {
+          cp1252.push_back(static_cast<char>(c));
+        } else if ((c & 0xC0) != 0x80) {
+          cp1252.push_back('?');
+        }
+      }
+    }
+    return cp1252;
+  }
+
  private:
   explicit Connection(Display* d) : d_(d) {
     XInternAtoms(d_, const_cast<char**>(kAtomNames), kAtomCount, False, atoms_);
@@ -411,6 +479,40 @@ class Connection {
     arrow_ = XCreateFontCursor(d_, XC_left_ptr);
     XSetLocaleModifiers("");
     im_ = XOpenIM(d_, nullptr, nullptr, nullptr);
+  }
+
+  // Another program asks for the clipboard we hold: its targets, UTF-8 or Latin-1 text.
+  void AnswerSelection(const XSelectionRequestEvent& r) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.display = d_;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.time = r.time;
+    reply.xselection.property = None;
+    Atom property = r.property == None ? r.target : r.property;
+    if (r.selection == atoms_[kClipboard]) {
+      if (r.target == atoms_[kTargets]) {
+        Atom targets[] = {atoms_[kTargets], atoms_[kUtf8String], XA_STRING};
+        XChangeProperty(d_, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(targets), 3);
+        reply.xselection.property = property;
+      } else if (r.target == atoms_[kUtf8String] || r.target == XA_STRING) {
+        std::string text;
+        if (r.target == XA_STRING) {
+          text = clip_;  // Latin-1 reads the CP1252 letters alike
+        } else {
+          gdi::AppendCp1252AsUtf8(clip_.data(), clip_.size(), text);
+        }
+        XChangeProperty(d_, r.requestor, property, r.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()),
+                        static_cast<int>(text.size()));
+        reply.xselection.property = property;
+      }
+    }
+    XSendEvent(d_, r.requestor, False, NoEventMask, &reply);
+    XFlush(d_);
   }
 
   HWND HwndOf(XId id) const {
@@ -629,6 +731,10 @@ class Connection {
       XRefreshKeyboardMapping(&e.xmapping);  // keys looked up from now on use the new map
       return;
     }
+    if (e.type == SelectionRequest) {
+      AnswerSelection(e.xselectionrequest);
+      return;
+    }
     HWND hwnd = HwndOf(e.xany.window);
     XWin* x = Of(hwnd);
     if (!x) {
@@ -657,7 +763,15 @@ class Connection {
       case ClientMessage:
         if (e.xclient.message_type == atoms_[kProtocols] &&
             static_cast<Atom>(e.xclient.data.l[0]) == atoms_[kDeleteWindow]) {
-          PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);  // the program decides
+          bool greyed;
+          {
+            Lock lock = Guard();
+            Window* w = Find(hwnd);
+            greyed = w && CloseGreyedLocked(*w);
+          }
+          if (!greyed) {  // the close box does nothing while the close command is greyed
+            PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);  // the program decides
+          }
         }
         break;
       case PropertyNotify:
@@ -865,6 +979,14 @@ class Connection {
         return;
       }
       SIZE client = ClientSize(*w);
+      p.y -= MenuBarHeightLocked(*w);  // the X window holds the menu bar above the client
+      if (p.y < 0 && p.x >= 0 && p.x < client.cx) {
+        if (press) {
+          lock.unlock();
+          QueueClick(top, p.x, p.y, left, false);
+        }
+        return;
+      }
       if (p.x < 0 || p.y < 0 || p.x >= client.cx || p.y >= client.cy) {
         return;  // the top-level window's own scroll bars
       }
@@ -968,6 +1090,7 @@ class Connection {
   std::set<unsigned> down_;
   std::set<HWND> creating_;
   LastPress last_;
+  std::string clip_;  // the text of the CLIPBOARD selection while we hold it
 };
 
 thread_local std::unique_ptr<Connection> t_connection;
@@ -978,6 +1101,26 @@ class X11Backend : public Backend {
   explicit X11Backend(SIZE screen) : screen_(screen) {}
 
   const char* Name() const override { return "x11"; }
+
+  void ClipboardSet(HWND hwnd, const std::string& cp1252) override {
+    HWND top = Top(hwnd);
+    if (t_connection && top) {
+      t_connection->OwnClipboard(top, cp1252);
+    }
+  }
+
+  std::optional<std::string> ClipboardGet(HWND hwnd) override {
+    HWND top = Top(hwnd);
+    if (!t_connection || !top) {
+      return std::nullopt;
+    }
+    return t_connection->ReadClipboard(top);
+  }
+
+  static HWND Top(HWND hwnd) {
+    Lock lock = Guard();
+    return RootOfLocked(hwnd);
+  }
   SIZE ScreenSize() override { return screen_; }
   bool FramesTopLevels() const override { return true; }
 
@@ -1062,12 +1205,26 @@ class X11Backend : public Backend {
       Backend::Wait(lock, q, until);
       return;
     }
+    // A blinking caret bounds the wait; its window is redrawn by the next Pump.
+    Clock::time_point blink = Clock::time_point::max();
+    HWND blinked = CaretBlinkLocked(q, Clock::now(), &blink);
+    if (blinked) {
+      Window* w = Find(blinked);
+      if (w) {
+        w->displayDirty = true;
+      }
+      return;
+    }
     int wake = WakeFdLocked(q);
     lock.unlock();
     if (!c->HasQueuedEvents()) {
       int timeout = -1;
-      if (until) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
+      const Clock::time_point* end = until;
+      if (blink != Clock::time_point::max() && (!end || blink < *end)) {
+        end = &blink;
+      }
+      if (end) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(*end - Clock::now()).count();
         timeout = static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
       }
       pollfd fds[2] = {{c->Fd(), POLLIN, 0}, {wake, POLLIN, 0}};

@@ -30,6 +30,9 @@ void StoreText(HWND hwnd, const char* text) {
 extern "C" {
 
 LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (MenuDefault(hwnd, message, wParam, lParam)) {
+    return 0;
+  }
   switch (message) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);

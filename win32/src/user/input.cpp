@@ -110,6 +110,19 @@ void QueueClick(HWND hwnd, int x, int y, bool left, bool secondOfDouble) {
     }
     mods = Modifiers(*w->queue);
     dblclks = (w->cls->style & CS_DBLCLKS) != 0;
+    // Just above the client area of a window with a menu bar: a press on the bar, in
+    // screen coordinates as non-client messages carry them.
+    int bar = MenuBarHeightLocked(*w);
+    if (bar > 0 && y < 0 && y >= -bar) {
+      POINT origin = ClientOriginOnScreen(*w);
+      LPARAM screen = MAKELPARAM(origin.x + x, origin.y + y);
+      lock.unlock();
+      if (left) {
+        QueueInput(hwnd, WM_NCLBUTTONDOWN, HTMENU, screen);
+        QueueInput(hwnd, WM_NCLBUTTONUP, HTMENU, screen);
+      }
+      return;
+    }
   }
   LPARAM at = MAKELPARAM(x, y);
   UINT down = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;

@@ -66,6 +66,11 @@ struct Window {
   bool destroying = false;
   bool needSize = false;      // an overlapped window's first WM_SIZE / WM_MOVE wait for its showing
   bool displayDirty = false;  // a top-level window the display has yet to bring up to date
+  HMENU menu = nullptr;        // the menu bar of a top-level window
+  HMENU systemMenu = nullptr;  // made by the first GetSystemMenu
+  int menuHot = -1;            // the bar item highlighted while the menu is tracked
+  bool menuDropped = false;    // ... and its drop-down is open
+  int menuDropHot = -1;        // the drop-down's highlighted item
 };
 
 struct Timer {
@@ -85,6 +90,17 @@ struct SentMessage {
   std::shared_ptr<Queue> sender;
 };
 
+// The thread's caret: one at a time, in one of the thread's windows.
+struct Caret {
+  HWND hwnd = nullptr;  // null: no caret
+  int width = 0;
+  int height = 0;
+  POINT pos{};
+  int hideCount = 1;    // shown while 0; a new caret starts hidden
+  bool blinkOn = true;  // the phase of the blink; headless it stays on
+  Clock::time_point nextBlink{};
+};
+
 struct Queue {
   DWORD threadId = 0;
   std::deque<MSG> posted;
@@ -97,6 +113,7 @@ struct Queue {
   HWND focus = nullptr;
   HWND active = nullptr;
   BYTE keys[256] = {};
+  Caret caret;
   std::condition_variable cv;
   int wakeFd = -1;  // an eventfd that Wake also signals, for loops that poll a display
   bool alive = true;
@@ -188,6 +205,30 @@ RECT FrameInsets(const Window& w);
 // The display changed a top-level window's state (0, WS_MINIMIZE or WS_MAXIMIZE) or place:
 // WM_MOVE / WM_SIZE as for the program's own ShowWindow and MoveWindow.
 void DisplayChanged(HWND hwnd, DWORD minMax, const RECT& rect);
+
+// Menus: the bar's height in a window (0 without one), drawing the bar (in the non-client
+// area, window coordinates) and an open drop-down (over the window), whether the close
+// command is greyed in the system menu, menus going with their window, and DefWindowProcA's
+// part: keys and bar clicks that start tracking; true when the message was handled.
+int MenuBarHeightLocked(const Window& w);
+void DrawMenuBarLocked(cairo_t* cr, const Window& w, double ox, double oy);
+void DrawMenuDropLocked(cairo_t* cr, const Window& w, double ox, double oy);
+bool CloseGreyedLocked(const Window& w);
+void ForgetMenusLocked(Window& w);
+bool MenuDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Registers the layer's own window class ("edit") when `className` names it and it is not
+// there yet; without the lock.
+void RegisterBuiltinClass(const char* className);
+
+// Carets: drawn inverted over the client area of their window when shown and in the on
+// phase. A display toggles the phase every kCaretBlink (CaretBlinkLocked) and must wake by
+// `*next`.
+constexpr Clock::duration kCaretBlink = std::chrono::milliseconds(530);
+void DrawCaretLocked(cairo_t* cr, const Window& w, double clientX, double clientY);
+// Toggles the thread's caret when its blink is due; the window whose picture changed (or
+// null), and in *next when to look again (unchanged when no caret blinks).
+HWND CaretBlinkLocked(Queue& q, Clock::time_point now, Clock::time_point* next);
 
 // The picture of an icon the program loaded (a new reference), or null.
 cairo_surface_t* IconPicture(HICON icon);

@@ -139,6 +139,7 @@ void DrawNonClientLocked(cairo_t* cr, const Window& w, double ox, double oy) {
     cairo_move_to(cr, ox + frame + 4, oy + frame + caption * 0.7);
     cairo_show_text(cr, title.c_str());
   }
+  DrawMenuBarLocked(cr, w, ox, oy);
   SIZE client = ClientSize(w);
   double cx = ox + in.left;
   double cy = oy + in.top;
@@ -164,6 +165,7 @@ void ComposeLocked(cairo_t* cr, const Window& w, double ox, double oy) {
     cairo_set_source_surface(cr, w.surface, cx, cy);
     cairo_paint(cr);
   }
+  DrawCaretLocked(cr, w, cx, cy);
   // Later siblings lie above earlier ones, children above their parent.
   for (HWND h : w.children) {
     Window* child = Find(h);
@@ -171,6 +173,7 @@ void ComposeLocked(cairo_t* cr, const Window& w, double ox, double oy) {
       ComposeLocked(cr, *child, cx + child->rect.left, cy + child->rect.top);
   }
   cairo_restore(cr);
+  DrawMenuDropLocked(cr, w, ox, oy);
 }
 
 }  // namespace

@@ -217,6 +217,9 @@ void PurgeWindowLocked(HWND hwnd) {
   q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(),
                                 [hwnd](const Timer& t) { return t.hwnd == hwnd; }),
                  q.timers.end());
+  if (q.caret.hwnd == hwnd) {
+    q.caret = Caret{};
+  }
 }
 
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,7 @@
 // Icons and cursors. A named icon resource is a PNG picture in the ICONS folder (the
-// resource name with ".png"), shown by a display as the window's icon; stock icons, cursors
-// and names without a picture are handles with nothing to show.
+// resource name with ".png"), shown by a display as the window's icon; a name without such
+// a picture shows the layer's built-in one. Stock icons and cursors are handles with nothing
+// to show (a display uses its own arrow).
 #include <cairo.h>
 
 #include <map>
@@ -26,6 +27,26 @@ Icons& I() {
   return *icons;
 }
 
+// The built-in program icon: a blue tile with a white test trace, 32 x 32.
+cairo_surface_t* BuiltInIcon() {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0.04, 0.14, 0.42);
+  cairo_rectangle(cr, 2, 2, 28, 28);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, 3);
+  cairo_move_to(cr, 6, 22);
+  cairo_line_to(cr, 12, 22);
+  cairo_line_to(cr, 16, 9);
+  cairo_line_to(cr, 20, 22);
+  cairo_line_to(cr, 26, 22);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  return s;
+}
+
 bool IsIntResource(LPCSTR name) {
   return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
 }
@@ -37,15 +58,18 @@ cairo_surface_t* IconPicture(HICON icon) {
   {
     std::lock_guard<std::mutex> lock(I().mutex);
     auto it = I().files.find(icon);
-    if (it == I().files.end() || it->second.empty()) {
+    if (it == I().files.end()) {
       return nullptr;
     }
     file = it->second;
   }
+  if (file.empty()) {
+    return BuiltInIcon();
+  }
   cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
-    return nullptr;
+    return BuiltInIcon();
   }
   return s;
 }

@@ -51,6 +51,7 @@ RECT Insets(const Window& w) {
   r.left = r.top = r.right = r.bottom = frame;
   if ((w.style & WS_CAPTION) == WS_CAPTION)
     r.top += MetricLocked((w.exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  r.top += MenuBarHeightLocked(w);
   if (w.style & WS_VSCROLL)
     r.right += MetricLocked(SM_CXVSCROLL);
   if (w.style & WS_HSCROLL)
@@ -60,6 +61,7 @@ RECT Insets(const Window& w) {
 
 RECT FrameInsets(const Window& w) {
   RECT r = Insets(w);
+  r.top -= MenuBarHeightLocked(w);
   if (w.style & WS_VSCROLL) {
     r.right -= MetricLocked(SM_CXVSCROLL);
   }
@@ -258,6 +260,7 @@ void FreeTree(HWND hwnd) {
   if (w->surface)
     cairo_surface_destroy(w->surface);
   w->surface = nullptr;
+  ForgetMenusLocked(*w);
   S().windows.erase(hwnd);
 }
 
@@ -433,6 +436,7 @@ void ResetLayer() {
   q->newBits = 0;
   q->focus = q->active = nullptr;
   std::memset(q->keys, 0, sizeof q->keys);
+  q->caret = Caret{};
   S().classes.clear();
   S().virtualClock = false;
   S().screenWidth = S().screenHeight = 0;
@@ -481,6 +485,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE) {
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
+  RegisterBuiltinClass(className);
   HWND hwnd;
   {
     Lock lock = Guard();
@@ -507,6 +512,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     w->owner = owner;
     w->instance = instance;
     w->id = (style & WS_CHILD) ? reinterpret_cast<LONG_PTR>(menu) : 0;
+    w->menu = (style & WS_CHILD) ? nullptr : menu;
     w->queue = CurrentQueueLocked();
     if (!(style & WS_CHILD)) {
       if ((style & WS_CAPTION) == WS_CAPTION)
