@@ -45,9 +45,7 @@ struct Canvas {
   HFONT font = nullptr;
   HGDIOBJ oldFont = nullptr;
 #ifndef _WIN32
-  Canvas() {
-    dc = w32::test::CreateImageDC(kW, kH, kWhite);
-  }
+  Canvas() { dc = w32::test::CreateImageDC(kW, kH, kWhite); }
   ~Canvas() {
     if (font) {
       SelectObject(dc, oldFont);
@@ -55,9 +53,7 @@ struct Canvas {
     }
     DeleteDC(dc);
   }
-  COLORREF At(int x, int y) const {
-    return w32::test::PixelAt(dc, x, y) & 0xFFFFFF;
-  }
+  COLORREF At(int x, int y) const { return w32::test::PixelAt(dc, x, y) & 0xFFFFFF; }
 #else
   Canvas() {
     HDC screen = GetDC(nullptr);
@@ -79,9 +75,7 @@ struct Canvas {
     DeleteObject(bitmap);
     DeleteDC(dc);
   }
-  COLORREF At(int x, int y) const {
-    return GetPixel(dc, x, y) & 0xFFFFFF;
-  }
+  COLORREF At(int x, int y) const { return GetPixel(dc, x, y) & 0xFFFFFF; }
 #endif
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;

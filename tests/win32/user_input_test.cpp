@@ -61,21 +61,26 @@ TEST_F(UserInput, KeysBecomeCharactersOfTheirLayout) {
   SetFocus(pane_);
   for (const KeyCase& c : cases) {
     Take();
-    if (c.modifier)
+    if (c.modifier) {
       w32::test::KeyDown(c.modifier);
+    }
     w32::test::PressKey(c.vk);
-    if (c.modifier)
+    if (c.modifier) {
       w32::test::KeyUp(c.modifier);
+    }
     userlog::Pump();
     Lines expected;
-    if (c.modifier)
+    if (c.modifier) {
       expected.push_back("pane WM_KEYDOWN " + std::to_string(c.modifier) + " posted");
+    }
     expected.push_back("pane WM_KEYDOWN " + std::to_string(c.vk) + " posted");
-    if (c.ch >= 0)
+    if (c.ch >= 0) {
       expected.push_back("pane WM_CHAR " + std::to_string(c.ch) + " posted");
+    }
     expected.push_back("pane WM_KEYUP " + std::to_string(c.vk) + " posted");
-    if (c.modifier)
+    if (c.modifier) {
       expected.push_back("pane WM_KEYUP " + std::to_string(c.modifier) + " posted");
+    }
     EXPECT_THAT(Take(), ElementsAreArray(expected)) << "key " << c.vk;
   }
 }
@@ -105,8 +110,9 @@ TEST_F(UserInput, ShiftStateSeenWhileTheKeyIsHandled) {
   SetFocus(pane_);
   std::vector<bool> shifted;
   userlog::OnMessage("pane", [&](HWND, UINT m, WPARAM w, LPARAM, LRESULT*) {
-    if (m == WM_KEYDOWN && w == VK_TAB)
+    if (m == WM_KEYDOWN && w == VK_TAB) {
       shifted.push_back(GetKeyState(VK_SHIFT) < 0);
+    }
     return false;
   });
   w32::test::KeyDown(VK_SHIFT);
@@ -149,10 +155,11 @@ TEST_F(UserInput, DoubleClicksOnlyForClassesThatAskForThem) {
   };
   for (const ClickCase& c : cases) {
     HWND target = std::string(c.window) == "pane" ? pane_ : plain_;
-    if (c.twice)
+    if (c.twice) {
       w32::test::DoubleClick(target, 7, 9, c.button);
-    else
+    } else {
       w32::test::Click(target, 7, 9, c.button);
+    }
     userlog::Pump();
     EXPECT_THAT(Take(), ElementsAreArray(c.expected)) << c.window << " twice " << c.twice;
   }

@@ -38,8 +38,9 @@ inline Log& L() {
 }
 
 inline std::string NameOf(HWND hwnd) {
-  if (!hwnd)
+  if (!hwnd) {
     return "0";
+  }
   std::lock_guard<std::mutex> lock(L().mutex);
   auto it = L().names.find(hwnd);
   return it == L().names.end() ? "?" : it->second;
@@ -109,10 +110,12 @@ inline std::string Describe(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
     case WM_NULL:
       return "WM_NULL";
     default:
-      if (m >= WM_APP)
+      if (m >= WM_APP) {
         return "WM_APP+" + std::to_string(m - WM_APP) + " " + std::to_string(w);
-      if (m >= WM_USER)
+      }
+      if (m >= WM_USER) {
         return "WM_USER+" + std::to_string(m - WM_USER);
+      }
       (void)hwnd;
       return "msg " + std::to_string(m);
   }
@@ -126,8 +129,9 @@ inline void Record(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
   bool posted = false;
   {
     std::lock_guard<std::mutex> lock(L().mutex);
-    if (!L().enabled || Quiet(m))
+    if (!L().enabled || Quiet(m)) {
       return;
+    }
     const MSG* d = L().dispatching;
     if (d && d->hwnd == hwnd && d->message == m && d->wParam == w && d->lParam == l) {
       posted = true;
@@ -151,13 +155,15 @@ inline LRESULT CALLBACK LoggedProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
     std::string name = NameOf(hwnd);
     std::lock_guard<std::mutex> lock(L().mutex);
     auto it = L().hooks.find(name);
-    if (it != L().hooks.end())
+    if (it != L().hooks.end()) {
       hooks = it->second;
+    }
   }
   for (auto& hook : hooks) {
     LRESULT r = 0;
-    if (hook(hwnd, m, w, l, &r))
+    if (hook(hwnd, m, w, l, &r)) {
       return r;
+    }
   }
   return DefWindowProcA(hwnd, m, w, l);
 }
@@ -189,11 +195,13 @@ inline void DispatchMarked(const MSG& msg) {
 // Takes and dispatches what is queued now, marking posted messages; false at WM_QUIT.
 inline bool Pump() {
   for (int guard = 0; guard < 10000; ++guard) {
-    if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0)
+    if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) {
       return true;
+    }
     MSG msg;
-    if (!GetMessageA(&msg, nullptr, 0, 0))
+    if (!GetMessageA(&msg, nullptr, 0, 0)) {
       return false;
+    }
     {
       std::lock_guard<std::mutex> lock(L().mutex);
       L().dispatching = &msg;

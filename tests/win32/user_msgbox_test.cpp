@@ -35,8 +35,9 @@ TEST_F(UserMessageBox, UnscriptedBoxesTakeTheirDefaultButton) {
       {MB_RETRYCANCEL | MB_DEFBUTTON3, IDRETRY},  // no third button: the first
       {MB_ICONERROR, IDOK},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(MessageBoxA(nullptr, "t", "c", c.type), c.answer) << c.type;
+  }
   auto shown = w32::test::ShownMessageBoxes();
   ASSERT_EQ(shown.size(), std::size(cases));
   EXPECT_FALSE(shown[0].scripted);
@@ -88,10 +89,12 @@ TEST_F(UserThreadsMessageBox, BoxLoopKeepsTimersAndWorkerResultsFlowing) {
   std::atomic<int> ticks{0};
   std::atomic<bool> result{false};
   userlog::OnMessage("pane", [&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
-    if (m == WM_TIMER)
+    if (m == WM_TIMER) {
       ++ticks;
-    if (m == WM_APP + 7)
+    }
+    if (m == WM_APP + 7) {
       result = true;
+    }
     return false;
   });
   SetTimer(pane, 15, 10, nullptr);

@@ -35,12 +35,14 @@ TEST_F(UserPaint, InvalidationDuringPaintingMakesOneMorePaint) {
   Make();
   int paints = 0;
   userlog::OnMessage("pane", [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
-    if (m != WM_PAINT)
+    if (m != WM_PAINT) {
       return false;
+    }
     PAINTSTRUCT ps;
     BeginPaint(h, &ps);
-    if (++paints == 1)
+    if (++paints == 1) {
       InvalidateRect(h, nullptr, FALSE);  // before EndPaint
+    }
     EndPaint(h, &ps);
     return true;
   });
@@ -54,8 +56,9 @@ TEST_F(UserPaint, PaintRectangleCoversEveryInvalidation) {
   Make();
   RECT seen{};
   userlog::OnMessage("pane", [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
-    if (m != WM_PAINT)
+    if (m != WM_PAINT) {
       return false;
+    }
     PAINTSTRUCT ps;
     BeginPaint(h, &ps);
     seen = ps.rcPaint;

@@ -145,17 +145,19 @@ TEST_P(UserTimer, TicksOnlyWhenDueAndAtMostOncePending) {
   ASSERT_EQ(SetTimer(pane_, 15, c.interval, nullptr), 15u);
   int step = 0;
   for (auto [advance, ticks] : c.steps) {
-    if (advance < 0)
+    if (advance < 0) {
       SetTimer(pane_, 15, c.interval, nullptr);
-    else if (advance == 0)
+    } else if (advance == 0) {
       KillTimer(pane_, 15);
-    else
+    } else {
       w32::test::AdvanceClock(static_cast<DWORD>(advance));
+    }
     userlog::Pump();
     Lines got = Take();
     EXPECT_EQ(static_cast<int>(got.size()), ticks) << "step " << step;
-    for (const auto& line : got)
+    for (const auto& line : got) {
       EXPECT_EQ(line, "pane WM_TIMER 15 posted");
+    }
     ++step;
   }
 }
@@ -219,10 +221,12 @@ TEST_F(UserThreads, NestedWaitEndedByAResultFromAWorker) {
   g_resultTarget = pane_;
   bool finished = false;
   userlog::OnMessage("pane", [&](HWND, UINT m, WPARAM w, LPARAM, LRESULT*) {
-    if (m == WM_APP + 7)
+    if (m == WM_APP + 7) {
       finished = true;
-    if (m != WM_APP + 5)
+    }
+    if (m != WM_APP + 5) {
       return false;
+    }
     // The command starts the worker and waits, taking every message of the thread.
     finished = false;
     EXPECT_NE(_beginthread(PostResultAndEnd, 0, nullptr), static_cast<uintptr_t>(-1));
@@ -259,8 +263,9 @@ TEST_F(UserThreads, EndOfAThreadWakesItsStarter) {
 TEST_F(UserThreads, SendFromAnotherThreadRunsOnTheWindowsThread) {
   std::thread::id ranOn;
   userlog::OnMessage("pane", [&](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
-    if (m != WM_APP + 2)
+    if (m != WM_APP + 2) {
       return false;
+    }
     ranOn = std::this_thread::get_id();
     *r = 42;
     return true;
@@ -285,8 +290,9 @@ TEST_F(UserThreads, RepaintFromAWorkerIsPaintedByTheOwner) {
   const std::thread::id owner = std::this_thread::get_id();
   std::atomic<bool> paintedElsewhere{false};
   userlog::OnMessage("pane", [&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
-    if (m == WM_PAINT && std::this_thread::get_id() != owner)
+    if (m == WM_PAINT && std::this_thread::get_id() != owner) {
       paintedElsewhere = true;
+    }
     return false;
   });
   std::thread worker([this] {
@@ -297,8 +303,9 @@ TEST_F(UserThreads, RepaintFromAWorkerIsPaintedByTheOwner) {
   MSG m{};
   while (GetMessageA(&m, nullptr, 0, 0) > 0) {
     userlog::DispatchMarked(m);
-    if (m.message == WM_APP + 9)
+    if (m.message == WM_APP + 9) {
       break;
+    }
   }
   worker.join();
   // Mostly the worker's UpdateWindow sends the paint. The owner's loop may take it from its
@@ -320,8 +327,9 @@ TEST_F(UserThreads, ManyPostersLoseNothing) {
   std::vector<std::thread> workers;
   for (int t = 0; t < kThreads; ++t) {
     workers.emplace_back([this, t] {
-      for (int i = 0; i < kEach; ++i)
+      for (int i = 0; i < kEach; ++i) {
         PostMessageA(pane_, WM_APP + 3, t, i);
+      }
     });
   }
   std::vector<int> next(kThreads, 0);
@@ -329,14 +337,16 @@ TEST_F(UserThreads, ManyPostersLoseNothing) {
   while (taken < kThreads * kEach) {
     MSG m;
     ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
-    if (m.message != WM_APP + 3)
+    if (m.message != WM_APP + 3) {
       continue;
+    }
     // Each poster's messages come in the order it posted them.
     EXPECT_EQ(m.lParam, next[m.wParam]++);
     ++taken;
   }
-  for (auto& w : workers)
+  for (auto& w : workers) {
     w.join();
+  }
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ class UserSequence : public userlog::Fixture, public ::testing::WithParamInterfa
 
 TEST_P(UserSequence, SendsMessagesInWindowsOrder) {
   const SequenceCase& c = GetParam();
-  if (c.arrange)
+  if (c.arrange) {
     c.arrange();
+  }
   ASSERT_TRUE(userlog::Pump());
   Take();
   c.act();
@@ -197,8 +198,9 @@ const SequenceCase kFocus[] = {
      [] {
        ShownMainWithChildren();
        userlog::OnMessage("a", [](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
-         if (m == WM_SETFOCUS)
+         if (m == WM_SETFOCUS) {
            SetFocus(g_b);
+         }
          return false;
        });
      },
@@ -329,8 +331,9 @@ TEST_F(UserWindow, NewChildLiesAboveItsEarlierSiblings) {
   HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
   auto paintWith = [](HBRUSH brush) {
     return [brush](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
-      if (m != WM_PAINT)
+      if (m != WM_PAINT) {
         return false;
+      }
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
       RECT rc;

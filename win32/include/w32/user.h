@@ -1,5 +1,6 @@
 // Win32 window-system declarations used by the program: classes and windows, messages and
-// queues, painting, timers, focus and keys, menus, carets, scroll bars, message boxes and system metrics.
+// queues, painting, timers, focus and keys, menus, carets, scroll bars, message boxes and system
+// metrics.
 #ifndef SERANTO_WIN32_USER_H
 #define SERANTO_WIN32_USER_H
 

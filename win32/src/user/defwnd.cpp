@@ -16,13 +16,15 @@ void StoreText(HWND hwnd, const char* text) {
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return;
+    }
     w->text = text ? text : "";
     topLevel = !(w->style & WS_CHILD);
   }
-  if (topLevel)
+  if (topLevel) {
     CurrentBackend().WindowChanged(hwnd);
+  }
 }
 
 }  // namespace
@@ -36,21 +38,24 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   switch (message) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-      if (cs && cs->lpszName)
+      if (cs && cs->lpszName) {
         StoreText(hwnd, cs->lpszName);
+      }
       return TRUE;
     }
     case WM_SETTEXT:
       StoreText(hwnd, reinterpret_cast<const char*>(lParam));
       return TRUE;
     case WM_GETTEXT: {
-      if (wParam == 0 || !lParam)
+      if (wParam == 0 || !lParam) {
         return 0;
+      }
       char* out = reinterpret_cast<char*>(lParam);
       Lock lock = Guard();
       Window* w = Find(hwnd);
-      if (!w)
+      if (!w) {
         return 0;
+      }
       size_t n = std::min<size_t>(w->text.size(), wParam - 1);
       std::memcpy(out, w->text.data(), n);
       out[n] = '\0';
@@ -63,8 +68,9 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      if (BeginPaint(hwnd, &ps))
+      if (BeginPaint(hwnd, &ps)) {
         EndPaint(hwnd, &ps);
+      }
       return 0;
     }
     case WM_ERASEBKGND: {
@@ -74,8 +80,9 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         Window* w = Find(hwnd);
         brush = w ? w->cls->brush : nullptr;
       }
-      if (!brush)
+      if (!brush) {
         return 0;
+      }
       RECT rc;
       GetClientRect(hwnd, &rc);
       FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
@@ -103,8 +110,9 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       }
       return 0;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd))
+      if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd)) {
         SetFocus(hwnd);
+      }
       return 0;
     case WM_MOUSEWHEEL: {
       HWND parent = GetParent(hwnd);

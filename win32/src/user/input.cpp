@@ -17,28 +17,34 @@ HWND MoveFocus(HWND hwnd) {
     Lock lock = Guard();
     q = CurrentQueueLocked();
     previous = q->focus;
-    if (previous == hwnd)
+    if (previous == hwnd) {
       return previous;
+    }
     q->focus = hwnd;
   }
-  if (previous)
+  if (previous) {
     Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  }
   {
     Lock lock = Guard();
-    if (q->focus != hwnd)
+    if (q->focus != hwnd) {
       return previous;  // moved on by the WM_KILLFOCUS handler
+    }
   }
-  if (hwnd)
+  if (hwnd) {
     Send(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  }
   return previous;
 }
 
 WPARAM Modifiers(const Queue& q) {
   WPARAM m = 0;
-  if (q.keys[VK_SHIFT] & 0x80)
+  if (q.keys[VK_SHIFT] & 0x80) {
     m |= MK_SHIFT;
-  if (q.keys[VK_CONTROL] & 0x80)
+  }
+  if (q.keys[VK_CONTROL] & 0x80) {
     m |= MK_CONTROL;
+  }
   return m;
 }
 
@@ -48,21 +54,26 @@ int KeyToChar(UINT vk, const BYTE* keys) {
   bool ctrl = keys[VK_CONTROL] & 0x80;
   bool caps = keys[VK_CAPITAL] & 0x01;
   if (vk >= 'A' && vk <= 'Z') {
-    if (ctrl)
+    if (ctrl) {
       return static_cast<int>(vk - 'A' + 1);
+    }
     return (shift != caps) ? static_cast<int>(vk) : static_cast<int>(vk - 'A' + 'a');
   }
   if (ctrl) {
-    if (vk == VK_RETURN)
+    if (vk == VK_RETURN) {
       return 10;
-    if (vk == VK_BACK)
+    }
+    if (vk == VK_BACK) {
       return 127;
+    }
     return -1;
   }
-  if (vk >= '0' && vk <= '9')
+  if (vk >= '0' && vk <= '9') {
     return shift ? ")!@#$%^&*("[vk - '0'] : static_cast<int>(vk);
-  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+  }
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) {
     return static_cast<int>('0' + vk - VK_NUMPAD0);
+  }
   switch (vk) {
     case VK_SPACE:
       return ' ';
@@ -138,8 +149,9 @@ void QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<Queue> q = CurrentQueueLocked();
   if (hwnd) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return;
+    }
     q = w->queue;
   }
   q->input.push_back(MSG{hwnd, message, wParam, lParam, MessageTime(), POINT{0, 0}});
@@ -153,13 +165,15 @@ void ActivateWindow(HWND hwnd) {
     Lock lock = Guard();
     std::shared_ptr<Queue> q = CurrentQueueLocked();
     previous = q->active;
-    if (previous == hwnd)
+    if (previous == hwnd) {
       return;
+    }
     q->active = hwnd;
   }
-  if (previous)
+  if (previous) {
     Send(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(previous) ? 1 : 0),
          reinterpret_cast<LPARAM>(hwnd));
+  }
   if (hwnd) {
     CurrentBackend().WindowChanged(hwnd);  // a display hands its keyboard over
     // DefWindowProcA gives the focus to the window itself.
@@ -178,12 +192,14 @@ void FocusLeavesTree(HWND hwnd) {
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w || w->queue != CurrentQueueLocked())
+    if (!w || w->queue != CurrentQueueLocked()) {
       return;
+    }
     Queue& q = *w->queue;
     for (Window* f = Find(q.focus); f; f = Find(f->parent)) {
-      if (f == w)
+      if (f == w) {
         focusInside = true;
+      }
     }
     parent = w->parent;
     wasActive = q.active == hwnd;
@@ -199,22 +215,26 @@ void FocusLeavesTree(HWND hwnd) {
     }
   }
   if (parent) {
-    if (focusInside)
+    if (focusInside) {
       SetFocus(parent);
+    }
     return;
   }
-  if (wasActive)
+  if (wasActive) {
     ActivateWindow(next);
+  }
   Lock lock = Guard();
   std::shared_ptr<Queue> q = CurrentQueueLocked();
   bool still = false;
   for (Window* f = Find(q->focus); f; f = Find(f->parent)) {
-    if (f->handle == hwnd)
+    if (f->handle == hwnd) {
       still = true;
+    }
   }
   lock.unlock();
-  if (still)
+  if (still) {
     MoveFocus(nullptr);
+  }
 }
 
 }  // namespace w32::user
@@ -230,21 +250,25 @@ HWND WINAPI SetFocus(HWND hwnd) {
     std::shared_ptr<Queue> q = CurrentQueueLocked();
     if (hwnd) {
       Window* w = Find(hwnd);
-      if (!w || w->queue != q)
+      if (!w || w->queue != q) {
         return nullptr;
-      if (q->focus == hwnd)
+      }
+      if (q->focus == hwnd) {
         return hwnd;
+      }
       top = RootOfLocked(hwnd);
-      if (q->active == top)
+      if (q->active == top) {
         top = nullptr;
+      }
     }
   }
   if (top) {
     // Focus into another top-level window activates it first, as on Windows.
     ActivateWindow(top);
     Lock lock = Guard();
-    if (!Find(hwnd) || CurrentQueueLocked()->active != top)
+    if (!Find(hwnd) || CurrentQueueLocked()->active != top) {
       return nullptr;
+    }
   }
   return MoveFocus(hwnd);
 }
@@ -266,11 +290,13 @@ SHORT WINAPI GetKeyState(int vk) {
 }
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {
-  if (!msg)
+  if (!msg) {
     return FALSE;
+  }
   UINT m = msg->message;
-  if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP)
+  if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP) {
     return FALSE;
+  }
   if (m == WM_KEYUP || m == WM_SYSKEYUP || (msg->lParam & kCharsQueued)) {
     return TRUE;
   }
@@ -279,9 +305,10 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     Lock lock = Guard();
     ch = KeyToChar(static_cast<UINT>(msg->wParam), CurrentQueueLocked()->keys);
   }
-  if (ch >= 0 && msg->hwnd)
+  if (ch >= 0 && msg->hwnd) {
     PostMessageA(msg->hwnd, m == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, static_cast<WPARAM>(ch),
                  msg->lParam);
+  }
   return TRUE;
 }
 

@@ -66,7 +66,7 @@ struct Window {
   bool destroying = false;
   bool needSize = false;      // an overlapped window's first WM_SIZE / WM_MOVE wait for its showing
   bool displayDirty = false;  // a top-level window the display has yet to bring up to date
-  HMENU menu = nullptr;        // the menu bar of a top-level window
+  HMENU menu = nullptr;       // the menu bar of a top-level window
   HMENU systemMenu = nullptr;  // made by the first GetSystemMenu
   int menuHot = -1;            // the bar item highlighted while the menu is tracked
   bool menuDropped = false;    // ... and its drop-down is open

@@ -12,8 +12,9 @@ namespace w32::user {
 namespace {
 
 void ReadScreenLocked() {
-  if (S().screenWidth > 0)
+  if (S().screenWidth > 0) {
     return;
+  }
   SIZE size = CurrentBackend().ScreenSize();
   int w = size.cx;
   int h = size.cy;

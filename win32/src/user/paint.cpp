@@ -20,9 +20,10 @@ std::map<HDC, cairo_surface_t*>& OpenDCs() {
 
 cairo_surface_t* ScreenSurfaceLocked() {
   static cairo_surface_t* screen = nullptr;
-  if (!screen)
+  if (!screen) {
     screen =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, ScreenWidthLocked(), ScreenHeightLocked());
+  }
   return screen;
 }
 
@@ -42,8 +43,9 @@ bool CloseDC(HDC dc) {
   {
     Lock lock = Guard();
     auto it = OpenDCs().find(dc);
-    if (it == OpenDCs().end())
+    if (it == OpenDCs().end()) {
       return false;
+    }
     surface = it->second;
     OpenDCs().erase(it);
   }
@@ -58,8 +60,9 @@ void Changed(HWND hwnd) {
     Lock lock = Guard();
     top = RootOfLocked(hwnd);
   }
-  if (top)
+  if (top) {
     CurrentBackend().WindowChanged(top);
+  }
 }
 
 bool Intersect(RECT& r, const RECT& with) {
@@ -71,13 +74,16 @@ bool Intersect(RECT& r, const RECT& with) {
 }
 
 void CollectPaintsLocked(const Window& w, std::vector<HWND>& out) {
-  if (!IsVisibleLocked(w))
+  if (!IsVisibleLocked(w)) {
     return;
-  if (NeedsPaintLocked(w))
+  }
+  if (NeedsPaintLocked(w)) {
     out.push_back(w.handle);
+  }
   for (HWND c : w.children) {
-    if (Window* child = Find(c))
+    if (Window* child = Find(c)) {
       CollectPaintsLocked(*child, out);
+    }
   }
 }
 
@@ -87,8 +93,9 @@ void SetRgb(cairo_t* cr, DWORD rgb) {
 }
 
 void FillBox(cairo_t* cr, double x, double y, double w, double h, DWORD rgb) {
-  if (w <= 0 || h <= 0)
+  if (w <= 0 || h <= 0) {
     return;
+  }
   SetRgb(cr, rgb);
   cairo_rectangle(cr, x, y, w, h);
   cairo_fill(cr);
@@ -103,24 +110,27 @@ void DrawBar(cairo_t* cr, const ScrollBar& b, bool vertical, double x, double y,
   double arrows = std::min(thick, length / 2);
   double track = length - 2 * arrows;
   double span = static_cast<double>(b.max) - b.min + 1;
-  if (track <= 0 || span <= 0 || b.max <= b.min)
+  if (track <= 0 || span <= 0 || b.max <= b.min) {
     return;
+  }
   double page = b.page ? b.page : 1;
   double thumb = std::max(std::min(track, track * page / span), std::min(8.0, track));
   double range = span - std::max(page, 1.0);
   double at = range > 0 ? (track - thumb) * (b.pos - b.min) / range : 0;
-  if (vertical)
+  if (vertical) {
     FillBox(cr, x + 1, y + arrows + at, w - 2, thumb, 0xC0C0C0);
-  else
+  } else {
     FillBox(cr, x + arrows + at, y + 1, thumb, h - 2, 0xC0C0C0);
+  }
 }
 
 void DrawNonClientLocked(cairo_t* cr, const Window& w, double ox, double oy) {
   RECT in = Insets(w);
   double width = w.rect.right - w.rect.left;
   double height = w.rect.bottom - w.rect.top;
-  if (in.left || in.top || in.right || in.bottom)
+  if (in.left || in.top || in.right || in.bottom) {
     FillBox(cr, ox, oy, width, height, 0xD4D0C8);
+  }
   if (w.style & (WS_BORDER | WS_THICKFRAME | WS_DLGFRAME)) {
     SetRgb(cr, 0x404040);
     cairo_set_line_width(cr, 1);
@@ -143,10 +153,12 @@ void DrawNonClientLocked(cairo_t* cr, const Window& w, double ox, double oy) {
   SIZE client = ClientSize(w);
   double cx = ox + in.left;
   double cy = oy + in.top;
-  if (w.style & WS_VSCROLL)
+  if (w.style & WS_VSCROLL) {
     DrawBar(cr, w.bars[SB_VERT], true, cx + client.cx, cy, client.cy, MetricLocked(SM_CXVSCROLL));
-  if (w.style & WS_HSCROLL)
+  }
+  if (w.style & WS_HSCROLL) {
     DrawBar(cr, w.bars[SB_HORZ], false, cx, cy + client.cy, client.cx, MetricLocked(SM_CYHSCROLL));
+  }
 }
 
 void ComposeLocked(cairo_t* cr, const Window& w, double ox, double oy) {
@@ -169,8 +181,9 @@ void ComposeLocked(cairo_t* cr, const Window& w, double ox, double oy) {
   // Later siblings lie above earlier ones, children above their parent.
   for (HWND h : w.children) {
     Window* child = Find(h);
-    if (child && (child->style & WS_VISIBLE) && !(child->style & WS_MINIMIZE))
+    if (child && (child->style & WS_VISIBLE) && !(child->style & WS_MINIMIZE)) {
       ComposeLocked(cr, *child, cx + child->rect.left, cy + child->rect.top);
+    }
   }
   cairo_restore(cr);
   DrawMenuDropLocked(cr, w, ox, oy);
@@ -181,8 +194,9 @@ void ComposeLocked(cairo_t* cr, const Window& w, double ox, double oy) {
 cairo_surface_t* ComposeWindow(HWND hwnd, RECT* insets) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w)
+  if (!w) {
     return nullptr;
+  }
   int width = std::max<int>(w->rect.right - w->rect.left, 1);
   int height = std::max<int>(w->rect.bottom - w->rect.top, 1);
   cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -190,8 +204,9 @@ cairo_surface_t* ComposeWindow(HWND hwnd, RECT* insets) {
   ComposeLocked(cr, *w, 0, 0);
   cairo_destroy(cr);
   cairo_surface_flush(out);
-  if (insets)
+  if (insets) {
     *insets = Insets(*w);
+  }
   return out;
 }
 
@@ -199,8 +214,9 @@ void InvalidateLocked(Window& w, const RECT* rect, bool erase, bool children) {
   SIZE client = ClientSize(w);
   RECT all{0, 0, client.cx, client.cy};
   RECT r = rect ? *rect : all;
-  if (!Intersect(r, all))
+  if (!Intersect(r, all)) {
     return;
+  }
   if (w.hasUpdate) {
     w.update.left = std::min(w.update.left, r.left);
     w.update.top = std::min(w.update.top, r.top);
@@ -215,13 +231,15 @@ void InvalidateLocked(Window& w, const RECT* rect, bool erase, bool children) {
     w.queue->newBits |= QS_PAINT;
     Wake(*w.queue);
   }
-  if (!children || (w.style & WS_CLIPCHILDREN))
+  if (!children || (w.style & WS_CLIPCHILDREN)) {
     return;
+  }
   // Without WS_CLIPCHILDREN the children under the rectangle are painted again too.
   for (HWND h : w.children) {
     Window* child = Find(h);
-    if (!child || !(child->style & WS_VISIBLE))
+    if (!child || !(child->style & WS_VISIBLE)) {
       continue;
+    }
     RECT in = Insets(*child);
     RECT c = r;
     LONG dx = child->rect.left + in.left;
@@ -237,8 +255,9 @@ void InvalidateLocked(Window& w, const RECT* rect, bool erase, bool children) {
 void InvalidateTreeLocked(Window& w) {
   InvalidateLocked(w, nullptr, true, false);
   for (HWND h : w.children) {
-    if (Window* child = Find(h))
+    if (Window* child = Find(h)) {
       InvalidateTreeLocked(*child);
+    }
   }
 }
 
@@ -251,13 +270,15 @@ extern "C" {
 BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   Lock lock = Guard();
   if (!hwnd) {
-    for (auto& [h, w] : S().windows)
+    for (auto& [h, w] : S().windows) {
       InvalidateLocked(*w, nullptr, erase != FALSE, false);
+    }
     return TRUE;
   }
   Window* w = Find(hwnd);
-  if (!w)
+  if (!w) {
     return FALSE;
+  }
   InvalidateLocked(*w, rect, erase != FALSE, true);
   return TRUE;
 }
@@ -271,8 +292,9 @@ BOOL WINAPI InvalidateRgn(HWND hwnd, HRGN, BOOL erase) {
 BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w)
+  if (!w) {
     return FALSE;
+  }
   bool covers = !rect || (rect->left <= w->update.left && rect->top <= w->update.top &&
                           rect->right >= w->update.right && rect->bottom >= w->update.bottom);
   if (covers) {
@@ -286,11 +308,13 @@ BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
 BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w)
+  if (!w) {
     return FALSE;
+  }
   bool any = NeedsPaintLocked(*w);
-  if (rect)
+  if (rect) {
     *rect = any ? w->update : RECT{0, 0, 0, 0};
+  }
   return any;
 }
 
@@ -299,8 +323,9 @@ BOOL WINAPI UpdateWindow(HWND hwnd) {
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return FALSE;
+    }
     // From another thread the paints go to the owner as sent messages and are waited for.
     CollectPaintsLocked(*w, pending);
   }
@@ -311,15 +336,17 @@ BOOL WINAPI UpdateWindow(HWND hwnd) {
       Window* w = Find(h);
       still = w && NeedsPaintLocked(*w) && IsVisibleLocked(*w);
     }
-    if (still)
+    if (still) {
       Send(h, WM_PAINT, 0, 0);
+    }
   }
   return TRUE;
 }
 
 HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
-  if (!ps)
+  if (!ps) {
     return nullptr;
+  }
   std::memset(ps, 0, sizeof *ps);
   RECT paint{};
   bool erase;
@@ -327,11 +354,13 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w || !w->surface)
+    if (!w || !w->surface) {
       return nullptr;
+    }
     // Validated now: what is invalidated while painting makes one more WM_PAINT.
-    if (NeedsPaintLocked(*w))
+    if (NeedsPaintLocked(*w)) {
       paint = w->update;
+    }
     erase = w->erase;
     w->hasUpdate = false;
     w->erase = false;
@@ -339,18 +368,21 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     surface = cairo_surface_reference(w->surface);
   }
   HDC dc = OpenDC(surface, paint);
-  if (!dc)
+  if (!dc) {
     return nullptr;
+  }
   ps->hdc = dc;
   ps->rcPaint = paint;
-  if (erase)
+  if (erase) {
     ps->fErase = Send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  }
   return dc;
 }
 
 BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
-  if (!ps || !CloseDC(ps->hdc))
+  if (!ps || !CloseDC(ps->hdc)) {
     return FALSE;
+  }
   Changed(hwnd);
   return TRUE;
 }
@@ -365,8 +397,9 @@ HDC WINAPI GetDC(HWND hwnd) {
       clip = RECT{0, 0, ScreenWidthLocked(), ScreenHeightLocked()};
     } else {
       Window* w = Find(hwnd);
-      if (!w || !w->surface)
+      if (!w || !w->surface) {
         return nullptr;
+      }
       SIZE s = ClientSize(*w);
       clip = RECT{0, 0, s.cx, s.cy};
       surface = cairo_surface_reference(w->surface);
@@ -376,10 +409,12 @@ HDC WINAPI GetDC(HWND hwnd) {
 }
 
 int WINAPI ReleaseDC(HWND hwnd, HDC dc) {
-  if (!CloseDC(dc))
+  if (!CloseDC(dc)) {
     return 0;
-  if (hwnd)
+  }
+  if (hwnd) {
     Changed(hwnd);
+  }
   return 1;
 }
 
@@ -388,13 +423,15 @@ BOOL WINAPI ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return FALSE;
+    }
     SIZE client = ClientSize(*w);
     RECT area = rect ? *rect : RECT{0, 0, client.cx, client.cy};
     RECT bounds = clip ? *clip : RECT{0, 0, client.cx, client.cy};
-    if (!Intersect(area, bounds))
+    if (!Intersect(area, bounds)) {
       return TRUE;
+    }
     if (w->surface) {
       // Copy through a snapshot so overlapping source and target do not smear.
       cairo_surface_flush(w->surface);
@@ -422,8 +459,9 @@ BOOL WINAPI ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT
       w->update.bottom += dy;
       RECT kept = w->update;
       w->hasUpdate = false;
-      if (Intersect(kept, area))
+      if (Intersect(kept, area)) {
         InvalidateLocked(*w, &kept, w->erase, false);
+      }
     }
     if (dx > 0) {
       RECT s{area.left, area.top, area.left + dx, area.bottom};
@@ -453,8 +491,9 @@ BOOL WINAPI ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT
     }
   }
   // Children move with the content, each told by WM_MOVE.
-  for (auto& [child, r] : moves)
+  for (auto& [child, r] : moves) {
     SetWindowRect(child, r, false, false);
+  }
   Changed(hwnd);
   return TRUE;
 }

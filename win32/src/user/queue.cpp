@@ -16,14 +16,16 @@ namespace {
 struct ThreadQueue {
   std::shared_ptr<Queue> queue;
   ~ThreadQueue() {
-    if (!queue)
+    if (!queue) {
       return;
+    }
     Lock lock = Guard();
     queue->alive = false;
     for (auto& m : queue->sent) {
       m->done = true;
-      if (m->sender)
+      if (m->sender) {
         Wake(*m->sender);
+      }
     }
     queue->sent.clear();
     queue->posted.clear();
@@ -53,20 +55,24 @@ void ProcessSentLocked(Lock& lock, Queue& q) {
     lock.lock();
     m->result = r;
     m->done = true;
-    if (m->sender)
+    if (m->sender) {
       Wake(*m->sender);
+    }
   }
 }
 
 HWND PaintCandidateLocked(const std::vector<HWND>& list, const Queue& q) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     Window* w = Find(*it);
-    if (!w || w->queue.get() != &q || !IsVisibleLocked(*w) || (w->style & WS_MINIMIZE))
+    if (!w || w->queue.get() != &q || !IsVisibleLocked(*w) || (w->style & WS_MINIMIZE)) {
       continue;
-    if (NeedsPaintLocked(*w))
+    }
+    if (NeedsPaintLocked(*w)) {
       return w->handle;
-    if (HWND h = PaintCandidateLocked(w->children, q))
+    }
+    if (HWND h = PaintCandidateLocked(w->children, q)) {
       return h;
+    }
   }
   return nullptr;
 }
@@ -74,10 +80,12 @@ HWND PaintCandidateLocked(const std::vector<HWND>& list, const Queue& q) {
 Timer* DueTimerLocked(Queue& q, Clock::time_point now, const Clock::time_point* cutoff) {
   Timer* best = nullptr;
   for (Timer& t : q.timers) {
-    if (t.due > now || (cutoff && t.due > *cutoff))
+    if (t.due > now || (cutoff && t.due > *cutoff)) {
       continue;
-    if (!best || t.due < best->due)
+    }
+    if (!best || t.due < best->due) {
       best = &t;
+    }
   }
   return best;
 }
@@ -89,15 +97,17 @@ bool IsKeyMessage(UINT m) {
 // Input is aimed when it is taken, so that a focus change queued before it counts.
 bool DisabledLocked(HWND hwnd) {
   for (Window* w = Find(hwnd); w; w = Find(w->parent)) {
-    if (w->style & WS_DISABLED)
+    if (w->style & WS_DISABLED) {
       return true;
+    }
   }
   return false;
 }
 
 HWND InputTargetLocked(const Queue& q, const MSG& m) {
-  if (IsKeyMessage(m.message) || m.message == WM_MOUSEWHEEL)
+  if (IsKeyMessage(m.message) || m.message == WM_MOUSEWHEEL) {
     return q.focus ? q.focus : q.active;
+  }
   return m.hwnd;
 }
 
@@ -116,8 +126,9 @@ void TakeInputLocked(Queue& q, MSG& m) {
   m.hwnd = InputTargetLocked(q, m);
   if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
     BYTE& k = q.keys[m.wParam & 0xFF];
-    if (!(k & 0x80))
+    if (!(k & 0x80)) {
       k ^= 0x01;
+    }
     k |= 0x80;
   } else if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) {
     q.keys[m.wParam & 0xFF] &= static_cast<BYTE>(~0x80);
@@ -126,29 +137,35 @@ void TakeInputLocked(Queue& q, MSG& m) {
 
 UINT CurrentBitsLocked(Queue& q) {
   UINT bits = 0;
-  if (!q.posted.empty() || q.quit)
+  if (!q.posted.empty() || q.quit) {
     bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+  }
   DropUndeliverableInputLocked(q);
   for (const MSG& m : q.input) {
-    if (IsKeyMessage(m.message))
+    if (IsKeyMessage(m.message)) {
       bits |= QS_KEY;
-    else if (m.message == WM_MOUSEMOVE)
+    } else if (m.message == WM_MOUSEMOVE) {
       bits |= QS_MOUSEMOVE;
-    else
+    } else {
       bits |= QS_MOUSEBUTTON;
+    }
   }
-  if (!q.sent.empty())
+  if (!q.sent.empty()) {
     bits |= QS_SENDMESSAGE;
-  if (PaintCandidateLocked(S().topLevels, q))
+  }
+  if (PaintCandidateLocked(S().topLevels, q)) {
     bits |= QS_PAINT;
-  if (DueTimerLocked(q, NowLocked(), nullptr))
+  }
+  if (DueTimerLocked(q, NowLocked(), nullptr)) {
     bits |= QS_TIMER;
+  }
   return bits;
 }
 
 bool PostLocked(Queue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!q.alive)
+  if (!q.alive) {
     return false;
+  }
   q.posted.push_back(MSG{hwnd, message, wParam, lParam, MessageTime(), POINT{0, 0}});
   q.newBits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
   Wake(q);
@@ -198,8 +215,9 @@ int WakeFdLocked(Queue& q) {
 }
 
 void WakeAll() {
-  for (auto& [id, q] : S().queues)
+  for (auto& [id, q] : S().queues) {
     Wake(*q);
+  }
 }
 
 bool NeedsPaintLocked(const Window& w) {
@@ -208,8 +226,9 @@ bool NeedsPaintLocked(const Window& w) {
 
 void PurgeWindowLocked(HWND hwnd) {
   Window* w = Find(hwnd);
-  if (!w || !w->queue)
+  if (!w || !w->queue) {
     return;
+  }
   Queue& q = *w->queue;
   auto same = [hwnd](const MSG& m) { return m.hwnd == hwnd; };
   q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), same), q.posted.end());
@@ -225,16 +244,18 @@ void PurgeWindowLocked(HWND hwnd) {
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Lock lock = Guard();
   std::shared_ptr<Window> w = FindShared(hwnd);
-  if (!w)
+  if (!w) {
     return 0;
+  }
   std::shared_ptr<Queue> self = CurrentQueueLocked();
   if (w->queue == self) {
     WNDPROC proc = w->proc;
     lock.unlock();
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
   }
-  if (!w->queue->alive)
+  if (!w->queue->alive) {
     return 0;
+  }
   // Another thread's window: its own thread runs the procedure while this one waits, still
   // answering what is sent to it meanwhile.
   auto m = std::make_shared<SentMessage>();
@@ -248,8 +269,9 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Wake(*w->queue);
   while (!m->done) {
     ProcessSentLocked(lock, *self);
-    if (m->done)
+    if (m->done) {
       break;
+    }
     self->cv.wait(lock);
   }
   return m->result;
@@ -297,16 +319,19 @@ bool NextMessage(MSG* out, bool block, const Clock::time_point* until,
       t->due = now + std::chrono::milliseconds(t->interval);
       return true;
     }
-    if (!block)
+    if (!block) {
       return false;
+    }
     Clock::time_point wakeAt = Clock::time_point::max();
     if (!S().virtualClock) {
-      for (const Timer& t : q->timers)
+      for (const Timer& t : q->timers) {
         wakeAt = std::min(wakeAt, t.due);
+      }
     }
     if (until) {
-      if (Clock::now() >= *until)
+      if (Clock::now() >= *until) {
         return false;
+      }
       wakeAt = std::min(wakeAt, *until);
     }
     backend.Wait(lock, *q, wakeAt == Clock::time_point::max() ? nullptr : &wakeAt);
@@ -315,8 +340,9 @@ bool NextMessage(MSG* out, bool block, const Clock::time_point* until,
 
 bool PumpOne(const Clock::time_point* until) {
   MSG m;
-  if (!NextMessage(&m, true, until, nullptr))
+  if (!NextMessage(&m, true, until, nullptr)) {
     return false;
+  }
   if (m.message == WM_QUIT) {
     PostQuitMessage(static_cast<int>(m.wParam));  // left for the outer loop
     return false;
@@ -333,19 +359,22 @@ using namespace w32::user;
 extern "C" {
 
 BOOL WINAPI GetMessageA(LPMSG msg, HWND, UINT, UINT) {
-  if (!msg)
+  if (!msg) {
     return -1;
+  }
   NextMessage(msg, true, nullptr, nullptr);
   return msg->message != WM_QUIT;
 }
 
 BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Lock lock = Guard();
-  if (!hwnd)
+  if (!hwnd) {
     return PostLocked(*CurrentQueueLocked(), nullptr, message, wParam, lParam);
+  }
   Window* w = Find(hwnd);
-  if (!w)
+  if (!w) {
     return FALSE;
+  }
   return PostLocked(*w->queue, hwnd, message, wParam, lParam);
 }
 
@@ -363,8 +392,9 @@ void WINAPI PostQuitMessage(int code) {
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
-  if (!msg || !msg->hwnd)
+  if (!msg || !msg->hwnd) {
     return 0;
+  }
   return Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
@@ -390,15 +420,17 @@ UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC) {
   std::shared_ptr<Queue> q;
   if (hwnd) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return 0;
+    }
     q = w->queue;
   } else {
     q = CurrentQueueLocked();
     bool known = std::any_of(q->timers.begin(), q->timers.end(),
                              [id](const Timer& t) { return !t.hwnd && t.id == id; });
-    if (!known || !id)
+    if (!known || !id) {
       id = S().nextThreadTimer++;
+    }
   }
   Clock::time_point due = NowLocked() + std::chrono::milliseconds(elapse);
   auto it = std::find_if(q->timers.begin(), q->timers.end(),
@@ -418,16 +450,18 @@ BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
   std::shared_ptr<Queue> q;
   if (hwnd) {
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return FALSE;
+    }
     q = w->queue;
   } else {
     q = CurrentQueueLocked();
   }
   auto it = std::find_if(q->timers.begin(), q->timers.end(),
                          [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-  if (it == q->timers.end())
+  if (it == q->timers.end()) {
     return FALSE;
+  }
   q->timers.erase(it);
   return TRUE;
 }

@@ -23,16 +23,18 @@ int MaxPosition(const ScrollBar& b) {
 extern "C" {
 
 int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO si, BOOL redraw) {
-  if (!si || (bar != SB_HORZ && bar != SB_VERT))
+  if (!si || (bar != SB_HORZ && bar != SB_VERT)) {
     return 0;
+  }
   bool frameChanged = false;
   int pos;
   HWND top;
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return 0;
+    }
     ScrollBar& b = w->bars[bar];
     b.set = true;
     if (si->fMask & SIF_PAGE) {
@@ -50,14 +52,17 @@ int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO si, BOOL redraw) {
       }
     }
     std::int64_t span = static_cast<std::int64_t>(b.max) - b.min + 1;
-    if (static_cast<std::int64_t>(b.page) > span)
+    if (static_cast<std::int64_t>(b.page) > span) {
       b.page = static_cast<UINT>(span);
-    if (si->fMask & SIF_POS)
+    }
+    if (si->fMask & SIF_POS) {
       b.pos = si->nPos;
-    if (b.pos < b.min)
+    }
+    if (b.pos < b.min) {
       b.pos = b.min;
-    else if (b.pos > MaxPosition(b))
+    } else if (b.pos > MaxPosition(b)) {
       b.pos = MaxPosition(b);
+    }
     pos = b.pos;
     if (si->fMask & (SIF_RANGE | SIF_PAGE)) {
       bool needed = b.min < MaxPosition(b);
@@ -71,35 +76,44 @@ int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO si, BOOL redraw) {
     top = RootOfLocked(hwnd);
   }
   // The client area grew or shrank: WM_SIZE, whose handler may well set the bars again.
-  if (frameChanged)
+  if (frameChanged) {
     NotifyFrameChanged(hwnd);
-  if ((redraw || frameChanged) && top)
+  }
+  if ((redraw || frameChanged) && top) {
     CurrentBackend().WindowChanged(top);
+  }
   return pos;
 }
 
 BOOL WINAPI GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO si) {
-  if (!si || (bar != SB_HORZ && bar != SB_VERT))
+  if (!si || (bar != SB_HORZ && bar != SB_VERT)) {
     return FALSE;
-  if (!(si->fMask & SIF_ALL))
+  }
+  if (!(si->fMask & SIF_ALL)) {
     return FALSE;
+  }
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w)
+  if (!w) {
     return FALSE;
+  }
   const ScrollBar& b = w->bars[bar];
-  if (!b.set && !(w->style & BarStyle(bar)))
+  if (!b.set && !(w->style & BarStyle(bar))) {
     return FALSE;
+  }
   if (si->fMask & SIF_RANGE) {
     si->nMin = b.min;
     si->nMax = b.max;
   }
-  if (si->fMask & SIF_PAGE)
+  if (si->fMask & SIF_PAGE) {
     si->nPage = b.page;
-  if (si->fMask & SIF_POS)
+  }
+  if (si->fMask & SIF_POS) {
     si->nPos = b.pos;
-  if (si->fMask & SIF_TRACKPOS)
+  }
+  if (si->fMask & SIF_TRACKPOS) {
     si->nTrackPos = b.pos;  // no thumb is dragged headless
+  }
   return TRUE;
 }
 

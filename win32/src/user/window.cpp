@@ -32,30 +32,36 @@ std::shared_ptr<Window> FindShared(HWND hwnd) {
 
 std::string UpperName(const char* name) {
   std::string s = name ? name : "";
-  for (char& c : s)
+  for (char& c : s) {
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
   return s;
 }
 
 RECT Insets(const Window& w) {
   RECT r{0, 0, 0, 0};
   int frame = 0;
-  if (w.style & WS_THICKFRAME)
+  if (w.style & WS_THICKFRAME) {
     frame = MetricLocked(SM_CXFRAME);
-  else if ((w.style & WS_DLGFRAME) || (w.exStyle & WS_EX_DLGMODALFRAME))
+  } else if ((w.style & WS_DLGFRAME) || (w.exStyle & WS_EX_DLGMODALFRAME)) {
     frame = MetricLocked(SM_CXDLGFRAME);
-  else if (w.style & WS_BORDER)
+  } else if (w.style & WS_BORDER) {
     frame = MetricLocked(SM_CXBORDER);
-  if (w.exStyle & WS_EX_CLIENTEDGE)
+  }
+  if (w.exStyle & WS_EX_CLIENTEDGE) {
     frame += MetricLocked(SM_CXEDGE);
+  }
   r.left = r.top = r.right = r.bottom = frame;
-  if ((w.style & WS_CAPTION) == WS_CAPTION)
+  if ((w.style & WS_CAPTION) == WS_CAPTION) {
     r.top += MetricLocked((w.exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  }
   r.top += MenuBarHeightLocked(w);
-  if (w.style & WS_VSCROLL)
+  if (w.style & WS_VSCROLL) {
     r.right += MetricLocked(SM_CXVSCROLL);
-  if (w.style & WS_HSCROLL)
+  }
+  if (w.style & WS_HSCROLL) {
     r.bottom += MetricLocked(SM_CYHSCROLL);
+  }
   return r;
 }
 
@@ -75,8 +81,9 @@ SIZE ClientSize(const Window& w) {
   RECT in = Insets(w);
   LONG cx = (w.rect.right - w.rect.left) - in.left - in.right;
   LONG cy = (w.rect.bottom - w.rect.top) - in.top - in.bottom;
-  if (w.style & WS_MINIMIZE)
+  if (w.style & WS_MINIMIZE) {
     cx = cy = 0;
+  }
   return SIZE{std::max<LONG>(cx, 0), std::max<LONG>(cy, 0)};
 }
 
@@ -96,8 +103,9 @@ void UpdateSurfaceLocked(Window& w) {
   int cx = std::max<int>(size.cx, 1);
   int cy = std::max<int>(size.cy, 1);
   if (w.surface && cairo_image_surface_get_width(w.surface) == cx &&
-      cairo_image_surface_get_height(w.surface) == cy)
+      cairo_image_surface_get_height(w.surface) == cy) {
     return;
+  }
   cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
   cairo_t* cr = cairo_create(fresh);
   cairo_set_source_rgb(cr, 1, 1, 1);
@@ -114,8 +122,9 @@ void UpdateSurfaceLocked(Window& w) {
 
 bool IsVisibleLocked(const Window& w) {
   for (const Window* p = &w; p; p = Find(p->parent)) {
-    if (!(p->style & WS_VISIBLE))
+    if (!(p->style & WS_VISIBLE)) {
       return false;
+    }
   }
   return true;
 }
@@ -148,16 +157,18 @@ HWND ChildAtLocked(HWND hwnd, POINT* point) {
 
 HWND RootOfLocked(HWND hwnd) {
   Window* w = Find(hwnd);
-  while (w && w->parent)
+  while (w && w->parent) {
     w = Find(w->parent);
+  }
   return w ? w->handle : nullptr;
 }
 
 namespace {
 
 std::vector<HWND>& SiblingsOf(const Window& w) {
-  if (Window* parent = Find(w.parent))
+  if (Window* parent = Find(w.parent)) {
     return parent->children;
+  }
   return S().topLevels;
 }
 
@@ -186,8 +197,9 @@ void ParentNotify(HWND hwnd, UINT event) {
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w || !(w->style & WS_CHILD) || (w->exStyle & WS_EX_NOPARENTNOTIFY))
+    if (!w || !(w->style & WS_CHILD) || (w->exStyle & WS_EX_NOPARENTNOTIFY)) {
       return;
+    }
     parent = w->parent;
     id = w->id;
   }
@@ -199,8 +211,9 @@ void ParentNotify(HWND hwnd, UINT event) {
 std::vector<HWND> ChildrenFirstMadeFirst(HWND hwnd) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w)
+  if (!w) {
     return {};
+  }
   return w->children;
 }
 
@@ -212,8 +225,9 @@ void SendSizeAndMove(HWND hwnd) {
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return;
+    }
     client = ClientSize(*w);
     RECT in = Insets(*w);
     origin = POINT{w->rect.left + in.left, w->rect.top + in.top};
@@ -227,38 +241,45 @@ void SendSizeAndMove(HWND hwnd) {
 void MarkDestroyingLocked(Window& w) {
   w.destroying = true;
   for (HWND h : w.children) {
-    if (Window* child = Find(h))
+    if (Window* child = Find(h)) {
       MarkDestroyingLocked(*child);
+    }
   }
 }
 
 void SendDestroy(HWND hwnd) {
   Send(hwnd, WM_DESTROY, 0, 0);
-  for (HWND child : ChildrenFirstMadeFirst(hwnd))
+  for (HWND child : ChildrenFirstMadeFirst(hwnd)) {
     SendDestroy(child);
+  }
 }
 
 void FreeTree(HWND hwnd) {
-  for (HWND child : ChildrenFirstMadeFirst(hwnd))
+  for (HWND child : ChildrenFirstMadeFirst(hwnd)) {
     FreeTree(child);
+  }
   Send(hwnd, WM_NCDESTROY, 0, 0);
   if (!GetParent(hwnd)) {
     CurrentBackend().WindowDestroyed(hwnd);
   }
   Lock lock = Guard();
   std::shared_ptr<Window> w = FindShared(hwnd);
-  if (!w)
+  if (!w) {
     return;
+  }
   Unlink(*w);
   PurgeWindowLocked(hwnd);
   if (w->queue) {
-    if (w->queue->focus == hwnd)
+    if (w->queue->focus == hwnd) {
       w->queue->focus = nullptr;
-    if (w->queue->active == hwnd)
+    }
+    if (w->queue->active == hwnd) {
       w->queue->active = nullptr;
+    }
   }
-  if (w->surface)
+  if (w->surface) {
     cairo_surface_destroy(w->surface);
+  }
   w->surface = nullptr;
   ForgetMenusLocked(*w);
   S().windows.erase(hwnd);
@@ -270,12 +291,14 @@ LONG_PTR Exchange(T& field, const LONG_PTR* value) {
   LONG_PTR old;
   if constexpr (std::is_pointer_v<T>) {
     old = reinterpret_cast<LONG_PTR>(field);
-    if (value)
+    if (value) {
       field = reinterpret_cast<T>(*value);
+    }
   } else {
     old = static_cast<LONG_PTR>(field);
-    if (value)
+    if (value) {
       field = static_cast<T>(*value);
+    }
   }
   return old;
 }
@@ -294,8 +317,9 @@ LONG_PTR WindowSlot(Window& w, int index, const LONG_PTR* value) {
       // Visibility, the child bit and the min/max state change only through their own calls.
       const DWORD kept = WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_CHILD;
       LONG old = static_cast<LONG>(w.style);
-      if (value)
+      if (value) {
         w.style = (w.style & kept) | (static_cast<DWORD>(*value) & ~kept);
+      }
       return old;
     }
     case GWL_EXSTYLE:
@@ -327,10 +351,12 @@ LONG_PTR ClassSlot(WindowClass& c, int index, const LONG_PTR* value) {
 }  // namespace
 
 WPARAM SizeKind(const Window& w) {
-  if (w.style & WS_MINIMIZE)
+  if (w.style & WS_MINIMIZE) {
     return SIZE_MINIMIZED;
-  if (w.style & WS_MAXIMIZE)
+  }
+  if (w.style & WS_MAXIMIZE) {
     return SIZE_MAXIMIZED;
+  }
   return SIZE_RESTORED;
 }
 
@@ -344,8 +370,9 @@ void SetWindowRect(HWND hwnd, const RECT& rect, bool repaint, bool kindChanged) 
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return;
+    }
     SIZE before = ClientSize(*w);
     RECT beforeInsets = Insets(*w);
     POINT beforeOrigin{w->rect.left + beforeInsets.left, w->rect.top + beforeInsets.top};
@@ -361,16 +388,19 @@ void SetWindowRect(HWND hwnd, const RECT& rect, bool repaint, bool kindChanged) 
         w->update.right = std::min<LONG>(w->update.right, client.cx);
         w->update.bottom = std::min<LONG>(w->update.bottom, client.cy);
       }
-      if (repaint)
+      if (repaint) {
         InvalidateLocked(*w, nullptr, true, true);
+      }
     }
     top = RootOfLocked(hwnd);
     sizeKind = SizeKind(*w);
   }
-  if (moved)
+  if (moved) {
     Send(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
-  if (sized || kindChanged)
+  }
+  if (sized || kindChanged) {
     Send(hwnd, WM_SIZE, sizeKind, MAKELPARAM(client.cx, client.cy));
+  }
   if ((moved || sized || kindChanged) && top) {
     CurrentBackend().WindowChanged(top);
   }
@@ -382,8 +412,9 @@ void NotifyFrameChanged(HWND hwnd) {
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return;
+    }
     kind = SizeKind(*w);
     client = ClientSize(*w);
     UpdateSurfaceLocked(*w);
@@ -421,12 +452,14 @@ void ResetLayer() {
     std::shared_ptr<Queue> q = CurrentQueueLocked();
     for (HWND h : S().topLevels) {
       Window* w = Find(h);
-      if (w && w->queue == q)
+      if (w && w->queue == q) {
         tops.push_back(h);
+      }
     }
   }
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     DestroyWindow(*it);
+  }
   Lock lock = Guard();
   std::shared_ptr<Queue> q = CurrentQueueLocked();
   q->posted.clear();
@@ -449,8 +482,9 @@ using namespace w32::user;
 extern "C" {
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
-  if (!wc || wc->cbSize != sizeof(WNDCLASSEXA) || !wc->lpszClassName || !wc->lpfnWndProc)
+  if (!wc || wc->cbSize != sizeof(WNDCLASSEXA) || !wc->lpszClassName || !wc->lpfnWndProc) {
     return 0;
+  }
   auto cls = std::make_shared<WindowClass>();
   cls->name = wc->lpszClassName;
   cls->style = wc->style;
@@ -462,8 +496,9 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
   cls->brush = wc->hbrBackground;
   Lock lock = Guard();
   std::string key = UpperName(wc->lpszClassName);
-  if (S().classes.count(key))
+  if (S().classes.count(key)) {
     return 0;
+  }
   S().classes[key] = cls;
   return static_cast<ATOM>(0xC000 + S().classes.size());
 }
@@ -472,11 +507,13 @@ BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE) {
   Lock lock = Guard();
   std::string key = UpperName(name);
   auto it = S().classes.find(key);
-  if (it == S().classes.end())
+  if (it == S().classes.end()) {
     return FALSE;
+  }
   for (auto& [h, w] : S().windows) {
-    if (w->cls == it->second)
+    if (w->cls == it->second) {
       return FALSE;  // still in use
+    }
   }
   S().classes.erase(it);
   return TRUE;
@@ -490,11 +527,13 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   {
     Lock lock = Guard();
     auto it = S().classes.find(UpperName(className));
-    if (it == S().classes.end())
+    if (it == S().classes.end()) {
       return nullptr;
+    }
     Window* parentWindow = Find(parent);
-    if ((style & WS_CHILD) && !parentWindow)
+    if ((style & WS_CHILD) && !parentWindow) {
       return nullptr;
+    }
     HWND owner = nullptr;
     if (!(style & WS_CHILD)) {
       owner = RootOfLocked(parent);  // only a display uses it (a dialog above its owner)
@@ -515,23 +554,27 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     w->menu = (style & WS_CHILD) ? nullptr : menu;
     w->queue = CurrentQueueLocked();
     if (!(style & WS_CHILD)) {
-      if ((style & WS_CAPTION) == WS_CAPTION)
+      if ((style & WS_CAPTION) == WS_CAPTION) {
         w->style |= WS_CLIPSIBLINGS;
+      }
       // As on Windows, an overlapped window hears of its size when it is first shown.
       w->needSize = !(style & WS_POPUP);
       int sw = ScreenWidthLocked();
       int sh = ScreenHeightLocked();
-      if (x == CW_USEDEFAULT)
+      if (x == CW_USEDEFAULT) {
         x = y = 0;
+      }
       if (width == CW_USEDEFAULT) {
         width = sw * 3 / 4;
         height = sh * 3 / 4;
       }
     } else {
-      if (x == CW_USEDEFAULT)
+      if (x == CW_USEDEFAULT) {
         x = y = 0;
-      if (width == CW_USEDEFAULT)
+      }
+      if (width == CW_USEDEFAULT) {
         width = height = 0;
+      }
     }
     width = std::max(width, 0);
     height = std::max(height, 0);
@@ -557,17 +600,21 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return nullptr;
+    }
     needSize = w->needSize;
   }
-  if (!needSize)
+  if (!needSize) {
     SendSizeAndMove(hwnd);
+  }
   ParentNotify(hwnd, WM_CREATE);
-  if (!IsWindow(hwnd))
+  if (!IsWindow(hwnd)) {
     return nullptr;
-  if (style & WS_VISIBLE)
+  }
+  if (style & WS_VISIBLE) {
     ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
+  }
   return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
@@ -580,8 +627,9 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
       SetLastError(kErrorInvalidWindowHandle);
       return FALSE;
     }
-    if (w->destroying)
+    if (w->destroying) {
       return FALSE;
+    }
     if (w->queue != CurrentQueueLocked()) {
       SetLastError(kErrorAccessDenied);  // only the owning thread may
       return FALSE;
@@ -594,8 +642,9 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     ShowWindow(hwnd, SW_HIDE);
   } else {
     Lock lock = Guard();
-    if (Window* w = Find(hwnd))
+    if (Window* w = Find(hwnd)) {
       w->style &= ~WS_VISIBLE;
+    }
   }
   FocusLeavesTree(hwnd);
   SendDestroy(hwnd);
@@ -605,8 +654,9 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     top = child ? RootOfLocked(hwnd) : nullptr;
   }
   FreeTree(hwnd);
-  if (top)
+  if (top) {
     CurrentBackend().WindowChanged(top);
+  }
   return TRUE;
 }
 
@@ -634,23 +684,27 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return FALSE;
+    }
     wasDisabled = (w->style & WS_DISABLED) != 0;
-    if (wasDisabled == !enable)
+    if (wasDisabled == !enable) {
       return wasDisabled;
-    if (enable)
+    }
+    if (enable) {
       w->style &= ~WS_DISABLED;
-    else
+    } else {
       w->style |= WS_DISABLED;
+    }
     sameThread = w->queue == CurrentQueueLocked();
     hadFocus = w->queue->focus == hwnd;
   }
   // From another thread only the state changes: that thread may be busy and must not be
   // waited for.
   if (sameThread) {
-    if (!enable && hadFocus)
+    if (!enable && hadFocus) {
       SetFocus(nullptr);  // a disabled window cannot keep the focus
+    }
     Send(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   }
   return wasDisabled;
@@ -671,8 +725,9 @@ BOOL WINAPI IsZoomed(HWND hwnd) {
 BOOL WINAPI IsChild(HWND parent, HWND hwnd) {
   Lock lock = Guard();
   for (Window* w = Find(hwnd); w && (w->style & WS_CHILD); w = Find(w->parent)) {
-    if (w->parent == parent)
+    if (w->parent == parent) {
       return TRUE;
+    }
   }
   return FALSE;
 }
@@ -686,17 +741,20 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
   {
     Lock lock = Guard();
     Window* w = Find(hwnd);
-    if (!w)
+    if (!w) {
       return FALSE;
+    }
     wasVisible = (w->style & WS_VISIBLE) != 0;
     topLevel = !(w->style & WS_CHILD);
     bool wasPlaced = !(w->style & (WS_MAXIMIZE | WS_MINIMIZE));
     switch (cmd) {
       case SW_SHOWMAXIMIZED: {
-        if (w->style & WS_MAXIMIZE)
+        if (w->style & WS_MAXIMIZE) {
           break;
-        if (wasPlaced)
+        }
+        if (wasPlaced) {
           w->restoreRect = w->rect;
+        }
         w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
         RECT in = Insets(*w);
         int cw, ch;
@@ -722,10 +780,12 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
       case SW_MINIMIZE:
       case SW_SHOWMINIMIZED:
       case SW_SHOWMINNOACTIVE:
-        if (w->style & WS_MINIMIZE)
+        if (w->style & WS_MINIMIZE) {
           break;
-        if (wasPlaced)
+        }
+        if (wasPlaced) {
           w->restoreRect = w->rect;
+        }
         w->style = (w->style & ~WS_MAXIMIZE) | WS_MINIMIZE;
         target = w->rect;
         place = true;
@@ -744,8 +804,9 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
   }
   if (show != wasVisible) {
     Send(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-    if (!show)
+    if (!show) {
       FocusLeavesTree(hwnd);
+    }
     Lock lock = Guard();
     if (Window* w = Find(hwnd)) {
       if (show) {
@@ -754,15 +815,17 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
       } else {
         w->style &= ~WS_VISIBLE;
         // What the child covered shows again and is painted again.
-        if (Window* parent = Find(w->parent))
+        if (Window* parent = Find(w->parent)) {
           InvalidateLocked(*parent, &w->rect, true, true);
+        }
       }
     }
   }
   // Activation comes before the new place is announced, as SetWindowPos does it.
   if (show && topLevel && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE &&
-      cmd != SW_SHOWMINNOACTIVE && cmd != SW_MINIMIZE && cmd != SW_SHOWMINIMIZED)
+      cmd != SW_SHOWMINNOACTIVE && cmd != SW_MINIMIZE && cmd != SW_SHOWMINIMIZED) {
     ActivateWindow(hwnd);
+  }
   bool needSize = false;
   {
     Lock lock = Guard();
@@ -772,23 +835,27 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
       needSize = !place;  // a new place announces itself
     }
   }
-  if (place && IsWindow(hwnd))
+  if (place && IsWindow(hwnd)) {
     SetWindowRect(hwnd, target, true, true);
-  if (needSize)
+  }
+  if (needSize) {
     SendSizeAndMove(hwnd);
+  }
   HWND top;
   {
     Lock lock = Guard();
     top = RootOfLocked(hwnd);
   }
-  if (top && show != wasVisible)
+  if (top && show != wasVisible) {
     CurrentBackend().WindowChanged(top);
+  }
   return wasVisible;
 }
 
 BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-  if (!IsWindow(hwnd))
+  if (!IsWindow(hwnd)) {
     return FALSE;
+  }
   RECT rect{x, y, x + std::max(width, 0), y + std::max(height, 0)};
   SetWindowRect(hwnd, rect, repaint != FALSE, false);
   return TRUE;
@@ -797,8 +864,9 @@ BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repa
 BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w || !rect)
+  if (!w || !rect) {
     return FALSE;
+  }
   SIZE s = ClientSize(*w);
   *rect = RECT{0, 0, s.cx, s.cy};
   return TRUE;
@@ -807,11 +875,13 @@ BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
 BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w || !rect)
+  if (!w || !rect) {
     return FALSE;
+  }
   POINT o{0, 0};
-  if (Window* parent = Find(w->parent))
+  if (Window* parent = Find(w->parent)) {
     o = ClientOriginOnScreen(*parent);
+  }
   *rect = RECT{w->rect.left + o.x, w->rect.top + o.y, w->rect.right + o.x, w->rect.bottom + o.y};
   return TRUE;
 }
@@ -819,8 +889,9 @@ BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
 BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT p) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w || !p)
+  if (!w || !p) {
     return FALSE;
+  }
   POINT o = ClientOriginOnScreen(*w);
   p->x += o.x;
   p->y += o.y;
@@ -830,8 +901,9 @@ BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT p) {
 BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT p) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w || !p)
+  if (!w || !p) {
     return FALSE;
+  }
   POINT o = ClientOriginOnScreen(*w);
   p->x -= o.x;
   p->y -= o.y;
@@ -845,23 +917,27 @@ HWND WINAPI GetParent(HWND hwnd) {
 }
 
 BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text) {
-  if (!IsWindow(hwnd))
+  if (!IsWindow(hwnd)) {
     return FALSE;
+  }
   return Send(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
 }
 
 int WINAPI GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
-  if (!buffer || size <= 0)
+  if (!buffer || size <= 0) {
     return 0;
+  }
   buffer[0] = '\0';
-  if (!IsWindow(hwnd))
+  if (!IsWindow(hwnd)) {
     return 0;
+  }
   return static_cast<int>(Send(hwnd, WM_GETTEXT, size, reinterpret_cast<LPARAM>(buffer)));
 }
 
 int WINAPI GetWindowTextLengthA(HWND hwnd) {
-  if (!IsWindow(hwnd))
+  if (!IsWindow(hwnd)) {
     return 0;
+  }
   return static_cast<int>(Send(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
@@ -874,8 +950,9 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index) {
 LONG_PTR WINAPI SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   Lock lock = Guard();
   Window* w = Find(hwnd);
-  if (!w || (index == GWLP_WNDPROC && !value))
+  if (!w || (index == GWLP_WNDPROC && !value)) {
     return 0;
+  }
   return WindowSlot(*w, index, &value);
 }
 
@@ -884,8 +961,9 @@ LONG WINAPI GetWindowLongA(HWND hwnd, int index) {
 }
 
 LONG WINAPI SetWindowLongA(HWND hwnd, int index, LONG value) {
-  if (index == GWLP_WNDPROC || index == GWLP_HINSTANCE)
+  if (index == GWLP_WNDPROC || index == GWLP_HINSTANCE) {
     return 0;  // pointers need the Ptr form
+  }
   return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
 }
 
