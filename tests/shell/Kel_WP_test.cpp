@@ -1,0 +1,132 @@
+// The pane base: keys become codes for the parent, the window's user data follows the pane,
+// and a pane never sees the creation of its own window.
+#include "shell/Kel_WP.h"
+
+#include <vector>
+
+#include "pane_fixture.h"
+
+namespace {
+
+class RecordingPane : public Kel_WP {
+ public:
+  bool HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override {
+    seen.push_back(msg);
+    return Kel_WP::HandleMessage(hwnd, msg, wParam, lParam);
+  }
+  std::vector<UINT> seen;
+};
+
+struct KeyCase {
+  UINT key;
+  UINT expectedMsg;
+  WPARAM expected;
+};
+
+using PaneBase = PaneTest;
+
+TEST_F(PaneBase, KeysReachTheParentAsCodesOrUnchanged) {
+  const KeyCase cases[] = {
+      {VK_ESCAPE, WMU_COMMAND, 10}, {VK_F9, WMU_COMMAND, 10},  {VK_F10, WMU_COMMAND, 10},
+      {VK_F12, WMU_COMMAND, 10},    {VK_F1, WMU_COMMAND, 1},   {VK_F2, WMU_COMMAND, 2},
+      {VK_F8, WMU_COMMAND, 8},      {VK_F11, WMU_COMMAND, 11}, {'A', WM_KEYDOWN, 'A'},
+      {VK_RETURN, WM_KEYDOWN, VK_RETURN},
+  };
+  Kel_WP pane;
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  for (UINT msg : {static_cast<UINT>(WM_KEYDOWN), WMU_FIELD_KEY}) {
+    for (const auto& c : cases) {
+      s_records.clear();
+      EXPECT_EQ(SendMessageA(pane.Hwnd(), msg, c.key, 0), 0);
+      ASSERT_EQ(s_records.size(), 1u) << c.key;
+      const UINT want = c.expectedMsg == WM_KEYDOWN ? msg : c.expectedMsg;
+      EXPECT_EQ(s_records[0].msg, want) << c.key;
+      EXPECT_EQ(s_records[0].wParam, c.expected) << c.key;
+    }
+  }
+}
+
+TEST_F(PaneBase, CommandsAndResultsClimbToTheParent) {
+  Kel_WP pane;
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  SendMessageA(pane.Hwnd(), WMU_COMMAND, 93, 0);
+  pane.SendResult(7);
+  SendMessageA(pane.Hwnd(), WM_COMMAND, 5, 0);
+  ASSERT_EQ(s_records.size(), 3u);
+  EXPECT_EQ(s_records[0].msg, WMU_COMMAND);
+  EXPECT_EQ(s_records[0].wParam, 93u);
+  EXPECT_EQ(s_records[1].msg, WMU_RESULT);
+  EXPECT_EQ(s_records[1].wParam, 7u);
+  EXPECT_EQ(s_records[2].msg, static_cast<UINT>(WM_COMMAND));
+}
+
+TEST(PaneKeyCodes, FunctionKeysMapToOneThroughThirteen) {
+  for (UINT key = 112; key <= 124; ++key) {
+    EXPECT_EQ(Kel_WP::KeyToCode(key), static_cast<int>(key - 111));
+  }
+  EXPECT_EQ(Kel_WP::KeyToCode(111), 111);
+  EXPECT_EQ(Kel_WP::KeyToCode(125), 125);
+  EXPECT_EQ(Kel_WP::KeyToCode(VK_ESCAPE), 27);
+}
+
+TEST_F(PaneBase, NeverSeesItsOwnCreation) {
+  RecordingPane pane;
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  for (UINT msg : pane.seen) {
+    EXPECT_NE(msg, static_cast<UINT>(WM_CREATE));
+    EXPECT_NE(msg, static_cast<UINT>(WM_NCCREATE));
+  }
+  EXPECT_EQ(Kel_WP::FromWindow(pane.Hwnd()), &pane);
+}
+
+TEST_F(PaneBase, WindowDestroyedFromOutsideIsForgotten) {
+  Kel_WP pane;
+  HWND hwnd = pane.Attach(m_host);
+  ASSERT_NE(hwnd, nullptr);
+  DestroyWindow(hwnd);
+  EXPECT_EQ(pane.Hwnd(), nullptr);
+  pane.DestroyWindow();  // nothing left to destroy
+  EXPECT_EQ(pane.Hwnd(), nullptr);
+  EXPECT_NE(pane.Attach(m_host), nullptr);  // and it can live again
+}
+
+TEST_F(PaneBase, ResetLeavesNoPointerInALiveWindow) {
+  auto* pane = new Kel_WP();
+  HWND hwnd = pane->Attach(m_host);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_TRUE(pane->Reset());
+  EXPECT_EQ(pane->Hwnd(), nullptr);
+  EXPECT_EQ(Kel_WP::FromWindow(hwnd), nullptr);
+  delete pane;
+  // A late message to the window finds no pane instead of a freed one.
+  ASSERT_TRUE(IsWindow(hwnd));
+  s_records.clear();
+  SendMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(s_records.empty());
+  DestroyWindow(hwnd);
+}
+
+TEST_F(PaneBase, TitleIsCutToEightyOneCharacters) {
+  Kel_WP pane;
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  const std::string longTitle(100, 'x');
+  pane.SetTitle(longTitle.c_str());
+  EXPECT_EQ(w32::test::WindowText(pane.Hwnd()), std::string(81, 'x'));
+  pane.SetTitle(nullptr);
+  EXPECT_EQ(w32::test::WindowText(pane.Hwnd()).size(), 81u);
+}
+
+TEST_F(PaneBase, MoveInCellsKeepsTenByFiveCells) {
+  Kel_WP pane;
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  pane.MoveInCells(3, 2, 4, 2);
+  EXPECT_EQ(pane.Width(), 10 * 12);
+  EXPECT_EQ(pane.Height(), 5 * 21);
+  RECT rc{};
+  GetWindowRect(pane.Hwnd(), &rc);
+  POINT origin{rc.left, rc.top};
+  ScreenToClient(m_host, &origin);
+  EXPECT_EQ(origin.x, 2 * 12);
+}
+
+}  // namespace
