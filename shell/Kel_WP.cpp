@@ -98,8 +98,8 @@ void Kel_WP::FillParent() {
 }
 
 bool Kel_WP::Move(int x, int y, int width, int height) {
-  if (!MoveWindow(m_hwnd, x, y, static_cast<std::int16_t>(width),
-                  static_cast<std::int16_t>(height), TRUE)) {
+  if (!MoveWindow(m_hwnd, x, y, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height),
+                  TRUE)) {
     return false;
   }
   m_height = height;
@@ -111,8 +111,8 @@ bool Kel_WP::Move(int x, int y, int width, int height) {
 HWND Kel_WP::CreatePaneWindow(HWND parent, const char* className, DWORD style, int controlId) {
   EnsureClass(className);
   return CreateWindowExA(0, className, "", style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
-                         nullptr, nullptr);
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), nullptr,
+                         nullptr);
 }
 
 HWND Kel_WP::CreateWindow(HWND parent) {
@@ -172,6 +172,28 @@ std::int16_t Kel_WP::KeyToCode(UINT key) {
     return static_cast<std::int16_t>(key - VK_F1 + 1);
   }
   return static_cast<std::int16_t>(key);
+}
+
+UINT Kel_WP::CommandKey(WPARAM key) {
+  switch (key) {
+    case VK_ESCAPE:
+    case VK_F9:
+    case VK_F10:
+    case VK_F12:
+      return VK_F10;
+    case VK_F1:
+    case VK_F2:
+    case VK_F3:
+    case VK_F4:
+    case VK_F5:
+    case VK_F6:
+    case VK_F7:
+    case VK_F8:
+    case VK_F11:
+      return static_cast<UINT>(key);
+    default:
+      return 0;
+  }
 }
 
 LRESULT Kel_WP::SendKeyCode(HWND hwnd, UINT key) {
@@ -261,27 +283,10 @@ bool Kel_WP::DefaultHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return true;
     case WM_KEYDOWN:
     case WMU_FIELD_KEY:
-      switch (wParam) {
-        case VK_ESCAPE:
-        case VK_F9:
-        case VK_F10:
-        case VK_F12:
-          SendKeyCodeToParent(hwnd, VK_F10);
-          break;
-        case VK_F1:
-        case VK_F2:
-        case VK_F3:
-        case VK_F4:
-        case VK_F5:
-        case VK_F6:
-        case VK_F7:
-        case VK_F8:
-        case VK_F11:
-          SendKeyCodeToParent(hwnd, static_cast<UINT>(wParam));
-          break;
-        default:
-          SendToParent(hwnd, msg, wParam, lParam);
-          break;
+      if (const UINT key = CommandKey(wParam)) {
+        SendKeyCodeToParent(hwnd, key);
+      } else {
+        SendToParent(hwnd, msg, wParam, lParam);
       }
       return true;
     case WM_COMMAND:

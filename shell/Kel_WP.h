@@ -52,6 +52,8 @@ class Kel_WP {
   static void PostToParent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   // Virtual keys F1..F12 (and 124) become 1..13; other values stay.
   static std::int16_t KeyToCode(UINT key);
+  // The function key a key stands for as a command (Esc, F9, F10, F12: F10), or 0.
+  static UINT CommandKey(WPARAM key);
   void SetTitle(const char* text);
   void MoveInCells(int column, int row, int columns, int rows);
   void SetHook(Kel_WP_HOOK* hook, bool borrowed);

@@ -27,10 +27,11 @@ using PaneBase = PaneTest;
 
 TEST_F(PaneBase, KeysReachTheParentAsCodesOrUnchanged) {
   const KeyCase cases[] = {
-      {VK_ESCAPE, WMU_COMMAND, 10}, {VK_F9, WMU_COMMAND, 10},  {VK_F10, WMU_COMMAND, 10},
-      {VK_F12, WMU_COMMAND, 10},    {VK_F1, WMU_COMMAND, 1},   {VK_F2, WMU_COMMAND, 2},
-      {VK_F8, WMU_COMMAND, 8},      {VK_F11, WMU_COMMAND, 11}, {'A', WM_KEYDOWN, 'A'},
-      {VK_RETURN, WM_KEYDOWN, VK_RETURN},
+      {VK_ESCAPE, WMU_COMMAND, 10}, {VK_F9, WMU_COMMAND, 10},
+      {VK_F10, WMU_COMMAND, 10},    {VK_F12, WMU_COMMAND, 10},
+      {VK_F1, WMU_COMMAND, 1},      {VK_F2, WMU_COMMAND, 2},
+      {VK_F8, WMU_COMMAND, 8},      {VK_F11, WMU_COMMAND, 11},
+      {'A', WM_KEYDOWN, 'A'},       {VK_RETURN, WM_KEYDOWN, VK_RETURN},
   };
   Kel_WP pane;
   ASSERT_NE(pane.Attach(m_host), nullptr);

@@ -1,0 +1,53 @@
+// The page: a function-key bar over a body pane, and the modal wait that gives the code that
+// shows the page one UI code at a time.
+#ifndef SERANTO_SHELL_KEL_WP_MODU_H
+#define SERANTO_SHELL_KEL_WP_MODU_H
+
+#include <cstdint>
+
+#include "shell/Kel_WP.h"
+#include "shell/Kel_WP_CL.h"
+#include "shell/Kel_WP_RMU.h"
+
+class Kel_WP_MODU : public Kel_WP {
+ public:
+  Kel_WP_MODU();
+  ~Kel_WP_MODU() override;
+  bool Reset() override;
+  bool HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+  bool Move(int x, int y, int width, int height) override;
+  HWND GetHwnd() override;
+  virtual std::int16_t RunModal();
+  virtual void LayoutChildren();
+
+  bool IsExitCode(std::int16_t code) const;
+
+  bool SetBody(Kel_WP_CL* body, bool owned);
+  void DropBody();
+  Kel_WP_CL* Body() const { return m_body; }
+
+  bool LoadKeyBar(const char* file, std::int16_t record);
+  bool LoadKeyBarFrom(const char* file, std::int16_t record);
+  bool LoadKeyBarAndTitle(const char* file, std::int16_t record);
+  // Fills a new key bar from a record text (what LoadKeyBarFrom does once it has the text).
+  bool SetKeyBarRecord(const char* record);
+  void DropKeyBar();
+  void SetKeyMask(std::uint16_t mask);
+  void SetKeyBarHeight();
+  Kel_WP_RMU* KeyBar() const { return m_keyBar; }
+  std::int16_t KeyBarHeight() const { return m_keyBarHeight; }
+
+  // How the wait takes its messages; tests replace it to make the queue fail.
+  using GetMessageFn = BOOL(WINAPI*)(LPMSG, HWND, UINT, UINT);
+  static void SetMessageSource(GetMessageFn source);
+  // The exit code a wait passes on after it took the quit request (which it posts again).
+  static constexpr std::int16_t kQuitResult = KEY_EXIT;
+
+ private:
+  Kel_WP_RMU* m_keyBar = nullptr;
+  Kel_WP_CL* m_body = nullptr;
+  bool m_bodyOwned = false;
+  std::int16_t m_keyBarHeight = 20;
+};
+
+#endif
