@@ -42,6 +42,7 @@ class PaneTest : public ::testing::Test {
     m_host = CreateWindowExA(0, "PANE_TEST_HOST", "host", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
                              nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(m_host, nullptr);
+    ShowWindow(m_host, SW_SHOW);
   }
   void TearDown() override {
     Kel_WP::SetTemplate(nullptr);
