@@ -126,7 +126,10 @@ TEST_F(ModuleTest, RepaintResultDoesNotEndTheWait) {
   EXPECT_EQ(m_page.RunModal(), 3);
 }
 
-TEST_F(ModuleTest, TimerOnThePageGivesFifteenOnTheBodyOnlyWakes) {
+// Cases where a worker thread posts the result.
+using ModuleThreadTest = ModuleTest;
+
+TEST_F(ModuleThreadTest, TimerOnThePageGivesFifteenOnTheBodyOnlyWakes) {
   m_page.StartTimer(1, 10);
   EXPECT_EQ(m_page.RunModal(), KEY_TIMER);
   m_page.StopTimer(1);
@@ -182,7 +185,9 @@ class NestedWaitTest : public PaneTest {
   Kel_WP_MODU m_inner;
 };
 
-TEST_F(NestedWaitTest, WorkerResultsEndTheRightWait) {
+using NestedWaitThreadTest = NestedWaitTest;
+
+TEST_F(NestedWaitThreadTest, WorkerResultsEndTheRightWait) {
   struct Case {
     bool outerFirst;  // the worker posts the outer page's result before the inner one's
   };
@@ -205,7 +210,7 @@ TEST_F(NestedWaitTest, WorkerResultsEndTheRightWait) {
   }
 }
 
-TEST_F(NestedWaitTest, TimerTicksOfTheOuterPageFlowDuringTheInnerWait) {
+TEST_F(NestedWaitThreadTest, TimerTicksOfTheOuterPageFlowDuringTheInnerWait) {
   m_outer.StartTimer(15, 10);
   PostMessageA(m_outer.Hwnd(), WMU_COMMAND, 3, 0);
   std::thread worker([this] {
