@@ -10,6 +10,11 @@
 #include "base/Kel_Codes.h"
 #include "base/Kel_DC_BILD.h"
 
+// The panes' own operation of this name; windows are made with CreateWindowExA.
+#ifdef CreateWindow
+#undef CreateWindow
+#endif
+
 // An object offered every message of a pane's window before the pane.
 class Kel_WP_HOOK {
  public:

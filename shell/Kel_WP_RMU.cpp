@@ -6,8 +6,8 @@
 
 namespace {
 
-void DrawText(Kel_DC& dc, const std::string& text, std::int32_t count, std::int32_t x,
-              std::int32_t y) {
+void DrawLabel(Kel_DC& dc, const std::string& text, std::int32_t count, std::int32_t x,
+               std::int32_t y) {
   Kel_BLC_STR block(text.c_str());
   dc.TextAtPixel(&block, count, x, y);
 }
@@ -75,12 +75,12 @@ void Kel_WP_FT::Paint() {
     std::string key = "F";
     key += std::to_string(m_key);
     key += ':';
-    DrawText(m_surface, key, static_cast<std::int32_t>(key.size()), x, y);
+    DrawLabel(m_surface, key, static_cast<std::int32_t>(key.size()), x, y);
     prefix = 3;
   }
   m_surface.SelectFont(8);
   m_surface.SetColors(0, 15);
-  DrawText(m_surface, m_label, static_cast<std::int32_t>(m_label.size()), prefix * cell, y);
+  DrawLabel(m_surface, m_label, static_cast<std::int32_t>(m_label.size()), prefix * cell, y);
   m_surface.SelectFont(0);
 }
 
@@ -317,8 +317,8 @@ void Kel_WP_RMU::Paint() {
       break;
   }
   const int count = std::min<int>(m_textWidth, static_cast<int>(m_text.size()));
-  DrawText(m_surface, m_text, count, m_surface.CellWidth(),
-           (m_barHeight - m_surface.LineHeight()) / 2);
+  DrawLabel(m_surface, m_text, count, m_surface.CellWidth(),
+            (m_barHeight - m_surface.LineHeight()) / 2);
   m_surface.SelectFont(0);
 }
 
