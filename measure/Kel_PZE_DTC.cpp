@@ -18,12 +18,18 @@ namespace {
 constexpr std::int16_t kRefsLine = 2;
 constexpr std::int16_t kLimitsLine = 3;
 constexpr std::int16_t kScaleLine = 10;
+// Accumulators 1 and 2, then histograms 1 and 2.
+constexpr std::int16_t kFirstStatLine = 11;
+constexpr std::int16_t kLastStatLine = 14;
 constexpr std::int16_t kRefsKind = 3;
 constexpr std::int16_t kLimitsKind = 4;
 // The pair numbers, which the older lines do not carry.
 constexpr std::int16_t kPairsKind = 5;
 // Statistics sub-line 7: the display format with X0 and dX.
 constexpr std::int16_t kScaleKind = 7;
+// Accumulator 1, histogram 1, accumulator 2, histogram 2.
+constexpr std::int16_t kFirstStatKind = 3;
+constexpr std::int16_t kLastStatKind = 6;
 constexpr std::int16_t kStatOffset = 10;
 constexpr std::int16_t kOldFormat = 71;
 constexpr std::int32_t kOldStatNumberOffset = 5000;
@@ -119,6 +125,11 @@ void Kel_PZE_DTC::Clear() {
   x0 = 0.0;
   dx = 0.0;
   format.ClearFormat();
+  for (int i = 0; i < 2; ++i) {
+    stats[i].Clear();
+    histo[i].ClearCounts();
+    histo[i].SetScale(0.0, 0.0, 0);
+  }
   Kel_PZE::Clear();
 }
 
@@ -134,6 +145,10 @@ bool Kel_PZE_DTC::CopyFrom(const Kel_BAS* other) {
   dx = src->dx;
   firstPair = src->firstPair;
   secondPair = src->secondPair;
+  for (int i = 0; i < 2; ++i) {
+    stats[i].CopyFrom(&src->stats[i]);
+    histo[i].CopyFrom(&src->histo[i]);
+  }
   extra = src->extra;
   limits.CopyFrom(&src->limits);
   format.CopyFrom(&src->format);
@@ -212,6 +227,49 @@ std::int16_t Kel_PZE_DTC::Classify(std::uint8_t status, double& value, Kel_ER_DI
   return c;
 }
 
+void Kel_PZE_DTC::AddValue(double value, int set) {
+  if ((State() & (kStatistics | kHistogram)) == 0 || set < 1 || set > 2) {
+    return;
+  }
+  stats[set - 1].Add(value);
+  histo[set - 1].Add(value);
+}
+
+void Kel_PZE_DTC::ApplyHistoScale() {
+  const std::int32_t mode = (State() & kLogScale) != 0 ? Kel_HISTO::kLogMode : 0;
+  for (Kel_HISTO& h : histo) {
+    h.SetScale(x0, dx, mode);
+  }
+}
+
+void Kel_PZE_DTC::ResetStatistics() {
+  for (int i = 0; i < 2; ++i) {
+    stats[i].Clear();
+    histo[i].ClearCounts();
+  }
+}
+
+namespace {
+
+// One statistics line of the set: accumulator or histogram.
+bool WriteStat(const Kel_PZE_DTC& row, int which, Kel_BLC* line) {
+  return which < 2 ? row.stats[which].WriteText(line) : row.histo[which - 2].WriteText(line);
+}
+
+void ReadStat(Kel_PZE_DTC& row, int which, Kel_BLC* line) {
+  if (which < 2) {
+    row.stats[which].ReadText(line);
+  } else {
+    row.histo[which - 2].ReadText(line);
+  }
+}
+
+// Record lines 11-14 and text sub-lines 3-6 hold the same four, in different orders.
+constexpr int kRecordOrder[4] = {0, 1, 2, 3};
+constexpr int kTextOrder[4] = {0, 2, 1, 3};
+
+}  // namespace
+
 bool Kel_PZE_DTC::SetFill(char c) {
   if (IsDigit(c)) {
     return false;
@@ -280,7 +338,22 @@ bool Kel_PZE_DTC::WriteRecords(Kel_BLC_PZ* stream) {
   const double scale[2] = {x0, dx};
   AppendCoefficients(&line, scale, 2);
   AppendWholeText(&line, " 0 0 11 X0 dX");
-  return stream->WriteLine();
+  if (!stream->WriteLine()) {
+    return false;
+  }
+  if (!stats[0].HasValues() && !stats[1].HasValues()) {
+    return true;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (!StartFamilyLine(line)) {
+      return false;
+    }
+    AppendNumbers(&line, {kClassId, kFirstStatLine + i});
+    if (!WriteStat(*this, kRecordOrder[i], &line) || !stream->WriteLine()) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::int16_t Kel_PZE_DTC::ReadExtraRecord(Kel_BLC_PZ* stream) {
@@ -288,6 +361,10 @@ std::int16_t Kel_PZE_DTC::ReadExtraRecord(Kel_BLC_PZ* stream) {
     return ST_NOT_MINE;
   }
   const std::int16_t type = stream->Type();
+  if (type >= kFirstStatLine && type <= kLastStatLine) {
+    ReadStat(*this, kRecordOrder[type - kFirstStatLine], &stream->Line());
+    return ST_OK;
+  }
   if (type != kRefsLine && type != kLimitsLine && type != kScaleLine) {
     return ST_NOT_MINE;
   }
@@ -351,7 +428,20 @@ bool Kel_PZE_DTC::WriteTextLines(Kel_BLC_ASC* block, std::int32_t index, std::in
   AppendCoefficients(&line, scale, 1);
   line.AppendGeneral(FiniteOrZero(dx), 6, 0);
   AppendFillAndUnit(&line);
-  return block->AppendLine(&line);
+  if (!block->AppendLine(&line)) {
+    return false;
+  }
+  if (!stats[0].HasValues() && !stats[1].HasValues()) {
+    return true;
+  }
+  for (int i = 0; i < 4; ++i) {
+    line.Clear();
+    AppendNumbers(&line, {firstId + kStatOffset + kFirstStatKind + i, index});
+    if (!WriteStat(*this, kTextOrder[i], &line) || !block->AppendLine(&line)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void Kel_PZE_DTC::ReadTextLine(std::int16_t kind, std::int32_t index, std::int16_t format_,
@@ -446,8 +536,8 @@ void Kel_PZE_DTC::ReadStatTextLine(std::int16_t e, std::int32_t index, std::int1
     ReadFillAndUnit(line);
     return;
   }
-  if (e >= 3 && e <= 6) {
-    // Accumulator and histogram lines: not kept yet.
+  if (e >= kFirstStatKind && e <= kLastStatKind) {
+    ReadStat(*this, kTextOrder[e - kFirstStatKind], line);
     return;
   }
   Kel_PZE::ReadTextLine(e, index, lineFormat, line);
@@ -475,17 +565,22 @@ Kel_ELLI* Kel_PZO_DTC::NewElement() {
 }
 
 bool Kel_PZO_DTC::CheckRefs() {
-  if (!EnsureZeroHead() || diagnoses == nullptr) {
+  if (!EnsureZeroHead()) {
     return false;
   }
   for (std::int32_t i = 0; i < Count(); ++i) {
-    if (Kel_PZE_DTC* row = ToleranceAt(i)) {
-      for (Kel_ER_DIA& d : row->diagnosis) {
+    Kel_PZE_DTC* row = ToleranceAt(i);
+    if (row == nullptr) {
+      continue;
+    }
+    row->ApplyHistoScale();
+    for (Kel_ER_DIA& d : row->diagnosis) {
+      if (diagnoses != nullptr) {
         d.ResolveIn(diagnoses, row, false);
       }
     }
   }
-  return true;
+  return diagnoses != nullptr;
 }
 
 bool Kel_PZO_DTC::MaskFile(Kel_FILE* file) {
@@ -494,4 +589,12 @@ bool Kel_PZO_DTC::MaskFile(Kel_FILE* file) {
 
 Kel_PZE_DTC* Kel_PZO_DTC::ToleranceAt(std::int32_t i) {
   return dynamic_cast<Kel_PZE_DTC*>(RowAt(i));
+}
+
+void Kel_PZO_DTC::ResetStatistics() {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    if (Kel_PZE_DTC* row = ToleranceAt(i)) {
+      row->ResetStatistics();
+    }
+  }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "measure/Kel_KX.h"
 #include "measure/Kel_PZE_DIA.h"
 #include "model/Kel_DF.h"
 #include "testprog/Kel_PZE.h"
@@ -73,6 +74,10 @@ class Kel_PZE_DTC : public Kel_PZE {
   // The class of the channel; offers its diagnosis to the holder and, when that diagnosis
   // asks for it, replaces the value by the limit it crossed.
   std::int16_t Classify(std::uint8_t status, double& value, Kel_ER_DIA& holder) const;
+  // Set 1 collects good results, set 2 failed ones.
+  void AddValue(double value, int set);
+  virtual void ApplyHistoScale();
+  void ResetStatistics();
   // A digit would be read back as part of the decimals before it: refused.
   bool SetFill(char c);
 
@@ -86,6 +91,8 @@ class Kel_PZE_DTC : public Kel_PZE {
   Kel_ER_DIA diagnosis[5];
   double x0 = 0.0;
   double dx = 0.0;
+  Kel_KX stats[2];
+  Kel_HISTO histo[2];
 
  private:
   void ReadRefs(Kel_BLC* line);
@@ -109,6 +116,7 @@ class Kel_PZO_DTC : public Kel_PZO {
 
   Kel_PZE_DTC* ToleranceAt(std::int32_t i);
   void ResetRunFlags() {}
+  void ResetStatistics();
 
   // The program's diagnosis table the class references resolve in.
   Kel_PZO_DIA* diagnoses = nullptr;
