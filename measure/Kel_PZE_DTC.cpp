@@ -34,8 +34,11 @@ constexpr std::int16_t kStatOffset = 10;
 constexpr std::int16_t kOldFormat = 71;
 constexpr std::int32_t kOldStatNumberOffset = 5000;
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
+// The fill character stands right after a number on the lines, so one that could continue
+// that number (a digit, a point, a sign or an exponent letter) would be read into it.
+bool ContinuesNumber(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '+' || c == '-' || c == 'e' ||
+         c == 'E';
 }
 
 }  // namespace
@@ -271,7 +274,7 @@ constexpr int kTextOrder[4] = {0, 2, 1, 3};
 }  // namespace
 
 bool Kel_PZE_DTC::SetFill(char c) {
-  if (IsDigit(c)) {
+  if (ContinuesNumber(c)) {
     return false;
   }
   format.prefix = c;
@@ -280,7 +283,7 @@ bool Kel_PZE_DTC::SetFill(char c) {
 
 void Kel_PZE_DTC::AppendFillAndUnit(Kel_BLC* line) {
   // A digit fill never reaches a line: it would read back as decimals.
-  line->PutChar(IsDigit(format.prefix) || format.prefix == 0 ? ' ' : format.prefix);
+  line->PutChar(ContinuesNumber(format.prefix) || format.prefix == 0 ? ' ' : format.prefix);
   if (format.unit.Length() > 0) {
     AppendWhole(line, &format.unit);
   }
@@ -289,7 +292,7 @@ void Kel_PZE_DTC::AppendFillAndUnit(Kel_BLC* line) {
 void Kel_PZE_DTC::ReadFillAndUnit(Kel_BLC* line) {
   unsigned char c = 0;
   line->GetChar(c);
-  format.prefix = (c == 0 || IsDigit(static_cast<char>(c))) ? ' ' : static_cast<char>(c);
+  format.prefix = (c == 0 || ContinuesNumber(static_cast<char>(c))) ? ' ' : static_cast<char>(c);
   format.unit.Clear();
   line->ReadRest(&format.unit);
   LimitText(format.unit, kUnitMax);
@@ -375,7 +378,7 @@ std::int16_t Kel_PZE_DTC::ReadExtraRecord(Kel_BLC_PZ* stream) {
     ReadRefs(&line);
     format.ReadText(&line);
     LimitText(format.unit, kUnitMax);
-    if (IsDigit(format.prefix)) {
+    if (ContinuesNumber(format.prefix)) {
       format.prefix = ' ';
     }
   } else if (type == kLimitsLine) {

@@ -78,7 +78,8 @@ class Kel_PZE_DTC : public Kel_PZE {
   void AddValue(double value, int set);
   virtual void ApplyHistoScale();
   void ResetStatistics();
-  // A digit would be read back as part of the decimals before it: refused.
+  // A fill that could continue the number before it on the lines (a digit, a point, a sign,
+  // an exponent letter) would be read back as part of it: refused.
   bool SetFill(char c);
 
   Kel_DF format;

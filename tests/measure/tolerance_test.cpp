@@ -227,10 +227,12 @@ TEST(ToleranceLines, TextLinesRestoreTheRow) {
   ExpectSameRow(*t, *back.ToleranceAt(back.Count() - 1), "text");
 }
 
-TEST(ToleranceLines, DigitFillCharactersAreRefused) {
+TEST(ToleranceLines, NumberLikeFillCharactersAreRefused) {
   Kel_PZE_DTC row;
   row.format.prefix = ' ';
-  EXPECT_FALSE(row.SetFill('0'));
+  for (const char c : {'0', '7', '.', ',', '-', '+', 'e', 'E'}) {
+    EXPECT_FALSE(row.SetFill(c)) << c;
+  }
   EXPECT_EQ(row.format.prefix, ' ');
   EXPECT_TRUE(row.SetFill('_'));
 

@@ -3,6 +3,7 @@
 // and format). What they load to, written and read back once, settles: from then on a
 // write and a read give the same bytes.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -78,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return 0;
     }
     if (pass == 2 && out != settled) {
+      std::fprintf(stderr, "settled:\n%s\nagain:\n%s\n", settled.c_str(), out.c_str());
       std::abort();
     }
     settled = out;
