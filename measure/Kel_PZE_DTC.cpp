@@ -34,11 +34,10 @@ constexpr std::int16_t kStatOffset = 10;
 constexpr std::int16_t kOldFormat = 71;
 constexpr std::int32_t kOldStatNumberOffset = 5000;
 
-// The fill character stands right after a number on the lines, so one that could continue
-// that number (a digit, a point, a sign or an exponent letter) would be read into it.
+// The fill character stands right after the decimals on the lines: a digit would be read
+// into them.
 bool ContinuesNumber(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '+' || c == '-' || c == 'e' ||
-         c == 'E';
+  return c >= '0' && c <= '9';
 }
 
 }  // namespace
@@ -400,6 +399,16 @@ bool Kel_PZE_DTC::WriteTextLines(Kel_BLC_ASC* block, std::int32_t index, std::in
   if (start != RowStart::Go) {
     return start == RowStart::Skip;
   }
+  // X0 and dX first, with a blank fill and no unit: a fill right after dX could be read into
+  // it, so the line of the references, read next, gives the fill and the unit.
+  AppendNumbers(&line, {firstId + kStatOffset + kScaleKind, index, format.kind, format.width,
+                        format.decimals});
+  const double scale[2] = {x0, dx};
+  AppendCoefficients(&line, scale, 2);
+  if (!block->AppendLine(&line)) {
+    return false;
+  }
+  line.Clear();
   AppendNumbers(&line, {firstId + kRefsKind, index});
   for (const Kel_ER_DIA& d : diagnosis) {
     line.AppendInt(d.Number(), 0, ' ');
@@ -421,16 +430,6 @@ bool Kel_PZE_DTC::WriteTextLines(Kel_BLC_ASC* block, std::int32_t index, std::in
   line.Clear();
   AppendNumbers(&line, {firstId + kPairsKind, index, firstPair, secondPair});
   AppendWholeText(&line, " C DTO");
-  if (!block->AppendLine(&line)) {
-    return false;
-  }
-  line.Clear();
-  AppendNumbers(&line, {firstId + kStatOffset + kScaleKind, index, format.kind, format.width,
-                        format.decimals});
-  const double scale[2] = {x0, dx};
-  AppendCoefficients(&line, scale, 1);
-  line.AppendGeneral(FiniteOrZero(dx), 6, 0);
-  AppendFillAndUnit(&line);
   if (!block->AppendLine(&line)) {
     return false;
   }

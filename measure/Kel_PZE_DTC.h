@@ -78,8 +78,7 @@ class Kel_PZE_DTC : public Kel_PZE {
   void AddValue(double value, int set);
   virtual void ApplyHistoScale();
   void ResetStatistics();
-  // A fill that could continue the number before it on the lines (a digit, a point, a sign,
-  // an exponent letter) would be read back as part of it: refused.
+  // A digit fill would be read back as part of the decimals before it: refused.
   bool SetFill(char c);
 
   Kel_DF format;

@@ -227,10 +227,10 @@ TEST(ToleranceLines, TextLinesRestoreTheRow) {
   ExpectSameRow(*t, *back.ToleranceAt(back.Count() - 1), "text");
 }
 
-TEST(ToleranceLines, NumberLikeFillCharactersAreRefused) {
+TEST(ToleranceLines, DigitFillCharactersAreRefused) {
   Kel_PZE_DTC row;
   row.format.prefix = ' ';
-  for (const char c : {'0', '7', '.', ',', '-', '+', 'e', 'E'}) {
+  for (const char c : {'0', '7', '9'}) {
     EXPECT_FALSE(row.SetFill(c)) << c;
   }
   EXPECT_EQ(row.format.prefix, ' ');
