@@ -39,6 +39,9 @@ class Kel_PZE_DIA : public Kel_PZE {
   static constexpr std::int16_t kVerdictMask = 0x1C;
   static constexpr std::int16_t kFailMask = 0x18;
   static constexpr std::int16_t kSubstitute = 0x80;
+  // A diagnosis with either bit that decides a point ends its position: the position's
+  // further points are skipped.
+  static constexpr std::int16_t kSkipRestMask = 0x60;
 
   Kel_PZE_DIA();
   ~Kel_PZE_DIA() override;
@@ -62,6 +65,8 @@ class Kel_PZE_DIA : public Kel_PZE {
   bool TakeIfHigher(Kel_PZE_DIA*& holder);
   bool SubstitutesLimit() const { return (State() & kSubstitute) != 0; }
   bool IsFail() const { return (State() & kFailMask) != 0; }
+  // The state as edited and as last accumulated: an edit counts at once.
+  bool SkipsRestOfPosition() const { return ((State() | Accumulated()) & kSkipRestMask) != 0; }
   bool CurrentBin(Kel_PZE_DSO*& bin);
   // Counts n parts into the diagnosis and its current bin; false when that bin became full.
   bool CountIntoBin(std::int16_t n);

@@ -84,6 +84,23 @@ TEST(DiagnosisPriority, ReferencesOfferTheirRowAndKeepTheHoldersNumber) {
   EXPECT_EQ(copy.diagnosis[0].Row(), nullptr);
 }
 
+TEST(DiagnosisKind, TheRestOfThePositionSkipSeesEditsAndAccumulatedState) {
+  struct Case {
+    std::int16_t state, accumulated;
+    bool skips;
+  };
+  for (const Case& c : std::vector<Case>{{0x20, 0, true},
+                                         {0x40, 0, true},
+                                         {0, 0x20, true},
+                                         {0, 0x40, true},
+                                         {0x1F, 0x80, false}}) {
+    Kel_PZE_DIA row;
+    row.SetKind(c.state);
+    row.SetAccumulated(c.accumulated);
+    EXPECT_EQ(row.SkipsRestOfPosition(), c.skips) << c.state << " " << c.accumulated;
+  }
+}
+
 TEST(DiagnosisTitle, ByKind) {
   const std::vector<std::pair<std::int16_t, std::int16_t>> cases = {
       {0x80, 19}, {0, 20},  {1, 21},  {3, 22},  {5, 23}, {7, 23}, {9, 24},
