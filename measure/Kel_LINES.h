@@ -9,6 +9,8 @@
 #include "base/Kel_BLC.h"
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_BLC_PZ.h"
+#include "base/Kel_CFG.h"
+#include "base/Kel_FILE.h"
 #include "base/Kel_Saturate.h"
 #include "testprog/Kel_PZE.h"
 
@@ -80,6 +82,15 @@ inline RowStart StartTextLines(Kel_PZE& row, Kel_BLC_ASC* block, std::int32_t in
   const bool ok = block != nullptr && row.Kel_PZE::WriteTextLines(block, index, firstId, strict) &&
                   StartFamilyLine(line);
   return ok ? RowStart::Go : RowStart::Failed;
+}
+
+// A table's mask file, located along the text folders.
+inline bool LocateMaskFile(Kel_FILE* file, const char* name) {
+  if (file == nullptr) {
+    return false;
+  }
+  file->SetPath(name);
+  return g_Cfg.LocateTextFile(file);
 }
 
 #endif
