@@ -84,13 +84,4 @@ inline RowStart StartTextLines(Kel_PZE& row, Kel_BLC_ASC* block, std::int32_t in
   return ok ? RowStart::Go : RowStart::Failed;
 }
 
-// A table's mask file, located along the text folders.
-inline bool LocateMaskFile(Kel_FILE* file, const char* name) {
-  if (file == nullptr) {
-    return false;
-  }
-  file->SetPath(name);
-  return g_Cfg.LocateTextFile(file);
-}
-
 #endif

@@ -355,11 +355,7 @@ Kel_ELLI* Kel_PZO_CAL::NewElement() {
 }
 
 bool Kel_PZO_CAL::MaskFile(Kel_FILE* file) {
-  if (file == nullptr) {
-    return false;
-  }
-  file->SetPath(kMaskFile);
-  return g_Cfg.LocateTextFile(file);
+  return LocateMaskFile(file, kMaskFile);
 }
 
 Kel_PZE_CAL* Kel_PZO_CAL::CalAt(std::int32_t i) {

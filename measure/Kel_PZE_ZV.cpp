@@ -220,11 +220,7 @@ Kel_ELLI* Kel_PZO_ZV::NewElement() {
 }
 
 bool Kel_PZO_ZV::MaskFile(Kel_FILE* file) {
-  if (file == nullptr) {
-    return false;
-  }
-  file->SetPath(kMaskFile);
-  return g_Cfg.LocateTextFile(file);
+  return LocateMaskFile(file, kMaskFile);
 }
 
 Kel_PZE_ZV* Kel_PZO_ZV::ModuleAt(std::int32_t i) {

@@ -28,11 +28,7 @@ Kel_ELLI* Kel_PZO_MV::NewElement() {
 }
 
 bool Kel_PZO_MV::MaskFile(Kel_FILE* file) {
-  if (file == nullptr) {
-    return false;
-  }
-  file->SetPath(kMaskFile);
-  return g_Cfg.LocateTextFile(file);
+  return LocateMaskFile(file, kMaskFile);
 }
 
 Kel_PZE_MV* Kel_PZO_MV::DefinitionAt(std::int32_t i) {

@@ -23,12 +23,16 @@ bool Kel_PZO::CheckRefs() {
   return true;
 }
 
-bool Kel_PZO::MaskFile(Kel_FILE* file) {
+bool Kel_PZO::LocateMaskFile(Kel_FILE* file, const char* name) {
   if (file == nullptr) {
     return false;
   }
-  file->SetPath("PZ.TSY");
+  file->SetPath(name);
   return g_Cfg.LocateTextFile(file);
+}
+
+bool Kel_PZO::MaskFile(Kel_FILE* file) {
+  return LocateMaskFile(file, "PZ.TSY");
 }
 
 std::int16_t Kel_PZO::EditInFrameWith(std::int16_t, std::int16_t, std::int16_t) {

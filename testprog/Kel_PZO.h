@@ -72,6 +72,8 @@ class Kel_PZO : public Kel_OLLI {
   std::int16_t LastId() const { return m_lastId; }
 
  protected:
+  // A table's mask file of that name, located along the text folders.
+  static bool LocateMaskFile(Kel_FILE* file, const char* name);
   std::int16_t ReadRecordsFrom(Kel_BLC_PZ* stream, bool replace);
 
   std::int16_t m_firstId = 0;

@@ -30,11 +30,7 @@ Kel_ELLI* Kel_PZO_THM::NewElement() {
 }
 
 bool Kel_PZO_THM::MaskFile(Kel_FILE* file) {
-  if (file == nullptr) {
-    return false;
-  }
-  file->SetPath("PzTHM.TSY");
-  return g_Cfg.LocateTextFile(file);
+  return LocateMaskFile(file, "PzTHM.TSY");
 }
 
 bool Kel_PZO_THM::Load() {
