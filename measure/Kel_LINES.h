@@ -18,6 +18,11 @@ inline std::uint8_t LowByte(std::int32_t v) {
   return static_cast<std::uint8_t>(v & 0xFF);
 }
 
+// A number read from a line into a 16-bit word: its low 16 bits.
+inline std::int16_t LowShort(std::int32_t v) {
+  return static_cast<std::int16_t>(v);
+}
+
 // Texts at the end of a family line are kept to what still fits the line with every number
 // before them at its widest, so that a line written is read back whole.
 inline constexpr std::int32_t kExtraTextMax = 180;
