@@ -7,6 +7,7 @@
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_BLC_PZ.h"
 #include "base/Kel_Codes.h"
+#include "base/Kel_Saturate.h"
 #include "measure/Kel_DHW.h"
 #include "measure/Kel_LINES.h"
 #include "model/Kel_Append.h"
@@ -305,7 +306,8 @@ void Kel_PZE_DPR::ReadTextLine(std::int16_t kind, std::int32_t index, std::int16
       const std::int32_t n = line->ReadInt();
       if (i < kOlderPairsTaken && c != 0 && n != 0) {
         channel[4 + i].word = LowByte(c);
-        channel[4 + i].SetNumber(n + kOlderOffset);
+        channel[4 + i].SetNumber(
+            SaturateTo<std::int32_t>(static_cast<std::int64_t>(n) + kOlderOffset));
         m_older = true;
       }
     }

@@ -150,6 +150,12 @@ TEST(ProgramTableLines, OlderTextLines) {
          EXPECT_EQ(p.Procedure(1)->channel[4].word, 6);
          EXPECT_EQ(p.Procedure(1)->channel[4].Number(), 5);
        }},
+      {"an older number at the limit stays there",
+       [](DemoProgram& p) -> Kel_PZO* { return &p.procedures; },
+       "151 1 1 1 1 0 P;\r\n"
+       "154 1 3 1:0 0 0 0 0 0 0 0/4/99999999999 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 "
+       "0/0 0/0 0/0 0/0\r\n",
+       [](DemoProgram& p) { EXPECT_EQ(p.Procedure(1)->channel[4].Number(), 2147483647); }},
       {"the older procedure line takes words and tolerances, not channel bytes",
        [](DemoProgram& p) -> Kel_PZO* { return &p.procedures; },
        "151 1 1 1 1 0 P;\r\n150 1 5 2 9 3 8 4 0 0 0 0 0 0 0 0 0 0 0 0\r\n",
