@@ -232,12 +232,11 @@ void Kel_PZE_MS::ClassifyChannels() {
     channelClass[k - 1] = static_cast<std::uint8_t>(c);
     record.diagnosis[k - 1].OfferDiagnosis(diagnosis);
   }
-  state = kEvaluated;
   const Kel_PZE_DIA* dia = diagnosis.Row();
   // No diagnosis decided the point: it has no verdict, and a point without one must not
-  // read as good.
+  // read as good. The state is written once: the interface may be drawing the point.
   const auto v = static_cast<std::uint8_t>(dia != nullptr ? dia->State() & kVerdictMask : kError);
-  state = static_cast<std::uint8_t>(state | v);
+  state = static_cast<std::uint8_t>(kEvaluated | v);
   if (Kel_PZE_DPO* pos = position.Row()) {
     if (dia != nullptr) {
       diagnosis.OfferDiagnosis(pos->diagnosis);
@@ -297,8 +296,8 @@ void Kel_PZE_MS::PrepareOutput() {
 void Kel_PZE_MS::ResolveLinks() {
   ClearUnresolved();
   SetUsage(1);
+  // Binding again takes the row's number as it stands now.
   if (Kel_PZE_DPO* pos = position.Row()) {
-    position.SetNumber(pos->GetNumber());
     position.Bind(pos);
     SetText(pos->Name());
     if (pos->GetNumber() == 0 || pos->IsUnresolved()) {
@@ -309,7 +308,6 @@ void Kel_PZE_MS::ResolveLinks() {
   }
   Kel_PZE_DSE* s = step.Row();
   if (s != nullptr) {
-    step.SetNumber(s->GetNumber());
     step.Bind(s);
     SetName(s->Name());
     if (s->GetNumber() == 0 || s->IsUnresolved()) {
@@ -325,7 +323,6 @@ void Kel_PZE_MS::ResolveLinks() {
   }
   mv.CopyFrom(&proc->mv);
   if (Kel_PZE_MV* def = mv.Row()) {
-    mv.SetNumber(def->GetNumber());
     mv.Bind(def);
   } else {
     MarkUnresolved();

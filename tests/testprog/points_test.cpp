@@ -339,6 +339,15 @@ TEST_F(DemoRun, PointsTakeNamesFromTheirStepAndPosition) {
   EXPECT_EQ(point.mv.Number(), 1);
   EXPECT_EQ(point.MvDefinition(), point.mv.Row());
   EXPECT_TRUE(points[0]->IsUnresolved()) << "a point without position or procedure";
+
+  // Renumbered rows: the links take the numbers again; a gap in them marks the point.
+  p.Position(2)->SetNumber(12);
+  point.ResolveLinks();
+  EXPECT_EQ(point.position.Number(), 12);
+  EXPECT_FALSE(point.IsUnresolved());
+  p.Procedure(1)->MarkUnresolved();
+  point.ResolveLinks();
+  EXPECT_TRUE(point.IsUnresolved());
 }
 
 TEST(PointTexts, LettersValuesAndTheDumpLine) {
