@@ -3,6 +3,7 @@
 // block sent before a measurement, and the rules for points without a verdict.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -277,6 +278,56 @@ TEST_F(DemoRun, EachPieceGetsItsDecidingDiagnosisAndVerdict) {
     ASSERT_NE(deciding, nullptr) << "piece " << n;
     EXPECT_EQ(NameOf(*deciding), piece.diagnosis) << "piece " << n;
     EXPECT_EQ(flags & 0x1C, piece.verdict) << "piece " << n;
+  }
+}
+
+// Each piece's values go into statistics set 1 when it came out good and into set 2 when it
+// failed; an erring piece adds none. The substituted insulation value counts as 500.
+TEST_F(DemoRun, TheTwelvePiecesStatistics) {
+  int n = 0;
+  for (const char kind : std::string("AABCDECFCAEA")) {
+    ++n;
+    Kel_PZE_DIA* deciding = nullptr;
+    std::uint16_t flags = 0;
+    RunPiece(kind, deciding, flags);
+    const int set = (flags & 0x1C) == 4 ? 1 : (flags & 0x1C) == 12 ? 2 : 0;
+    for (auto& point : points) {
+      if (point->HasValue()) {
+        point->AddToStatistics(set);
+      }
+    }
+  }
+  struct Case {
+    std::int32_t tolerance;
+    int set;
+    std::int32_t count;
+    double mean, sd, min, max;
+  };
+  const Case cases[] = {
+      {1, 1, 20, 1187.5, 55.901699, 950, 1200},
+      {1, 2, 24, 1200, 0, 1200, 1200},
+      {2, 1, 20, 5.0, 0, 5.0, 5.0},
+      {2, 2, 24, 4.770833, 1.553252, 0.0, 6.5},
+      {3, 1, 20, 237.5, 11.18034, 190, 240},
+      {3, 2, 24, 200213.08, 677526.0, 184.615385, 2.4e6},
+      {4, 1, 0, 0, 0, 0, 0},
+      {4, 2, 0, 0, 0, 0, 0},
+      {5, 1, 20, 60, 0, 60, 60},
+      {5, 2, 24, 60, 0, 60, 60},
+      {6, 1, 10, 900, 0, 900, 900},
+      {6, 2, 12, 866.666667, 115.470054, 500, 900},
+  };
+  for (const Case& c : cases) {
+    const Kel_KX& kx = p.Tolerance(c.tolerance)->stats[c.set - 1];
+    const std::string what = "T" + std::to_string(c.tolerance) + " set " + std::to_string(c.set);
+    ASSERT_EQ(kx.count, c.count) << what;
+    if (c.count == 0) {
+      continue;
+    }
+    EXPECT_NEAR(kx.Mean(), c.mean, 1e-6 * std::max(1.0, c.mean)) << what;
+    EXPECT_NEAR(kx.StdDev(), c.sd, 1e-6 * std::max(1.0, c.sd)) << what;
+    EXPECT_NEAR(kx.minimum, c.min, 1e-6 * std::max(1.0, c.min)) << what;
+    EXPECT_NEAR(kx.maximum, c.max, 1e-6 * std::max(1.0, c.max)) << what;
   }
 }
 
