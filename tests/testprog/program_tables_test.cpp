@@ -248,6 +248,57 @@ TEST(ProgramTableRefs, RowZeroAndTheLinksOfEachTable) {
   EXPECT_FALSE(p.positions.CheckRefs());
 }
 
+// After a reference field was edited: the reference of that field is resolved again, and a
+// number without its row marks the row being edited.
+TEST(ProgramTableRefs, AnEditedFieldResolvesItsReference) {
+  struct Case {
+    const char* what;
+    Kel_PZO* (*table)(DemoProgram&);
+    std::int32_t selected;
+    std::int16_t field;
+    void (*edit)(DemoProgram&, std::int32_t);
+    bool resolved;
+  };
+  const Case cases[] = {
+      {"a step's position", [](DemoProgram& p) -> Kel_PZO* { return &p.steps; }, 3, 22,
+       [](DemoProgram& p, std::int32_t n) { p.Step(3)->position.SetNumber(n); }, true},
+      {"a step's procedure, required", [](DemoProgram& p) -> Kel_PZO* { return &p.steps; }, 5, 23,
+       [](DemoProgram& p, std::int32_t n) { p.Step(5)->procedure.SetNumber(n - 2); }, false},
+      {"a step's DPA", [](DemoProgram& p) -> Kel_PZO* { return &p.steps; }, 3, 31,
+       [](DemoProgram& p, std::int32_t n) { p.Step(3)->dpa[1].SetNumber(n); }, true},
+      {"a position's DPA", [](DemoProgram& p) -> Kel_PZO* { return &p.positions; }, 2, 51,
+       [](DemoProgram& p, std::int32_t n) { p.Position(2)->dpa[1].SetNumber(n); }, true},
+      {"a position's DPA, missing", [](DemoProgram& p) -> Kel_PZO* { return &p.positions; }, 2, 52,
+       [](DemoProgram& p, std::int32_t n) { p.Position(2)->dpa[2].SetNumber(n + 40); }, false},
+      {"a procedure's definition", [](DemoProgram& p) -> Kel_PZO* { return &p.procedures; }, 1, 22,
+       [](DemoProgram& p, std::int32_t n) { p.Procedure(1)->mv.SetNumber(n - 1); }, true},
+      {"a procedure's tolerance", [](DemoProgram& p) -> Kel_PZO* { return &p.procedures; }, 2, 63,
+       [](DemoProgram& p, std::int32_t n) { p.Procedure(2)->channel[3].SetNumber(n); }, true},
+      {"a procedure's tolerance, missing", [](DemoProgram& p) -> Kel_PZO* { return &p.procedures; },
+       2, 47, [](DemoProgram& p, std::int32_t n) { p.Procedure(2)->channel[7].SetNumber(n + 40); },
+       false},
+  };
+  for (const Case& c : cases) {
+    DemoProgram p;
+    Kel_PZO* table = c.table(p);
+    table->SelectNumber(c.selected);
+    auto* row = dynamic_cast<Kel_PZE*>(table->Selected());
+    ASSERT_NE(row, nullptr) << c.what;
+    row->ClearUnresolved();
+    c.edit(p, 2);
+    bool resolved = false;
+    if (auto* steps = dynamic_cast<Kel_PZO_DSE*>(table)) {
+      resolved = steps->FieldRef(c.field);
+    } else if (auto* positions = dynamic_cast<Kel_PZO_DPO*>(table)) {
+      resolved = positions->FieldRef(c.field);
+    } else if (auto* procedures = dynamic_cast<Kel_PZO_DPR*>(table)) {
+      resolved = procedures->FieldRef(c.field);
+    }
+    EXPECT_EQ(resolved, c.resolved) << c.what;
+    EXPECT_EQ(row->IsUnresolved(), !c.resolved) << c.what;
+  }
+}
+
 TEST(ProgramTableRefs, RenumberingMovesTheReferencesOfTheTablesInTheMask) {
   DemoProgram p;
   struct Case {
