@@ -306,7 +306,11 @@ Kel_PZE_DPO* Kel_PZO_DPO::PositionAt(std::int32_t i) {
   return dynamic_cast<Kel_PZE_DPO*>(RowAt(i));
 }
 
-bool Kel_PZO_DPO::FieldRef(std::int16_t fieldId) {
+bool Kel_PZO_DPO::FieldRef(Kel_BOX0* field) {
+  if (field == nullptr) {
+    return false;
+  }
+  const std::int16_t fieldId = field->GetFieldId();
   auto* row = dynamic_cast<Kel_PZE_DPO*>(Selected());
   if (row == nullptr || dpaTable == nullptr || fieldId < Kel_PZE_DPO::kFieldDpa0 ||
       fieldId >= Kel_PZE_DPO::kFieldDpa0 + 4) {
@@ -315,7 +319,7 @@ bool Kel_PZO_DPO::FieldRef(std::int16_t fieldId) {
   return row->dpa[fieldId - Kel_PZE_DPO::kFieldDpa0].ResolveIn(dpaTable, row, false);
 }
 
-std::int16_t Kel_PZO_DPO::FieldKeyMask(std::int16_t fieldId) {
+std::uint16_t Kel_PZO_DPO::FieldKeyMask(std::int16_t fieldId) {
   if (fieldId == 11) {
     return 8;
   }

@@ -404,7 +404,11 @@ Kel_PZE_DPR* Kel_PZO_DPR::ProcedureAt(std::int32_t i) {
   return dynamic_cast<Kel_PZE_DPR*>(RowAt(i));
 }
 
-bool Kel_PZO_DPR::FieldRef(std::int16_t fieldId) {
+bool Kel_PZO_DPR::FieldRef(Kel_BOX0* field) {
+  if (field == nullptr) {
+    return false;
+  }
+  const std::int16_t fieldId = field->GetFieldId();
   auto* row = dynamic_cast<Kel_PZE_DPR*>(Selected());
   if (row == nullptr) {
     return false;
@@ -421,7 +425,7 @@ bool Kel_PZO_DPR::FieldRef(std::int16_t fieldId) {
   return c >= 0 && tolerances != nullptr && row->channel[c].ResolveIn(tolerances, row, false);
 }
 
-std::int16_t Kel_PZO_DPR::FieldKeyMask(std::int16_t fieldId) {
+std::uint16_t Kel_PZO_DPR::FieldKeyMask(std::int16_t fieldId) {
   if (fieldId == Kel_PZE_DPR::kFieldMask || fieldId == Kel_PZE_DPR::kFieldStatus) {
     return 8;
   }

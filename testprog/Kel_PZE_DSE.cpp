@@ -290,7 +290,11 @@ Kel_PZE_DSE* Kel_PZO_DSE::StepAt(std::int32_t i) {
   return dynamic_cast<Kel_PZE_DSE*>(RowAt(i));
 }
 
-bool Kel_PZO_DSE::FieldRef(std::int16_t fieldId) {
+bool Kel_PZO_DSE::FieldRef(Kel_BOX0* field) {
+  if (field == nullptr) {
+    return false;
+  }
+  const std::int16_t fieldId = field->GetFieldId();
   auto* row = dynamic_cast<Kel_PZE_DSE*>(Selected());
   if (row == nullptr) {
     return false;
@@ -344,12 +348,12 @@ std::int16_t Kel_PZO_DSE::LineField() {
   return FormOfKind(step != nullptr ? step->Kind() : 0).lineField;
 }
 
-std::int16_t Kel_PZO_DSE::GroupMask() {
+std::int32_t Kel_PZO_DSE::GroupMask() {
   const auto* step = dynamic_cast<const Kel_PZE_DSE*>(Selected());
   return FormOfKind(step != nullptr ? step->Kind() : 0).groupMask;
 }
 
-std::int16_t Kel_PZO_DSE::FieldKeyMask(std::int16_t fieldId) {
+std::uint16_t Kel_PZO_DSE::FieldKeyMask(std::int16_t fieldId) {
   if (fieldId == 11) {
     return 8;
   }

@@ -93,11 +93,11 @@ class Kel_PZO_DSE : public Kel_PZO {
 
   Kel_PZE_DSE* StepAt(std::int32_t i);
   // After field 22, 23 or 30-33 of the selected step was edited; number 0 is unresolved.
-  bool FieldRef(std::int16_t fieldId);
+  bool FieldRef(Kel_BOX0* field);
   // The detail form's line field and field-group mask for the selected step's kind.
   std::int16_t LineField();
-  std::int16_t GroupMask();
-  static std::int16_t FieldKeyMask(std::int16_t fieldId);
+  std::int32_t GroupMask();
+  std::uint16_t FieldKeyMask(std::int16_t fieldId);
   // Text number of the mask file that titles a step's kind.
   static std::int16_t KindTitle(const Kel_PZE_DSE* step);
   bool SelectStepProcedure();

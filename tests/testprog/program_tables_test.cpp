@@ -286,13 +286,15 @@ TEST(ProgramTableRefs, AnEditedFieldResolvesItsReference) {
     ASSERT_NE(row, nullptr) << c.what;
     row->ClearUnresolved();
     c.edit(p, 2);
+    Kel_BOX0 box;
+    box.SetFieldId(c.field);
     bool resolved = false;
     if (auto* steps = dynamic_cast<Kel_PZO_DSE*>(table)) {
-      resolved = steps->FieldRef(c.field);
+      resolved = steps->FieldRef(&box);
     } else if (auto* positions = dynamic_cast<Kel_PZO_DPO*>(table)) {
-      resolved = positions->FieldRef(c.field);
+      resolved = positions->FieldRef(&box);
     } else if (auto* procedures = dynamic_cast<Kel_PZO_DPR*>(table)) {
-      resolved = procedures->FieldRef(c.field);
+      resolved = procedures->FieldRef(&box);
     }
     EXPECT_EQ(resolved, c.resolved) << c.what;
     EXPECT_EQ(row->IsUnresolved(), !c.resolved) << c.what;
@@ -432,9 +434,9 @@ TEST(ProgramTableEditor, TitlesMasksAndLineFields) {
         Keys{30, 0, 24, 24}, Keys{33, 0, 24, 24}, Keys{34, 24, 24, 24}, Keys{45, 24, 24, 0},
         Keys{50, 24, 0, 8}, Keys{53, 24, 0, 8}, Keys{54, 24, 24, 8}, Keys{66, 24, 24, 0},
         Keys{79, 24, 24, 8}, Keys{80, 24, 24, 24}}) {
-    EXPECT_EQ(Kel_PZO_DSE::FieldKeyMask(k.field), k.step) << k.field;
-    EXPECT_EQ(Kel_PZO_DPO::FieldKeyMask(k.field), k.position) << k.field;
-    EXPECT_EQ(Kel_PZO_DPR::FieldKeyMask(k.field), k.procedure) << k.field;
+    EXPECT_EQ(p.steps.FieldKeyMask(k.field), k.step) << k.field;
+    EXPECT_EQ(p.positions.FieldKeyMask(k.field), k.position) << k.field;
+    EXPECT_EQ(p.procedures.FieldKeyMask(k.field), k.procedure) << k.field;
   }
 }
 
