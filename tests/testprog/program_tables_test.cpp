@@ -66,6 +66,10 @@ TEST(ProgramTableLines, EveryTableReadsBackAsItWasWritten) {
   proc->values.real[7] = -0.25;
   proc->values.bytes[2] = 200;
   proc->words[6] = -3;
+  for (int c = 0; c < 8; ++c) {
+    p.Procedure(2)->channel[c].word = static_cast<std::uint16_t>(0x11 + c);
+    p.Procedure(2)->channel[c].SetNumber(1 + (c + 2) % 6);
+  }
   p.Step(3)->option = 250;
   p.Step(3)->dpa[3].SetNumber(3);
   for (Kel_PZO* table : std::vector<Kel_PZO*>{&p.dpa, &p.positions, &p.procedures, &p.steps}) {
