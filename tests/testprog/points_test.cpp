@@ -319,7 +319,10 @@ TEST_F(DemoRun, TheTwelvePiecesStatistics) {
   };
   for (const Case& c : cases) {
     const Kel_KX& kx = p.Tolerance(c.tolerance)->stats[c.set - 1];
-    const std::string what = "T" + std::to_string(c.tolerance) + " set " + std::to_string(c.set);
+    std::string what = "T";
+    what += std::to_string(c.tolerance);
+    what += " set ";
+    what += std::to_string(c.set);
     ASSERT_EQ(kx.count, c.count) << what;
     if (c.count == 0) {
       continue;
