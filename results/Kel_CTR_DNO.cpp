@@ -1,0 +1,140 @@
+// The counter file: line 1 the counter's text form, line 2 the extension, line 3 the folder,
+// each ended by CR LF.
+#include "results/Kel_CTR_DNO.h"
+
+#include "base/Kel_BLC_ASC.h"
+#include "base/Kel_MSG.h"
+
+namespace {
+
+// A line exists when it was ended or holds bytes (the last line may lack its end).
+bool NextLine(Kel_BLC_ASC& text, Kel_BLC* line) {
+  const bool ended = text.ReadLine(line);
+  return ended || line->Length() > 0;
+}
+
+}  // namespace
+
+Kel_CTR_DNO::Kel_CTR_DNO() {
+  m_file.SetPath(kDefaultPath);
+}
+
+Kel_CTR_DNO::~Kel_CTR_DNO() = default;
+
+void Kel_CTR_DNO::ResetAll() {
+  Kel_CTR_TX::ResetAll();
+  m_file.SetPath(kDefaultPath);
+  m_loaded = false;
+  m_changed = false;
+}
+
+void Kel_CTR_DNO::Set(std::int32_t value, bool pending) {
+  if (value != m_value || pending != m_pending) {
+    m_changed = true;
+  }
+  Kel_CTR_TX::Set(value, pending);
+  m_loaded = true;
+}
+
+std::int32_t Kel_CTR_DNO::CommitAndGet() {
+  if (Commit()) {
+    m_changed = true;
+  }
+  return m_value;
+}
+
+bool Kel_CTR_DNO::SetFile(const Kel_BLC* name) {
+  return m_file.SetName(name);
+}
+
+bool Kel_CTR_DNO::Load() {
+  Kel_BLC_ASC text;
+  return text.LoadFile(&m_file) && ReadText(&text);
+}
+
+bool Kel_CTR_DNO::ReadText(Kel_BLC_ASC* text) {
+  Kel_BLC_STR line;
+  if (text == nullptr || !NextLine(*text, &line)) {
+    return false;
+  }
+  Parse(&line);
+  Extension().SetText("");
+  Folder().SetText("");
+  if (NextLine(*text, &line)) {
+    Extension().Assign(&line);
+    if (NextLine(*text, &line)) {
+      Folder().Assign(&line);
+    }
+  }
+  m_loaded = true;
+  m_pending = false;
+  m_changed = false;
+  return true;
+}
+
+bool Kel_CTR_DNO::WriteText(Kel_BLC_ASC* text) const {
+  Kel_BLC_STR line;
+  return text != nullptr && text->Alloc(256) && line.Alloc(256) && Serialize(&line) &&
+         text->AppendLine(&line) && text->AppendLine(&Extension()) && text->AppendLine(&Folder());
+}
+
+bool Kel_CTR_DNO::Save() {
+  CommitAndGet();
+  Kel_BLC_ASC text;
+  if (!WriteText(&text)) {
+    return false;
+  }
+  m_file.SetMode(FILE_MODE_OVERWRITE);
+  if (!text.SaveFile(&m_file)) {
+    return false;
+  }
+  m_changed = false;
+  return true;
+}
+
+void Kel_CTR_DNO::Sync() {
+  if (m_pending) {
+    CommitAndGet();
+  }
+  if (!m_loaded && !m_changed) {
+    Load();
+  }
+  if (m_changed) {
+    Save();
+  }
+}
+
+bool Kel_CTR_DNO::NextFreeFile(Kel_FILE* file) {
+  if (file == nullptr) {
+    return false;
+  }
+  Sync();
+  MakeFileName(file);
+  Kel_BLC_STR name;
+  for (int i = 0; i < kSearchSteps && file->Exists(); ++i) {
+    m_pending = true;
+    FormatValue(&name);
+    file->SetName(&name);
+  }
+  m_pending = true;
+  m_changed = true;
+  Sync();
+  if (file->Exists()) {
+    Kel_BLC_STR path;
+    file->GetFullPath(&path);
+    Kel_ShowSysError(MSG_COUNTER_NO_FREE_NAME, path.Text());
+    return false;
+  }
+  return true;
+}
+
+bool Kel_CTR_DNO::StepIfNameMatches(const Kel_BLC* text) {
+  Kel_BLC_STR name;
+  FormatValue(&name);
+  if (text == nullptr || !name.Equals(text)) {
+    return false;
+  }
+  m_pending = true;
+  Sync();
+  return true;
+}
