@@ -74,8 +74,17 @@ bool Kel_CTR_DNO::ReadText(Kel_BLC_ASC* text) {
 
 bool Kel_CTR_DNO::WriteText(Kel_BLC_ASC* text) const {
   Kel_BLC_STR line;
-  return text != nullptr && text->Alloc(256) && line.Alloc(256) && Serialize(&line) &&
-         text->AppendLine(&line) && text->AppendLine(&Extension()) && text->AppendLine(&Folder());
+  if (text == nullptr || !text->Alloc(kLineMax) || !line.Alloc(kLineMax) || !Serialize(&line)) {
+    return false;
+  }
+  // A line the reader would cut is not written: the file would read back another counter.
+  const Kel_BLC_STR* const parts[] = {&line, &Extension(), &Folder()};
+  for (const Kel_BLC_STR* part : parts) {
+    if (part->Length() >= kLineMax || !text->AppendLine(part)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool Kel_CTR_DNO::Save() {

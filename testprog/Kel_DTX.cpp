@@ -51,7 +51,7 @@ bool Kel_DTX::WriteRecords(Kel_BLC_ASC* block) const {
       return false;
     }
     caption.WriteText(&line);
-    if (!block->AppendLine(&line)) {
+    if (!gl::Finish(block, &line)) {
       return false;
     }
   }
@@ -60,7 +60,7 @@ bool Kel_DTX::WriteRecords(Kel_BLC_ASC* block) const {
       continue;
     }
     if (!gl::Start(&line, 10) || !line.AppendInt(nn, 2, ' ') ||
-        !gl::AppendWhole(&line, m_lines[nn]) || !block->AppendLine(&line)) {
+        !gl::AppendWhole(&line, m_lines[nn]) || !gl::Finish(block, &line)) {
       return false;
     }
   }

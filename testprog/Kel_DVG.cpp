@@ -11,13 +11,13 @@ namespace {
 
 bool WriteText(Kel_BLC_ASC* block, std::int16_t sub, const Kel_BLC* text) {
   Kel_BLC_STR line;
-  return gl::Start(&line, sub) && gl::AppendWhole(&line, text) && block->AppendLine(&line);
+  return gl::Start(&line, sub) && gl::AppendWhole(&line, text) && gl::Finish(block, &line);
 }
 
 bool WriteNumbered(Kel_BLC_ASC* block, std::int16_t sub, std::int32_t number, const Kel_BLC* text) {
   Kel_BLC_STR line;
   return gl::Start(&line, sub) && line.AppendInt(number, 0, ' ') && gl::AppendWhole(&line, text) &&
-         block->AppendLine(&line);
+         gl::Finish(block, &line);
 }
 
 bool WriteWords(Kel_BLC_ASC* block, std::int16_t sub, const std::int16_t* words, const char* tag) {
@@ -28,7 +28,7 @@ bool WriteWords(Kel_BLC_ASC* block, std::int16_t sub, const std::int16_t* words,
   for (int i = 0; i < Kel_DVG::kWords; ++i) {
     line.AppendInt(words[i], 0, ' ');
   }
-  return line.AppendText(tag) && block->AppendLine(&line);
+  return line.AppendText(tag) && gl::Finish(block, &line);
 }
 
 void ReadWords(Kel_BLC* line, std::int16_t* words) {
@@ -96,7 +96,7 @@ bool Kel_DVG::WriteRecords(Kel_BLC_ASC* block) const {
     return false;
   }
   Kel_BLC_STR line;
-  if (!gl::Start(&line, 17) || !serial.Serialize(&line) || !block->AppendLine(&line)) {
+  if (!gl::Start(&line, 17) || !serial.Serialize(&line) || !gl::Finish(block, &line)) {
     return false;
   }
   for (int i = 0; i < kNotes; ++i) {

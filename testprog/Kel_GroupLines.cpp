@@ -22,6 +22,11 @@ bool AppendWhole(Kel_BLC_STR* line, const Kel_BLC* text) {
   return line->Reserve(text->Length()) && line->Append(text);
 }
 
+bool Finish(Kel_BLC_ASC* block, const Kel_BLC_STR* line) {
+  return block != nullptr && line != nullptr && line->Length() <= kLineRoom &&
+         block->AppendLine(line);
+}
+
 void ReadHead(Kel_BLC* line, std::int16_t* group, std::int16_t* sub) {
   if (line == nullptr || line->Pos() != 0) {
     return;

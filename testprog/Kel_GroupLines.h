@@ -19,6 +19,9 @@ inline constexpr std::int32_t kLineRoom = 255;
 bool Start(Kel_BLC_STR* line, std::int16_t sub);
 // The whole text at the line's position; the line grows to take it.
 bool AppendWhole(Kel_BLC_STR* line, const Kel_BLC* text);
+// Appends the line to the block; false, with nothing appended, for a line longer than the
+// room of one record line, which the reader would cut.
+bool Finish(Kel_BLC_ASC* block, const Kel_BLC_STR* line);
 // Reads the group and the sub-record number when the line's read position is 0.
 void ReadHead(Kel_BLC* line, std::int16_t* group, std::int16_t* sub);
 // The rest of the line from its position (one character after the number read last).

@@ -287,6 +287,14 @@ TEST_F(CounterFile, FailedSaveKeepsChanged) {
   EXPECT_TRUE(counter.Changed());
 }
 
+TEST_F(CounterFile, ALineTheReaderWouldCutIsNotSaved) {
+  counter.Pattern().SetText((std::string(300, 'P') + "#").c_str());
+  counter.Set(9, false);
+  EXPECT_FALSE(counter.Save());
+  EXPECT_FALSE(std::filesystem::exists(folder / "DATEI.DNO"));
+  EXPECT_TRUE(counter.Changed());
+}
+
 TEST_F(CounterFile, NextFreeFileSkipsExistingNames) {
   counter.Set(1, false);
   counter.SetLimit(0);

@@ -249,6 +249,22 @@ TEST(ProgramRecords, StreamEndsAndForeignGroups) {
   EXPECT_EQ(Kel_BLC_String(dvg.text1), "x");
 }
 
+TEST(ProgramRecords, ALineTooLongToReadBackStopsTheWriting) {
+  const std::string longText(260, 'x');
+  Kel_DVG dvg;
+  dvg.text2.SetText(longText.c_str());
+  Kel_BLC_ASC out;
+  out.Alloc(64);
+  EXPECT_FALSE(dvg.WriteRecords(&out));
+  EXPECT_EQ(Kel_BLC_String(out), "") << "nothing after the refused line";
+  Kel_DTX dtx;
+  dtx.Line(3)->SetText(longText.c_str());
+  EXPECT_FALSE(dtx.WriteRecords(&out));
+  // The text of one line that still fits: 255 characters with its head.
+  dtx.Line(3)->SetText(std::string(255 - 9, 'y').c_str());
+  EXPECT_TRUE(dtx.WriteRecords(&out));
+}
+
 TEST(ProgramRecords, ClearDropsEverything) {
   Kel_DVG dvg;
   Kel_DTX dtx;

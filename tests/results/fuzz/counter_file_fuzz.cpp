@@ -11,10 +11,10 @@
 
 namespace {
 
+// Empty when the counter is refused for saving.
 std::string Written(const Kel_CTR_DNO& counter) {
   Kel_BLC_ASC text;
-  Require(counter.WriteText(&text));
-  return Bytes(&text);
+  return counter.WriteText(&text) ? Bytes(&text) : std::string();
 }
 
 bool Read(Kel_CTR_DNO& counter, const std::string& bytes) {
@@ -34,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string once = Written(first);
+  if (once.empty()) {
+    return 0;
+  }
   Kel_CTR_DNO second;
   Require(Read(second, once));
   Require(second.Get() == first.Get() && second.Limit() == first.Limit() &&

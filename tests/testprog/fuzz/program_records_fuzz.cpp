@@ -1,7 +1,7 @@
 // General and text record lines: any bytes read into both records without fault; what was read
 // writes lines that read back into the same records. A caption without font or text is not
 // written, so a fresh record then shows its default caption: from the second pass on the
-// bytes must not change at all.
+// bytes must not change at all. Records with a line too long for the reader are not written.
 #include <cstdint>
 #include <string>
 
@@ -39,11 +39,11 @@ void ReadBoth(const std::string& bytes, std::uint16_t mode, std::uint16_t mask, 
   }
 }
 
+// Empty when the records refuse to be written (a line too long to read back whole).
 std::string Write(const Kel_DVG& dvg, const Kel_DTX& dtx) {
   Kel_BLC_ASC out;
   out.Alloc(256);
-  Require(dvg.WriteRecords(&out) && dtx.WriteRecords(&out));
-  return Bytes(&out);
+  return dvg.WriteRecords(&out) && dtx.WriteRecords(&out) ? Bytes(&out) : std::string();
 }
 
 }  // namespace
@@ -58,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kel_DTX dtx;
   ReadBoth(std::string(reinterpret_cast<const char*>(data + 2), size - 2), mode, mask, dvg, dtx);
   const std::string first = Write(dvg, dtx);
+  if (first.empty()) {
+    return 0;
+  }
 
   Kel_DVG dvg2;
   Kel_DTX dtx2;
