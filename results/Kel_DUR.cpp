@@ -110,6 +110,7 @@ bool Kel_DUR::WriteBytes(const BYTE* data, DWORD n) {
 }
 
 bool Kel_DUR::WriteRecordsAt(std::int32_t at, const std::vector<BYTE>& bytes) {
+  m_windowCount = 0;
   const std::int64_t offset = static_cast<std::int64_t>(at) * kLength;
   if (offset > 0x7FFFFFFF || !m_file.SeekByte(static_cast<std::int32_t>(offset))) {
     return false;
@@ -195,6 +196,7 @@ bool Kel_DUR::Open(bool ask) {
   }
   m_indexed = false;
   m_blockStarts.clear();
+  m_windowCount = 0;
   // Reading another program's log, or a file that is no log, would mix foreign bytes into
   // the points, and appending to it would break its blocks.
   if (!ReadStructure()) {
@@ -249,6 +251,35 @@ bool Kel_DUR::WriteTestBlock() {
   return true;
 }
 
+bool Kel_DUR::FetchRecord(std::int32_t index, BYTE* out) {
+  if (index < m_windowFirst || index >= m_windowFirst + m_windowCount) {
+    m_windowCount = 0;
+    const std::int32_t count = m_file.RecordCount();
+    if (index < 0 || index >= count || !m_file.SeekByte(index * kLength)) {
+      return false;
+    }
+    const std::int32_t want = count - index < static_cast<std::int32_t>(kIndexChunk)
+                                  ? count - index
+                                  : static_cast<std::int32_t>(kIndexChunk / 16);
+    m_window.resize(static_cast<std::size_t>(want) * kLength);
+    DWORD done = 0;
+    if (ReadFile(m_file.Handle(), m_window.data(), static_cast<DWORD>(m_window.size()), &done,
+                 nullptr) == 0) {
+      return false;
+    }
+    m_windowFirst = index;
+    m_windowCount = static_cast<std::int32_t>(done / kLength);
+    if (m_windowCount == 0) {
+      return false;
+    }
+  }
+  const BYTE* from = m_window.data() + static_cast<std::size_t>(index - m_windowFirst) * kLength;
+  for (int i = 0; i < kLength; ++i) {
+    out[i] = from[i];
+  }
+  return true;
+}
+
 bool Kel_DUR::ReadRecord() {
   if (!m_file.ReadRecord(m_set.number)) {
     return false;
@@ -276,6 +307,7 @@ bool Kel_DUR::SeekLast() {
 }
 
 bool Kel_DUR::WriteRecord() {
+  m_windowCount = 0;
   m_file.SetRecordData(m_set.record);
   return m_file.WriteSequential();
 }
@@ -297,9 +329,13 @@ void Kel_DUR::DecodeRecord() {
       }
       break;
     case DUR_STRUCTURE_START:
+      m_block.running = static_cast<std::int32_t>(Get32(r, 2));
+      break;
     case DUR_SESSION_START:
     case DUR_SESSION_END:
       m_block.running = static_cast<std::int32_t>(Get32(r, 2));
+      m_sessionNumber = Get16(r, 6);
+      (m_set.Kind() == DUR_SESSION_START ? m_sessionStart : m_sessionEnd) = Get32(r, 8);
       break;
     case DUR_MARKING_START:
       m_block.goodPart = static_cast<std::int32_t>(Get32(r, 2));
@@ -396,10 +432,9 @@ bool Kel_DUR::ReadTestBlock() {
   std::int32_t seenCount = 0;
   for (;;) {
     m_set.Step(1);
-    if (!m_file.ReadRecord(m_set.number)) {
+    if (!FetchRecord(m_set.number, m_set.record)) {
       break;
     }
-    m_file.GetRecordData(m_set.record);
     m_set.decoded = 0;
     const std::uint8_t kind = m_set.Kind();
     if (kind == DUR_RESULT_START || kind == DUR_SESSION_END) {

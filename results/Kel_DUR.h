@@ -95,7 +95,10 @@ class Kel_DUR {
   // number of points per run than the point list.
   bool Open(bool ask);
   bool OpenIfClosed(bool ask);
-  void Close() { m_file.Close(); }
+  void Close() {
+    m_file.Close();
+    m_windowCount = 0;
+  }
   void StampStart();
 
   bool WriteStructure();
@@ -129,6 +132,10 @@ class Kel_DUR {
   std::uint16_t Version() const { return m_version; }
   std::int32_t CurrentTest() const { return m_test; }
   bool ShortBlock() const { return m_shortBlock; }
+  // The values of the session records decoded last.
+  std::int32_t SessionNumber() const { return m_sessionNumber; }
+  DWORD SessionStart() const { return m_sessionStart; }
+  DWORD SessionEnd() const { return m_sessionEnd; }
   // Blocks stored, as far as the log has been indexed (every block once SeekTest ran).
   std::int32_t BlockCount();
 
@@ -143,6 +150,9 @@ class Kel_DUR {
   // The record index of every block, read once from the file and kept up by appends.
   bool EnsureIndex();
   void MessageWithPath(std::int16_t record) const;
+  // Record `index` into `out` through a window of records read in one go; a block is then
+  // read with one system call instead of one per record. False beyond the last record.
+  bool FetchRecord(std::int32_t index, BYTE* out);
 
   Kel_DURset m_set;
   Kel_FILE_REL m_file;
@@ -153,12 +163,14 @@ class Kel_DUR {
   bool m_blockRead = false;
   std::uint16_t m_version = 0;
   std::int32_t m_sessionNumber = 0;
-  Kel_BLC_STR m_sessionName;
   DWORD m_sessionStart = 0;
   DWORD m_sessionEnd = 0;
   std::vector<std::int32_t> m_blockStarts;
   bool m_indexed = false;
   bool m_shortBlock = false;
+  std::vector<BYTE> m_window;
+  std::int32_t m_windowFirst = 0;
+  std::int32_t m_windowCount = 0;
 };
 
 #endif

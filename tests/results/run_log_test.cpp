@@ -141,6 +141,21 @@ TEST_F(RunLog, BlocksReadBackIntoThePoints) {
   EXPECT_FALSE(reader.SeekTest(0));
 }
 
+TEST_F(RunLog, ABlockStoredAfterAReadIsReadWhole) {
+  ASSERT_TRUE(log.Create(&file));
+  ASSERT_TRUE(Store(1, 4, 1));
+  ASSERT_TRUE(log.SeekTest(1));
+  ASSERT_TRUE(log.ReadTestBlock());
+  ASSERT_TRUE(Store(2, 12, 2));
+  RunPoints expected{3};
+  expected.Measure(2);
+  ASSERT_TRUE(log.ReadTestBlock());
+  EXPECT_EQ(log.Block().running, 2);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(points.points[i].raw, expected.points[i].raw) << i;
+  }
+}
+
 TEST_F(RunLog, BlocksAreFoundByTheirPlaceNotByTheirRunningNumber) {
   // Counters carried over from an earlier series: the first block is run 500.
   ASSERT_TRUE(log.Create(&file));
@@ -294,6 +309,7 @@ TEST_F(RunLog, SessionRecordsBetweenBlocks) {
   EXPECT_TRUE(log.ReadTestBlock()) << "the session end closes block 1";
   EXPECT_TRUE(log.ReadTestBlock()) << "the session records before block 2 are passed over";
   EXPECT_EQ(log.Block().running, 2);
+  EXPECT_EQ(log.SessionNumber(), 9);
 }
 
 TEST_F(RunLog, LogsThatAreNotTheProgramsAreRefused) {
