@@ -99,6 +99,13 @@ void Kel_SUM::WriteReport(const std::function<void(const Kel_BLC&)>& line) const
   ReportLine(39, error, Percent(error), suffix, line);
 }
 
+void Kel_SUM::WriteGoodLine(const std::function<void(const Kel_BLC&)>& line) const {
+  Kel_BLC_STR out(128);
+  out.AppendInt(good, 10, ' ');
+  g_Cfg.AppendCatalogText(kReportFile, 34, &out);
+  line(out);
+}
+
 Kel_DEX::Kel_DEX() {
   Clear();
 }

@@ -37,6 +37,8 @@ class Kel_SUM {
   double Percent(std::int32_t count) const;
   // The report lines (one when the total is below 1, else five), each handed to `line`.
   void WriteReport(const std::function<void(const Kel_BLC&)>& line) const;
+  // One line: the good count, then its label in the interface language.
+  void WriteGoodLine(const std::function<void(const Kel_BLC&)>& line) const;
 
   std::int32_t good = 0;
   std::int32_t failed = 0;

@@ -349,4 +349,17 @@ TEST_F(CounterFile, SetFileChangesOnlyTheName) {
   EXPECT_EQ(Kel_BLC_String(path), folder.Win("EXPFILE.DNO"));
 }
 
+TEST(DemoCounterFile, IsWhatTheProgramWrites) {
+  Kel_CTR_DNO demo;
+  demo.File().SetPath(
+      TempFolder::WinOf(std::filesystem::path(SERANTO_INSTALL_DIR) / "SYSDAT" / "DATEI.DNO")
+          .c_str());
+  ASSERT_TRUE(demo.Load());
+  Kel_BLC_ASC text;
+  ASSERT_TRUE(demo.WriteText(&text));
+  EXPECT_EQ(Kel_BLC_String(text), TempFolder::ReadBytes(std::filesystem::path(SERANTO_INSTALL_DIR) /
+                                                        "SYSDAT" / "DATEI.DNO"));
+  EXPECT_EQ(Rendered(demo), "TEST0001");
+}
+
 }  // namespace

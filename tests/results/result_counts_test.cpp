@@ -76,6 +76,15 @@ TEST(ResultCounts, ReportLinesAndPercentages) {
   }
 }
 
+TEST(ResultCounts, GoodLine) {
+  Kel_SUM sum;
+  sum.Add(0x04, 1234);
+  std::vector<std::string> lines;
+  sum.WriteGoodLine([&lines](const Kel_BLC& line) { lines.push_back(Kel_BLC_String(line)); });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 11), "      1234 ");
+}
+
 TEST(ResultCounts, PercentagesOfLargeCountsDoNotOverflow) {
   Kel_SUM sum;
   sum.Add(0x04, 25000000);
