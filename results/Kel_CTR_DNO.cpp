@@ -4,6 +4,7 @@
 
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_MSG.h"
+#include "model/Kel_MSK.h"
 
 namespace {
 
@@ -13,7 +14,31 @@ bool NextLine(Kel_BLC_ASC& text, Kel_BLC* line) {
   return ended || line->Length() > 0;
 }
 
+Kel_CTR_FORM_PAGE* g_counterFormPage = nullptr;
+
+bool EndsDialog(std::int16_t code) {
+  switch (code) {
+    case 2:
+    case 9:
+    case 10:
+    case 13:
+    case 52:
+    case 59:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+Kel_CTR_FORM_PAGE::~Kel_CTR_FORM_PAGE() = default;
+
+Kel_CTR_FORM_PAGE* Kel_SetCounterFormPage(Kel_CTR_FORM_PAGE* page) {
+  Kel_CTR_FORM_PAGE* previous = g_counterFormPage;
+  g_counterFormPage = page;
+  return previous;
+}
 
 Kel_CTR_DNO::Kel_CTR_DNO() {
   m_file.SetPath(kDefaultPath);
@@ -146,4 +171,40 @@ bool Kel_CTR_DNO::StepIfNameMatches(const Kel_BLC* text) {
   m_pending = true;
   Sync();
   return true;
+}
+
+std::int16_t Kel_CTR_DNO::EditDialog(Kel_CTR* counter, const char* formFile, std::int16_t form) {
+  Kel_CTR_FORM_PAGE* page = g_counterFormPage;
+  if (counter == nullptr || page == nullptr) {
+    return 0;
+  }
+  Kel_MSK* boxes = page->Show(formFile, form);
+  if (boxes == nullptr) {
+    return 0;
+  }
+  counter->BindForm(boxes);
+  page->Refresh();
+  Kel_BLC_STR name;
+  Kel_BLC_STR path;
+  boxes->BindStringById(19, &name);
+  boxes->BindStringById(18, &path);
+  std::int16_t code = 0;
+  do {
+    counter->FormatValue(&name);
+    counter->Render(&path);
+    code = page->WaitForCode();
+  } while (!EndsDialog(code));
+  // The two texts end here; the form must not keep pointing at them.
+  boxes->UnbindAll();
+  page->End();
+  return code;
+}
+
+bool Kel_CTR_DNO::EditAndSave(const char* formFile, std::int16_t form) {
+  Load();
+  EditDialog(formFile, form);
+  if (Width() > 0 && Pattern().Length() > Width()) {
+    Pattern().Truncate(Width());
+  }
+  return Save();
 }

@@ -13,6 +13,23 @@
 // name tried).
 inline constexpr std::int16_t MSG_COUNTER_NO_FREE_NAME = 92;
 
+class Kel_MSK;
+
+// The page the counter settings dialogs run in, a form page of the main frame; the edition
+// installs the frame's. Until then the dialogs show nothing and answer 0.
+class Kel_CTR_FORM_PAGE {
+ public:
+  virtual ~Kel_CTR_FORM_PAGE();
+  // Shows form n of the file as a page; the form to bind, null when it cannot be shown.
+  virtual Kel_MSK* Show(const char* file, std::int16_t n) = 0;
+  virtual void Refresh() = 0;
+  virtual std::int16_t WaitForCode() = 0;
+  virtual void End() = 0;
+};
+
+// Installs the page (null: none) and gives the previous one back.
+Kel_CTR_FORM_PAGE* Kel_SetCounterFormPage(Kel_CTR_FORM_PAGE* page);
+
 class Kel_CTR_DNO : public Kel_CTR_TX {
  public:
   static constexpr const char* kDefaultPath = "SYSDAT\\DATEI.DNO";
@@ -39,6 +56,17 @@ class Kel_CTR_DNO : public Kel_CTR_TX {
   // The first name from the current value on whose file does not exist; the stored value is
   // the number after it. False, after a message, when every name of the search exists.
   bool NextFreeFile(Kel_FILE* file);
+
+  // The settings form of any counter: its boxes bound to the counter, box 19 showing the
+  // rendered name and box 18 the full path as they follow each key, until 2, 9, 10, 13, 52
+  // or 59; the code that ended it, 0 when the form could not be shown.
+  static std::int16_t EditDialog(Kel_CTR* counter, const char* formFile, std::int16_t form);
+  std::int16_t EditDialog(const char* formFile, std::int16_t form) {
+    return EditDialog(this, formFile, form);
+  }
+  // Load, the dialog, a pattern longer than the width cut to it, then Save whatever code
+  // ended the dialog; Save's result.
+  bool EditAndSave(const char* formFile, std::int16_t form);
 
   Kel_FILE& File() { return m_file; }
   bool Loaded() const { return m_loaded; }
