@@ -14,8 +14,6 @@ bool NextLine(Kel_BLC_ASC& text, Kel_BLC* line) {
   return ended || line->Length() > 0;
 }
 
-Kel_CTR_FORM_PAGE* g_counterFormPage = nullptr;
-
 bool EndsDialog(std::int16_t code) {
   switch (code) {
     case 2:
@@ -31,14 +29,6 @@ bool EndsDialog(std::int16_t code) {
 }
 
 }  // namespace
-
-Kel_CTR_FORM_PAGE::~Kel_CTR_FORM_PAGE() = default;
-
-Kel_CTR_FORM_PAGE* Kel_SetCounterFormPage(Kel_CTR_FORM_PAGE* page) {
-  Kel_CTR_FORM_PAGE* previous = g_counterFormPage;
-  g_counterFormPage = page;
-  return previous;
-}
 
 Kel_CTR_DNO::Kel_CTR_DNO() {
   m_file.SetPath(kDefaultPath);
@@ -174,7 +164,7 @@ bool Kel_CTR_DNO::StepIfNameMatches(const Kel_BLC* text) {
 }
 
 std::int16_t Kel_CTR_DNO::EditDialog(Kel_CTR* counter, const char* formFile, std::int16_t form) {
-  Kel_CTR_FORM_PAGE* page = g_counterFormPage;
+  Kel_FORM_PAGE* page = Kel_GetFormPage();
   if (counter == nullptr || page == nullptr) {
     return 0;
   }

@@ -8,27 +8,11 @@
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_FILE.h"
 #include "testprog/Kel_CTR.h"
+#include "testprog/Kel_FORM_PAGE.h"
 
 // Message record of "SYS.TSY": no free file name within the counter's search (#1 the last
 // name tried).
 inline constexpr std::int16_t MSG_COUNTER_NO_FREE_NAME = 92;
-
-class Kel_MSK;
-
-// The page the counter settings dialogs run in, a form page of the main frame; the edition
-// installs the frame's. Until then the dialogs show nothing and answer 0.
-class Kel_CTR_FORM_PAGE {
- public:
-  virtual ~Kel_CTR_FORM_PAGE();
-  // Shows form n of the file as a page; the form to bind, null when it cannot be shown.
-  virtual Kel_MSK* Show(const char* file, std::int16_t n) = 0;
-  virtual void Refresh() = 0;
-  virtual std::int16_t WaitForCode() = 0;
-  virtual void End() = 0;
-};
-
-// Installs the page (null: none) and gives the previous one back.
-Kel_CTR_FORM_PAGE* Kel_SetCounterFormPage(Kel_CTR_FORM_PAGE* page);
 
 class Kel_CTR_DNO : public Kel_CTR_TX {
  public:
@@ -57,9 +41,10 @@ class Kel_CTR_DNO : public Kel_CTR_TX {
   // the number after it. False, after a message, when every name of the search exists.
   bool NextFreeFile(Kel_FILE* file);
 
-  // The settings form of any counter: its boxes bound to the counter, box 19 showing the
-  // rendered name and box 18 the full path as they follow each key, until 2, 9, 10, 13, 52
-  // or 59; the code that ended it, 0 when the form could not be shown.
+  // The settings form of any counter on the installed form page: its boxes bound to the
+  // counter, box 19 showing the rendered name and box 18 the full path as they follow each
+  // key, until 2, 9, 10, 13, 52 or 59; the code that ended it, 0 when the form could not be
+  // shown.
   static std::int16_t EditDialog(Kel_CTR* counter, const char* formFile, std::int16_t form);
   std::int16_t EditDialog(const char* formFile, std::int16_t form) {
     return EditDialog(this, formFile, form);

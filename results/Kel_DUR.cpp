@@ -6,6 +6,7 @@
 #include "base/Kel_UHR.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_MSK.h"
+#include "testprog/Kel_FORM_PAGE.h"
 
 namespace {
 
@@ -467,20 +468,17 @@ std::int32_t Kel_DUR::BindRecordForm(Kel_MSK* form) {
   if (form == nullptr) {
     return 0;
   }
-  for (std::int32_t i = 0; i < form->Count(); ++i) {
-    auto* box = dynamic_cast<Kel_BOX0*>(form->At(i));
-    if (box == nullptr) {
-      continue;
-    }
+  Kel_BindBoxes(form, [this](Kel_BOX0* box) {
     const std::int16_t id = box->GetFieldId();
     if (id == 1) {
-      box->BindLong(&m_set.number);
-    } else if (id == 2 || id == 3) {
-      box->BindByte(&m_set.record[id - 2]);
-    } else if (id >= 10 && id <= 14) {
-      box->BindUShort(&m_set.words[id - 10]);
+      return box->BindLong(&m_set.number);
     }
-  }
+    if (id == 2 || id == 3) {
+      return box->BindByte(&m_set.record[id - 2]);
+    }
+    // The words are copies: a box must not point at unaligned bytes of the record.
+    return id >= 10 && id <= 14 && box->BindUShort(&m_set.words[id - 10]);
+  });
   return form->Count();
 }
 

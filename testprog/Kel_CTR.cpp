@@ -8,6 +8,7 @@
 #include "base/Kel_FILE.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_MSK.h"
+#include "testprog/Kel_FORM_PAGE.h"
 
 namespace {
 
@@ -111,17 +112,7 @@ bool Kel_CTR::MapFormField(Kel_BOX0* box, std::int16_t fieldId) {
 }
 
 std::int32_t Kel_CTR::BindForm(Kel_MSK* form) {
-  if (form == nullptr) {
-    return 0;
-  }
-  std::int32_t bound = 0;
-  for (std::int32_t i = 0; i < form->Count(); ++i) {
-    auto* box = dynamic_cast<Kel_BOX0*>(form->At(i));
-    if (box != nullptr && MapFormField(box, 0)) {
-      ++bound;
-    }
-  }
-  return bound;
+  return Kel_BindBoxes(form, [this](Kel_BOX0* box) { return MapFormField(box, 0); });
 }
 
 Kel_CTR_TX::Kel_CTR_TX() {

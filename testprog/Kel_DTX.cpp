@@ -4,6 +4,7 @@
 #include "base/Kel_DC.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_MSK.h"
+#include "testprog/Kel_FORM_PAGE.h"
 #include "testprog/Kel_GroupLines.h"
 
 namespace gl = group_lines;
@@ -128,6 +129,23 @@ bool Kel_DTX::BindBox(Kel_BOX0* box, std::int16_t base) {
     return box->BindString(Line(id - 50));
   }
   return false;
+}
+
+std::int32_t Kel_DTX::BindForm(Kel_MSK* form) {
+  return Kel_BindBoxes(form, [this](Kel_BOX0* box) { return BindBox(box, 0); });
+}
+
+bool Kel_DTX::EditForm(std::int16_t n) {
+  Kel_FORM_PAGE* page = Kel_GetFormPage();
+  Kel_MSK* form = page != nullptr ? page->Show(kFormFile, n) : nullptr;
+  if (form == nullptr) {
+    return false;
+  }
+  BindForm(form);
+  const bool confirmed = page->Confirm();
+  form->UnbindAll();
+  page->End();
+  return confirmed;
 }
 
 void Kel_DTX::DrawLines(std::int16_t column, std::int16_t firstRow, Kel_DC* dc) const {

@@ -18,6 +18,7 @@ class Kel_DTX {
  public:
   static constexpr int kLines = 27;
   static constexpr std::int16_t kMaskBit = 10;
+  static constexpr const char* kFormFile = "DTX.TXF";
   // The multi-line text box of the text lines.
   static constexpr std::int16_t kTextBoxType = 31;
   static constexpr std::int16_t kTextBoxWidth = 81;
@@ -36,6 +37,11 @@ class Kel_DTX {
   void SetLine(Kel_BLC* line, std::int32_t nn);
   std::int16_t ReadRecord(Kel_BLC_PZ* stream);
   bool BindBox(Kel_BOX0* box, std::int16_t base);
+  std::int32_t BindForm(Kel_MSK* form);
+  // Form 10 (Edit) or 50 (EditFull) of "DTX.TXF" with every box bound, run until confirmed;
+  // false when not confirmed or when the form cannot be shown.
+  bool Edit() { return EditForm(10); }
+  bool EditFull() { return EditForm(50); }
   void DrawLines(std::int16_t column, std::int16_t firstRow, Kel_DC* dc) const;
   void DrawCaption(Kel_DC* dc, std::int16_t row) const;
   bool AddTextBox(std::int16_t column, std::int16_t row, Kel_MSK* form);
@@ -49,6 +55,8 @@ class Kel_DTX {
   Kel_BIG caption;
 
  private:
+  bool EditForm(std::int16_t n);
+
   Kel_BLC_STR* m_lines[kLines] = {};
   Kel_BLC_STR* m_programName = nullptr;
 };

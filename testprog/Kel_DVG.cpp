@@ -3,6 +3,8 @@
 
 #include "base/Kel_CFG.h"
 #include "model/Kel_BOX0.h"
+#include "model/Kel_MSK.h"
+#include "testprog/Kel_FORM_PAGE.h"
 #include "testprog/Kel_GroupLines.h"
 
 namespace gl = group_lines;
@@ -194,6 +196,24 @@ bool Kel_DVG::BindBox(Kel_BOX0* box, std::int16_t base) {
     return serial.MapFormField(box, static_cast<std::int16_t>(id - 50));
   }
   return false;
+}
+
+std::int32_t Kel_DVG::BindForm(Kel_MSK* form) {
+  return Kel_BindBoxes(form, [this](Kel_BOX0* box) { return BindBox(box, 0); });
+}
+
+std::int16_t Kel_DVG::Edit(std::int16_t page) {
+  const std::int16_t n = page < 0 ? 0 : page > 9 ? 9 : page;
+  Kel_FORM_PAGE* formPage = Kel_GetFormPage();
+  Kel_MSK* form = formPage != nullptr ? formPage->Show(kFormFile, n * 50 + 10) : nullptr;
+  if (form == nullptr) {
+    return 0;
+  }
+  BindForm(form);
+  const std::int16_t code = formPage->Run();
+  form->UnbindAll();
+  formPage->End();
+  return code;
 }
 
 bool Kel_DVG::FormatCaption(Kel_BLC* text) const {

@@ -11,6 +11,7 @@
 #include "testprog/Kel_CTR.h"
 
 class Kel_BOX0;
+class Kel_MSK;
 
 class Kel_DVG {
  public:
@@ -19,6 +20,7 @@ class Kel_DVG {
   static constexpr std::int32_t kTextRoom = 81;
   // Bit of the stream's table mask that selects the record.
   static constexpr std::int16_t kMaskBit = 9;
+  static constexpr const char* kFormFile = "DVG.TXF";
 
   Kel_DVG();
   Kel_DVG(const Kel_DVG&) = delete;
@@ -32,6 +34,11 @@ class Kel_DVG {
   bool ParseLine(Kel_BLC* line, std::int16_t group, std::int16_t sub);
   std::int16_t ReadRecord(Kel_BLC_PZ* stream);
   bool BindBox(Kel_BOX0* box, std::int16_t base);
+  // Every box of a form bound (base 0); the number bound.
+  std::int32_t BindForm(Kel_MSK* form);
+  // Form page x 50 + 10 of "DVG.TXF" (page within 0..9) on the form page, run; its code, 0
+  // when the form cannot be shown.
+  std::int16_t Edit(std::int16_t page);
   // Line 27 of "Message.TXT" in the report language with text 1 and text 3.
   bool FormatCaption(Kel_BLC* text) const;
   std::int16_t FirstMode() const { return modes[0]; }

@@ -36,7 +36,6 @@ std::int16_t ReadRecord(Kel_BLC_PZ* stream, std::int16_t maskBit, Parse&& parse)
 }  // namespace group_lines
 
 #include "base/Kel_Codes.h"
-
 template <class Parse>
 std::int16_t group_lines::ReadRecord(Kel_BLC_PZ* stream, std::int16_t maskBit, Parse&& parse) {
   if (stream == nullptr) {

@@ -8,9 +8,8 @@
 #include "base/Kel_BLC_View.h"
 #include "base/recording_message_sink.h"
 #include "base/temp_folder.h"
-#include "model/Kel_BOX.h"
-#include "model/Kel_MSK.h"
 #include "results/Kel_CTR_DNO.h"
+#include "tests/testprog/scripted_form_page.h"
 
 namespace {
 
@@ -353,73 +352,15 @@ TEST_F(CounterFile, SetFileChangesOnlyTheName) {
   EXPECT_EQ(Kel_BLC_String(path), folder.Win("EXPFILE.DNO"));
 }
 
-// A form page that plays the user: each wait first runs the next step on the form (looking at
-// it, typing into a field), then gives the step's code.
-class ScriptedPage : public Kel_CTR_FORM_PAGE {
- public:
-  struct Step {
-    std::function<void(Kel_MSK&)> act;
-    std::int16_t code;
-  };
-  ScriptedPage() {
-    for (std::int16_t id : {10, 11, 12, 13, 14, 15, 18, 19}) {
-      auto* box = new Kel_BOX();
-      box->SetFieldId(id);
-      form.Append(box);
-    }
-    m_previous = Kel_SetCounterFormPage(this);
-  }
-  ~ScriptedPage() override { Kel_SetCounterFormPage(m_previous); }
-  Kel_MSK* Show(const char* file, std::int16_t n) override {
-    shown = std::string(file) + " " + std::to_string(n);
-    return showable ? &form : nullptr;
-  }
-  void Refresh() override {}
-  std::int16_t WaitForCode() override {
-    if (next >= steps.size()) {
-      return 10;
-    }
-    const Step& step = steps[next++];
-    if (step.act) {
-      step.act(form);
-    }
-    return step.code;
-  }
-  void End() override { ended = true; }
-  static Kel_BOX* Box(Kel_MSK& form, std::int16_t id) {
-    for (std::int32_t i = 0; i < form.Count(); ++i) {
-      auto* box = dynamic_cast<Kel_BOX*>(form.At(i));
-      if (box->GetFieldId() == id) {
-        return box;
-      }
-    }
-    return nullptr;
-  }
-  static std::string Text(Kel_MSK& form, std::int16_t id) {
-    auto* bound = static_cast<Kel_BLC*>(Box(form, id)->Bound());
-    return bound != nullptr ? Kel_BLC_String(*bound) : "<unbound>";
-  }
-
-  Kel_MSK form;
-  std::vector<Step> steps;
-  std::size_t next = 0;
-  bool showable = true;
-  bool ended = false;
-  std::string shown;
-
- private:
-  Kel_CTR_FORM_PAGE* m_previous = nullptr;
-};
-
 TEST_F(CounterFile, SettingsDialogFollowsEachKeyAndSavesWhateverEndedIt) {
   TempFolder::WriteBytes(folder / "DATEI.DNO", "12 999  8 TEST####\r\nDUS\r\nC:\\R\r\n");
-  ScriptedPage page;
+  ScriptedPage page({10, 11, 12, 13, 14, 15, 18, 19});
   std::vector<std::string> names;
   page.steps = {
       {[&](Kel_MSK& form) {
          names.push_back(ScriptedPage::Text(form, 19));
          EXPECT_EQ(ScriptedPage::Text(form, 18), "C:\\R\\TEST0012.DUS");
-         static_cast<Kel_BLC*>(ScriptedPage::Box(form, 11)->Bound())->SetText("AB###########");
+         ScriptedPage::Type(form, 11, "AB###########");
        },
        5},
       {[&](Kel_MSK& form) { names.push_back(ScriptedPage::Text(form, 19)); }, 10},
@@ -435,14 +376,14 @@ TEST_F(CounterFile, SettingsDialogFollowsEachKeyAndSavesWhateverEndedIt) {
 
 TEST_F(CounterFile, SettingsDialogWithoutAFormShowsNothing) {
   EXPECT_EQ(Kel_CTR_DNO::EditDialog(&counter, "TEST.TXF", 70), 0) << "no page installed";
-  ScriptedPage page;
+  ScriptedPage page({10, 11, 12, 13, 14, 15, 18, 19});
   page.showable = false;
   EXPECT_EQ(Kel_CTR_DNO::EditDialog(&counter, "TEST.TXF", 70), 0);
   EXPECT_FALSE(page.ended);
 }
 
 TEST_F(CounterFile, SettingsDialogServesAPlainCounter) {
-  ScriptedPage page;
+  ScriptedPage page({10, 11, 12, 13, 14, 15, 18, 19});
   Kel_CTR plain;
   plain.Set(4, true);
   std::string shown;

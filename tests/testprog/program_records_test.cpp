@@ -14,6 +14,7 @@
 #include "model/Kel_MSK.h"
 #include "testprog/Kel_DTX.h"
 #include "testprog/Kel_DVG.h"
+#include "tests/testprog/scripted_form_page.h"
 
 namespace {
 
@@ -324,6 +325,53 @@ TEST(ProgramRecords, FieldBinding) {
   // A bound note line is made on the way.
   EXPECT_NE(dvg.NoteOrNull(7), nullptr);
   EXPECT_NE(dtx.LineOrNull(26), nullptr);
+}
+
+TEST(ProgramRecords, GeneralRecordEditedOnItsFormPage) {
+  Kel_DVG dvg;
+  dvg.text1.SetText("before");
+  ScriptedPage page({1, 3, 33});
+  page.steps = {{[](Kel_MSK& form) {
+                   EXPECT_EQ(ScriptedPage::Text(form, 1), "before");
+                   ScriptedPage::Type(form, 1, "typed");
+                   ScriptedPage::Type(form, 33, "note three");
+                 },
+                 13}};
+  EXPECT_EQ(dvg.Edit(12), 13);
+  EXPECT_EQ(page.shown, "DVG.TXF 460") << "a page above 9 counts as 9";
+  EXPECT_EQ(Kel_BLC_String(dvg.text1), "typed");
+  EXPECT_EQ(Kel_BLC_String(*dvg.NoteOrNull(3)), "note three");
+  EXPECT_TRUE(page.ended);
+  EXPECT_EQ(ScriptedPage::Text(page.form, 1), "<unbound>");
+  page.steps.clear();
+  dvg.Edit(-4);
+  EXPECT_EQ(page.shown, "DVG.TXF 10");
+  page.showable = false;
+  EXPECT_EQ(dvg.Edit(0), 0);
+}
+
+TEST(ProgramRecords, TextRecordEditedUntilConfirmed) {
+  struct Case {
+    bool full;
+    std::int16_t code;
+    bool confirmed;
+    const char* form;
+  };
+  const Case cases[] = {{false, 13, true, "DTX.TXF 10"},
+                        {false, 52, true, "DTX.TXF 10"},
+                        {true, 2, true, "DTX.TXF 50"},
+                        {true, 10, false, "DTX.TXF 50"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Kel_DTX dtx;
+    ScriptedPage page({41, 52});
+    page.steps = {{[](Kel_MSK& form) { ScriptedPage::Type(form, 52, "line two"); }, c.code}};
+    EXPECT_EQ(c.full ? dtx.EditFull() : dtx.Edit(), c.confirmed);
+    EXPECT_EQ(page.shown, c.form);
+    EXPECT_EQ(Kel_BLC_String(*dtx.LineOrNull(2)), "line two");
+  }
+  Kel_DTX none;
+  EXPECT_FALSE(none.Edit()) << "no form page";
 }
 
 TEST(ProgramRecords, TextBoxShowsTheLines) {
