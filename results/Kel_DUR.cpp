@@ -403,6 +403,22 @@ bool Kel_DUR::SeekTest(std::int32_t k) {
   return ReadRecord();
 }
 
+bool Kel_DUR::AskAndSeekTest(std::int32_t* k) {
+  Kel_FORM_PAGE* page = Kel_GetFormPage();
+  Kel_MSK* form = page != nullptr && k != nullptr ? page->Show("STAT.TSY", 250) : nullptr;
+  if (form == nullptr) {
+    return false;
+  }
+  Kel_BindBoxes(form, [k](Kel_BOX0* box) { return box->GetFieldId() == 1 && box->BindLong(k); });
+  const std::int16_t code = page->Run();
+  form->UnbindAll();
+  page->End();
+  if (code != 2 && code != 52) {
+    return false;
+  }
+  return SeekTest(*k) && ReadTestBlock();
+}
+
 bool Kel_DUR::ReadTestBlock() {
   if (m_points == nullptr) {
     return false;

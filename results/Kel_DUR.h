@@ -112,6 +112,9 @@ class Kel_DUR {
   bool ReadTestBlock();
   // The k-th stored block (1 = the first), whatever the running numbers it carries.
   bool SeekTest(std::int32_t k);
+  // Asks for k in form 250 of "STAT.TSY" on the form page; on 2 or 52 the block is sought
+  // and, when found, read.
+  bool AskAndSeekTest(std::int32_t* k);
 
   bool ReadRecord();
   bool ReadNext();

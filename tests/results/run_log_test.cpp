@@ -12,6 +12,7 @@
 #include "model/Kel_BOX.h"
 #include "model/Kel_MSK.h"
 #include "tests/results/run_points.h"
+#include "tests/testprog/scripted_form_page.h"
 
 namespace {
 
@@ -382,6 +383,32 @@ TEST_F(RunLog, ABlockOfAnotherSizeIsNotAppended) {
   log.SetPoints(&more);
   EXPECT_FALSE(log.WriteTestBlock());
   EXPECT_EQ(Bytes().size(), 4u * 12);
+}
+
+TEST_F(RunLog, AskedForARunByItsNumber) {
+  ASSERT_TRUE(CreateWithRuns(3));
+  ASSERT_TRUE(log.Open(false));
+  struct Case {
+    std::int16_t code;
+    std::int32_t typed;
+    bool found;
+  };
+  const Case cases[] = {{2, 2, true}, {52, 3, true}, {10, 2, false}, {2, 9, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code * 100 + c.typed);
+    ScriptedPage page({1});
+    page.steps = {{[&c](Kel_MSK& form) {
+                     *static_cast<std::int32_t*>(ScriptedPage::Box(form, 1)->Bound()) = c.typed;
+                   },
+                   c.code}};
+    std::int32_t k = 1;
+    EXPECT_EQ(log.AskAndSeekTest(&k), c.found);
+    EXPECT_EQ(page.shown, "STAT.TSY 250");
+    EXPECT_EQ(k, c.typed);
+    if (c.found) {
+      EXPECT_EQ(log.Block().running, c.typed);
+    }
+  }
 }
 
 TEST_F(RunLog, RecordFormAndStepping) {
