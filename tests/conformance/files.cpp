@@ -211,6 +211,25 @@ void RunHandles() {
     CloseHandle(h);
   }
   {
+    Case c("files", "SetEndOfFile cuts the file at the pointer and keeps the pointer");
+    Fixture();
+    HANDLE h = Open("present.txt", R | W);
+    CONF_EQ(SetFilePointer(h, 2, nullptr, FILE_BEGIN), 2u);
+    CONF_EQ(SetEndOfFile(h), TRUE);
+    CONF_EQ(GetFileSize(h, nullptr), 2u);
+    CONF_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 2u);
+    CloseHandle(h);
+  }
+  {
+    Case c("files", "SetEndOfFile on a read-only handle is ERROR_ACCESS_DENIED");
+    Fixture();
+    HANDLE h = Open("present.txt", R);
+    CONF_EQ(SetEndOfFile(h), FALSE);
+    CONF_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    CONF_EQ(GetFileSize(h, nullptr), 5u);
+    CloseHandle(h);
+  }
+  {
     Case c("files", "GetFileSize gives the size and a zero high part");
     Fixture();
     HANDLE h = Open("present.txt", R);

@@ -39,6 +39,8 @@ const Record kRequired[] = {
      kMessage},                  // list-database entry: bad text, list cut on load, line too long
     {"SYS.TSY", 80, 81, kLine},  // key bar and title of the fallback form 82
     {"SYS.TSY", 90, 91, kMessage},  // serial settings refused: baud rate, port number
+    {"SYS.TSY", 92, 92, kMessage},  // counter: no free file name after its search
+    {"SYS.TSY", 93, 94, kMessage},  // run log: no structure record, other points per run
     {"COM.TSY", 33, 33, kMessage},  // simulation: command carried out?
     {"COM.TSY", 35, 35, kMessage},  // simulation: byte received?
     {"COM.TSY", 40, 45, kMessage},  // link stopped at connect state 0-4; connected

@@ -161,6 +161,33 @@ TEST_F(KernelTree, ReadWriteSeekAndSize) {
   EXPECT_EQ(Read("rw.bin"), std::string("hello world\0\0\0\0\0\0\0\0\0x", 21));
 }
 
+TEST_F(KernelTree, EndOfFileCutsAtThePointer) {
+  HANDLE h = CreateFileA("T:\\cut.bin", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                         CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD done = kSentinel;
+  ASSERT_TRUE(WriteFile(h, "0123456789", 10, &done, nullptr));
+  EXPECT_EQ(SetFilePointer(h, 4, nullptr, FILE_BEGIN), 4u);
+  EXPECT_TRUE(SetEndOfFile(h));
+  EXPECT_EQ(GetFileSize(h, nullptr), 4u);
+  // The pointer stays; a write there appends.
+  ASSERT_TRUE(WriteFile(h, "x", 1, &done, nullptr));
+  // Beyond the end the file grows with zeros.
+  EXPECT_EQ(SetFilePointer(h, 8, nullptr, FILE_BEGIN), 8u);
+  EXPECT_TRUE(SetEndOfFile(h));
+  CloseHandle(h);
+  EXPECT_EQ(Read("cut.bin"), std::string("0123x\0\0\0", 8));
+
+  HANDLE reader =
+      CreateFileA("T:\\cut.bin", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(SetEndOfFile(reader));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  CloseHandle(reader);
+  EXPECT_FALSE(SetEndOfFile(reader));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(KernelTree, SeekUsesTheHighPartAndRefusesWhatDoesNotFit) {
   HANDLE h = CreateFileA("T:\\big.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
                          nullptr);

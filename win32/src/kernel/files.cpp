@@ -166,6 +166,17 @@ class FileObject : public KernelObject {
     return TRUE;
   }
 
+  BOOL Truncate() override {
+    if (!(access_ & GENERIC_WRITE)) {
+      return Fail(ERROR_ACCESS_DENIED);
+    }
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0 || ::ftruncate(fd_, at) != 0) {
+      return FailFromErrno();
+    }
+    return TRUE;
+  }
+
   BOOL Size(ULONGLONG* size) override {
     struct stat st;
     if (::fstat(fd_, &st) != 0) {

@@ -50,6 +50,9 @@ BOOL KernelObject::Seek(LONGLONG, DWORD, ULONGLONG*) {
 BOOL KernelObject::Size(ULONGLONG*) {
   return Fail(ERROR_INVALID_HANDLE);
 }
+BOOL KernelObject::Truncate() {
+  return Fail(ERROR_INVALID_HANDLE);
+}
 
 HANDLE NewHandleValue() {
   // Multiples of four from 0x100, as Windows hands them out; values are not reused, so a
@@ -213,6 +216,11 @@ extern "C" DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove,
   }
   SetLastError(NO_ERROR);
   return static_cast<DWORD>(position);
+}
+
+extern "C" BOOL WINAPI SetEndOfFile(HANDLE hFile) {
+  auto object = LookupHandle(hFile);
+  return object ? object->Truncate() : FALSE;
 }
 
 extern "C" DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {

@@ -25,6 +25,8 @@ class KernelObject {
   // Moves the position by `distance` from FILE_BEGIN, FILE_CURRENT or FILE_END.
   virtual BOOL Seek(LONGLONG distance, DWORD method, ULONGLONG* position);
   virtual BOOL Size(ULONGLONG* size);
+  // Ends the file at the current position.
+  virtual BOOL Truncate();
   // Called once, after the handle has left the table. Operations already running on other
   // threads keep the object alive until they return.
   virtual BOOL Close() { return TRUE; }

@@ -1,0 +1,166 @@
+// Data-file naming: program files in test-data folder 0, result files in folder 1, new result
+// names numbered by the counter of "SYSDAT\DATEI.DNO".
+#include "results/Kel_DAF.h"
+
+#include "base/Kel_CFG.h"
+#include "base/Kel_UHR.h"
+#include "tester/Kel_TMOD.h"
+
+Kel_DAF::Kel_DAF()
+    : m_programName(kStartProgramName),
+      m_dataName(kStartDataName),
+      m_stamp1(CurrentDosDateTime()),
+      m_stamp2(m_stamp1) {}
+
+Kel_DAF::~Kel_DAF() = default;
+
+bool Kel_DAF::GetPath(int n, Kel_FILE* file) const {
+  return file != nullptr && g_Cfg.Sys().ApplyDataFolder(n, file);
+}
+
+void Kel_DAF::Init() {
+  m_number = 0;
+  m_shortNumber = 0;
+  m_fileKind = DAF_KIND_NONE;
+  m_programName.SetText(kStartProgramName);
+  m_dataName.SetText(kStartDataName);
+  m_counter.Sync();
+}
+
+bool Kel_DAF::GetProgramName(Kel_BLC* text) const {
+  return text != nullptr && text->Assign(&m_programName);
+}
+
+bool Kel_DAF::GetDataName(Kel_BLC* text) const {
+  return text != nullptr && text->Assign(&m_dataName);
+}
+
+void Kel_DAF::SetProgramName(Kel_BLC* text) {
+  if (text == nullptr) {
+    return;
+  }
+  text->ToUpper();
+  m_programName.Assign(text);
+}
+
+void Kel_DAF::SetDataName(const Kel_BLC* text) {
+  m_dataName.Assign(text);
+}
+
+void Kel_DAF::DefaultProgramFile(Kel_FILE* file) const {
+  if (file == nullptr) {
+    return;
+  }
+  if (m_programName.Length() < 2) {
+    file->SetNameText(kDefaultProgramName);
+  } else {
+    file->SetName(&m_programName);
+  }
+  file->SetExtension(kProgramExtension);
+}
+
+void Kel_DAF::SetResultExtension(Kel_FILE* file) {
+  if (file != nullptr) {
+    file->SetExtension(kResultExtension);
+  }
+}
+
+void Kel_DAF::SetLogExtension(Kel_FILE* file) {
+  if (file != nullptr) {
+    file->SetExtension(kLogExtension);
+  }
+}
+
+void Kel_DAF::SetProgramExtension(Kel_FILE* file) {
+  if (file != nullptr) {
+    file->SetExtension(kProgramExtension);
+  }
+}
+
+bool Kel_DAF::LocateProgram(Kel_FILE* target, bool test) {
+  Kel_FILE file;
+  DefaultProgramFile(&file);
+  if (!GetPath(DAF_FOLDER_PROGRAMS, &file)) {
+    return false;
+  }
+  if (target != nullptr) {
+    target->CopyName(&file);
+  }
+  if (!test) {
+    return true;
+  }
+  if (file.Exists()) {
+    m_fileKind = DAF_KIND_RECORD_LINES;
+    return true;
+  }
+  file.SetExtension(kTextProgramExtension);
+  if (file.Exists()) {
+    if (target != nullptr) {
+      target->CopyName(&file);
+    }
+    m_fileKind = DAF_KIND_TEXT_LINES;
+    return true;
+  }
+  return false;
+}
+
+bool Kel_DAF::PrepareProgramFolder(bool test, const Kel_TMOD& mode) {
+  Kel_FILE file;
+  if (!LocateProgram(&file, test) || !file.FolderExists()) {
+    return false;
+  }
+  if (!mode.IsResultFileOn()) {
+    m_dataName.SetText("");
+  }
+  return true;
+}
+
+bool Kel_DAF::ResultFolderFile(Kel_FILE* file) const {
+  return GetPath(DAF_FOLDER_RESULTS, file);
+}
+
+bool Kel_DAF::GetResultFile(Kel_FILE* target) const {
+  Kel_FILE file;
+  if (target != nullptr) {
+    file.CopyName(target);
+  }
+  if (!ResultFolderFile(&file)) {
+    return false;
+  }
+  if (file.Extension().Length() == 0) {
+    SetResultExtension(&file);
+  }
+  file.SetName(&m_dataName);
+  if (target != nullptr) {
+    target->CopyName(&file);
+  }
+  return file.Exists();
+}
+
+bool Kel_DAF::NextDataName() {
+  Kel_FILE file;
+  SetResultExtension(&file);
+  if (!ResultFolderFile(&file) || !m_counter.NextFreeFile(&file)) {
+    return false;
+  }
+  m_dataName.Assign(&file.Name());
+  return true;
+}
+
+bool Kel_DAF::FreeDataName(Kel_BLC* text) {
+  Kel_FILE file;
+  SetResultExtension(&file);
+  if (text == nullptr || !ResultFolderFile(&file)) {
+    return false;
+  }
+  for (int i = 0; i < Kel_CTR_DNO::kSearchSteps; ++i) {
+    m_counter.FormatValue(text);
+    file.SetName(text);
+    if (!file.Exists()) {
+      text->ToUpper();
+      return true;
+    }
+    m_counter.SetPending();
+  }
+  return false;
+}

@@ -1,0 +1,101 @@
+// Names of the test data's files: the loaded program's name and the current result data's
+// name, which program file kind was found, the folders of programs and results, and the
+// numbering of new result data by the data-file counter.
+#ifndef SERANTO_RESULTS_KEL_DAF_H
+#define SERANTO_RESULTS_KEL_DAF_H
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "base/Kel_BLC.h"
+#include "base/Kel_FILE.h"
+#include "results/Kel_CTR_DNO.h"
+
+class Kel_TMOD;
+
+// Program file kinds, as LocateProgram found them.
+inline constexpr std::int16_t DAF_KIND_NONE = 0;
+inline constexpr std::int16_t DAF_KIND_TEXT_LINES = 10;
+inline constexpr std::int16_t DAF_KIND_RECORD_LINES = 11;
+
+// Test-data folders of the configuration.
+inline constexpr int DAF_FOLDER_PROGRAMS = 0;
+inline constexpr int DAF_FOLDER_RESULTS = 1;
+inline constexpr int DAF_FOLDER_ORGANISATION = 2;
+inline constexpr int DAF_FOLDER_PREPARED = 3;
+
+class Kel_DAF {
+ public:
+  static constexpr const char* kStartProgramName = "TEMP";
+  static constexpr const char* kStartDataName = "TEST";
+  static constexpr const char* kDefaultProgramName = "TestProg";
+  static constexpr const char* kProgramExtension = "DP1";
+  static constexpr const char* kTextProgramExtension = "DPP";
+  static constexpr const char* kResultExtension = "DUS";
+  static constexpr const char* kLogExtension = "DUR";
+
+  Kel_DAF();
+  Kel_DAF(const Kel_DAF&) = delete;
+  Kel_DAF& operator=(const Kel_DAF&) = delete;
+  virtual ~Kel_DAF();
+  // The file's folder := test-data folder n.
+  virtual bool GetPath(int n, Kel_FILE* file) const;
+
+  void Init();
+  bool GetProgramName(Kel_BLC* text) const;
+  bool GetDataName(Kel_BLC* text) const;
+  // Upper-cases the given text in place, then takes it as the program name.
+  void SetProgramName(Kel_BLC* text);
+  void SetDataName(const Kel_BLC* text);
+
+  void DefaultProgramFile(Kel_FILE* file) const;
+  static void SetResultExtension(Kel_FILE* file);
+  static void SetLogExtension(Kel_FILE* file);
+  static void SetProgramExtension(Kel_FILE* file);
+
+  // The program's file in the program folder into the target; with `test` only when it
+  // exists as a record-line file or else as a text-line file, whose kind is then noted.
+  bool LocateProgram(Kel_FILE* target, bool test);
+  // The program file located and its folder there; without recorded results (by the test
+  // mode) the data name is emptied.
+  bool PrepareProgramFolder(bool test, const Kel_TMOD& mode);
+  // The result file of the data name in the result folder into the target; true when it
+  // exists.
+  bool GetResultFile(Kel_FILE* target) const;
+  bool ResultFileExists() const { return GetResultFile(nullptr); }
+
+  // The first free numbered result name becomes the data name; the counter is stepped past
+  // it and saved.
+  bool NextDataName();
+  // The same search without saving the counter; the name into the text, in upper case.
+  bool FreeDataName(Kel_BLC* text);
+
+  Kel_CTR_DNO& Counter() { return m_counter; }
+  Kel_BLC_STR& ProgramName() { return m_programName; }
+  Kel_BLC_STR& DataName() { return m_dataName; }
+  Kel_BLC_STR& NameText3() { return m_name3; }
+  Kel_BLC_STR& NameText4() { return m_name4; }
+  std::int16_t FileKind() const { return m_fileKind; }
+  std::int32_t& Number() { return m_number; }
+  std::int16_t& ShortNumber() { return m_shortNumber; }
+  DWORD FirstStamp() const { return m_stamp1; }
+  DWORD SecondStamp() const { return m_stamp2; }
+
+ private:
+  // A file of the result folder with the result extension.
+  bool ResultFolderFile(Kel_FILE* file) const;
+
+  Kel_CTR_DNO m_counter;
+  Kel_BLC_STR m_programName;
+  Kel_BLC_STR m_dataName;
+  Kel_BLC_STR m_name3;
+  Kel_BLC_STR m_name4;
+  std::int32_t m_number = 0;
+  std::int16_t m_shortNumber = 0;
+  std::int16_t m_fileKind = DAF_KIND_NONE;
+  DWORD m_stamp1 = 0;
+  DWORD m_stamp2 = 0;
+};
+
+#endif
