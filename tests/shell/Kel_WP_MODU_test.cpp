@@ -100,7 +100,8 @@ TEST_F(ModuleTest, KeysInTheBodyEndTheWait) {
     int result;
   };
   const Case cases[] = {{VK_ESCAPE, 10}, {VK_F9, 10}, {VK_F12, 10}, {VK_F2, 2}, {VK_F11, 11}};
-  ASSERT_TRUE(m_page.SetBody(nullptr, true));
+  // A plain body: a form pane keeps F11 for printing.
+  ASSERT_TRUE(m_page.SetBody(new Kel_WP_CL(), true));
   for (const auto& c : cases) {
     PostMessageA(m_page.Body()->Hwnd(), WM_KEYDOWN, c.key, 0);
     EXPECT_EQ(m_page.RunModal(), c.result) << c.key;
