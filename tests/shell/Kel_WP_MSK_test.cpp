@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -561,6 +562,45 @@ TEST_F(FormPaneTest, TheWaitReloadsAndCommitsTheEditorUnlessKept) {
     w32::test::KeyDown(VK_F2);
     EXPECT_EQ(Wait(), 2);
     EXPECT_EQ(m_values[0], c.stored);
+  }
+}
+
+// The list database's detail form from the installation as a page shows it: the editor over
+// the selected value in its colours. Set SERANTO_PNG_DIR to keep the pictures.
+TEST_F(FormPaneTest, ADetailFormIsDrawnWithTheEditorOverItsValue) {
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(StartOnInstallation(language));
+    ASSERT_TRUE(m_page.OpenForm(m_host, 0));
+    m_page.Move(0, 0, 700, 300);
+    m_page.LoadKeyBarFrom("PZ.TXF", 85);
+    m_page.SetTitleFromText("DB.TSY", 12);
+    ASSERT_TRUE(Form()->Load("DB.TSY", 60));
+    std::int16_t number = 17;
+    std::int16_t kind = 3;
+    Kel_BLC_STR name("Probe");
+    Kel_BLC_STR text("Demo entry");
+    Form()->BindShortById(&number, 12);
+    Form()->BindShortById(&kind, 11);
+    Form()->BindStringById(17, &name);
+    Form()->BindStringById(18, &text);
+    ASSERT_TRUE(m_page.RefreshBodyForm(true, true));
+    Form()->SelectFocusable(2);
+    Pane()->SelectField(Form()->SelectedBox());
+    w32::test::RunUntilIdle();
+    ASSERT_EQ(Pane()->Editor()->FieldId(), 17);
+    // The name's value starts in column 14 of row 5, in the editor's yellow.
+    const int w = Pane()->Surface().CellWidth();
+    const int h = Pane()->Surface().LineHeight();
+    POINT p{13 * w + 2 + 4 * w, 4 * h + 3};
+    ClientToScreen(Pane()->Hwnd(), &p);
+    ScreenToClient(m_host, &p);
+    EXPECT_EQ(w32::test::PixelAt(m_host, p.x, p.y), 0xFFFF50u);
+    if (const char* dir = std::getenv("SERANTO_PNG_DIR")) {
+      const std::string path =
+          std::string(dir) + "/form-pane-" + (language == 0 ? "de" : "en") + ".png";
+      EXPECT_TRUE(w32::test::DumpWindowPng(m_host, path.c_str()));
+    }
   }
 }
 
