@@ -40,17 +40,17 @@ class EditorTest : public PaneTest {
   // A text field of the width holding the text, or a number field holding the value.
   void BindText(const char* text, std::int16_t width, std::int16_t type = Kel_BOX0::kShowText) {
     m_string.SetText(text);
-    Setup(type, width);
+    Describe(type, width);
     m_box.BindString(&m_string);
     m_editor->Bind(&m_box, nullptr);
   }
   void BindNumber(std::int16_t value, std::int16_t width) {
     m_number = value;
-    Setup(Kel_BOX0::kShowInt, width);
+    Describe(Kel_BOX0::kShowInt, width);
     m_box.BindShort(&m_number);
     m_editor->Bind(&m_box, nullptr);
   }
-  void Setup(std::int16_t type, std::int16_t width) {
+  void Describe(std::int16_t type, std::int16_t width) {
     Kel_MASKE& f = m_box.Format();
     f.typeWord = type;
     f.fieldId = 5;
