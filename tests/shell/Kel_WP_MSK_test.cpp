@@ -3,15 +3,12 @@
 #include "shell/Kel_WP_MSK.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/Kel_BLC.h"
+#include "base/Kel_BLC_View.h"
 #include "w32/gdi_test.h"
 #include "base/Kel_MSG.h"
 #include "model/Kel_BOX.h"
@@ -110,25 +107,12 @@ class FormPaneTest : public PaneTest {
     w32::test::RunUntilIdle();
   }
   std::int32_t Selected() { return Form()->SelectedIndex(); }
-  // The page's wait, ended with -1 by a watchdog when no code comes within two seconds.
+  // The page's wait, ended with -1 when no code comes within two seconds.
   std::int16_t Wait() {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    HWND page = m_page.Hwnd();
-    std::thread watchdog([&] {
-      std::unique_lock<std::mutex> lock(m);
-      if (!cv.wait_for(lock, std::chrono::seconds(2), [&] { return done; })) {
-        PostMessageA(page, WMU_RESULT, static_cast<WPARAM>(-1), 0);
-      }
-    });
+    s_watched = m_page.Hwnd();
+    SetTimer(m_host, kWatchdogTimer, 2000, nullptr);
     const std::int16_t code = m_page.RunModal();
-    {
-      std::lock_guard<std::mutex> lock(m);
-      done = true;
-    }
-    cv.notify_one();
-    watchdog.join();
+    KillTimer(m_host, kWatchdogTimer);
     return code;
   }
   // The middle of a cell of the form pane, in its client pixels.
@@ -340,7 +324,7 @@ TEST_F(FormPaneTest, OutOfRangeValuesBecomeTheLimitWithAMessage) {
 
 TEST_F(FormPaneTest, CommitsAreReportedWhenAsked) {
   BuildNumberForm(*Form(), m_values);
-  Pane()->SetMask(Form(), MSK_REPORT_COMMITS, false);
+  Pane()->SetMask(Form(), MSK_REPORT_COMMITS, true);
   ASSERT_TRUE(m_page.RefreshBodyForm(false, true));
   w32::test::KeyDown(VK_TAB);
   EXPECT_EQ(Wait(), CMD_FIELD_COMMITTED);
@@ -373,7 +357,7 @@ TEST_F(FormPaneTest, ClickCodesClimbOrEndTheWait) {
   BuildNumberForm(*Form(), m_values);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.column << "," << c.row << " " << c.reportCommits);
-    Pane()->SetMask(Form(), c.reportCommits ? MSK_REPORT_COMMITS : 0, false);
+    Pane()->SetMask(Form(), c.reportCommits ? MSK_REPORT_COMMITS : 0, true);
     ASSERT_TRUE(m_page.RefreshBodyForm(false, true));
     s_records.clear();
     ClickCell(c.column, c.row);
@@ -470,7 +454,7 @@ class RecordingDc : public Kel_DC {
   RecordingDc() { SetDC(w32::test::CreateImageDC(400, 300, RGB(255, 255, 255))); }
   ~RecordingDc() override { DeleteDC(DC()); }
   bool TextAtCell(const Kel_BLC* text, std::int32_t col, std::int32_t row) override {
-    texts.emplace_back(text && text->Text() ? text->Text() : "");
+    texts.push_back(text ? Kel_BLC_String(*text) : std::string());
     (void)col;
     (void)row;
     return true;
@@ -554,7 +538,7 @@ TEST_F(FormPaneTest, TheWaitReloadsAndCommitsTheEditorUnlessKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.flags << " " << c.paneCode);
     m_values[0] = 42;
-    Pane()->SetMask(Form(), c.flags, false);
+    Pane()->SetMask(Form(), c.flags, true);
     ASSERT_TRUE(m_page.RefreshBodyForm(false, true));
     Pane()->OnCommand(c.paneCode);
     w32::test::KeyDown(VK_HOME);
