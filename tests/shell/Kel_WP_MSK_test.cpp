@@ -588,4 +588,51 @@ TEST_F(FormPaneTest, ADetailFormIsDrawnWithTheEditorOverItsValue) {
   }
 }
 
+// A pane that refreshes its data when polled: the editor is committed first, then reloaded
+// when the poll changed something or when asked.
+class PollingPane : public Kel_WP_MSK {
+ public:
+  bool PollStep() override {
+    if (next == 0) {
+      return false;
+    }
+    *data = next;
+    next = 0;
+    return true;
+  }
+  std::int16_t* data = nullptr;
+  std::int16_t next = 0;
+};
+
+TEST_F(FormPaneTest, APollThatFindsAChangeReloadsTheEditor) {
+  auto* pane = new PollingPane();
+  m_page.DropBody();
+  ASSERT_TRUE(m_page.SetBody(pane, true));
+  pane->SetMask(nullptr, 0, true);
+  BuildNumberForm(*pane->Content(), m_values);
+  ASSERT_TRUE(m_page.RefreshBodyForm(false, true));
+  pane->data = &m_values[0];
+  pane->Editor()->SetText("77");
+  pane->PollAndRefresh(false);
+  EXPECT_EQ(m_values[0], 77);  // committed
+  EXPECT_EQ(pane->Editor()->Text(), "77");
+  pane->next = 1234;
+  pane->PollAndRefresh(false);
+  EXPECT_EQ(pane->Editor()->Text(), "   1234");
+  pane->PollAndRefresh(true);
+  EXPECT_EQ(pane->Editor()->Text(), "   1234");
+  EXPECT_EQ(pane->Editor()->Cursor(), 4);
+}
+
+TEST_F(FormPaneTest, ALineListGoesWithThePane) {
+  auto* list = new Kel_OLLI();
+  list->AppendNewN(3);
+  Pane()->SetLineList(list);
+  auto* other = new Kel_OLLI();
+  other->AppendNewN(2);
+  Pane()->SetLineList(other);  // the first list goes
+  EXPECT_EQ(Pane()->LineList(), other);
+  m_page.DropBody();  // and the second with the pane (the leak checker sees both)
+}
+
 }  // namespace
