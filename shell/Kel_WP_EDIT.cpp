@@ -68,6 +68,13 @@ void Kel_WP_EDIT::Bind(Kel_BOX0* field, Kel_WP* pane) {
   SetFocus();
 }
 
+void Kel_WP_EDIT::Release() {
+  m_field = nullptr;
+  m_text.clear();
+  m_cursor = 0;
+  Hide();
+}
+
 void Kel_WP_EDIT::LoadField() {
   if (!m_field) {
     return;

@@ -167,6 +167,10 @@ bool Kel_WP_MODU::LoadForm(const char* file, std::int16_t record) {
   if (!form) {
     return false;
   }
+  // The editor must not keep a field of the form it had.
+  if (Kel_WP_MSK* pane = FormPane(m_body)) {
+    pane->ReleaseField();
+  }
   form->Clear();
   const bool loaded = form->Load(file, static_cast<std::int16_t>(record + 2));
   SetTitleFromText(file, static_cast<std::int16_t>(record + 1));

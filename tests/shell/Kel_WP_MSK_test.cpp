@@ -635,4 +635,21 @@ TEST_F(FormPaneTest, ALineListGoesWithThePane) {
   m_page.DropBody();  // and the second with the pane (the leak checker sees both)
 }
 
+// Loading another form into a page whose editor holds a field of the old one: the editor lets
+// go of it, so the wait's end commits nothing into a field that is gone.
+TEST_F(FormPaneTest, LoadingAnotherFormReleasesTheEditorsField) {
+  UseNumberForm();
+  ASSERT_NE(Pane()->Editor()->Field(), nullptr);
+  ASSERT_TRUE(StartOnInstallation(1));
+  ASSERT_TRUE(m_page.LoadForm("PZ.TXF", 85));
+  EXPECT_EQ(Pane()->Editor()->Field(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(Pane()->Editor()->Hwnd()));
+  w32::test::KeyDown(VK_F2);
+  EXPECT_EQ(Wait(), 2);
+  Kel_MSK other;
+  Pane()->SetMask(&other, 0, false);
+  EXPECT_EQ(Pane()->Editor()->Field(), nullptr);
+  Pane()->SetMask(nullptr, 0, true);
+}
+
 }  // namespace
