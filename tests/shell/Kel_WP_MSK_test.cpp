@@ -652,4 +652,148 @@ TEST_F(FormPaneTest, LoadingAnotherFormReleasesTheEditorsField) {
   Pane()->SetMask(nullptr, 0, true);
 }
 
+// The road of each input as the panes see it, in order: a hook on every pane of the chain
+// records the input and code messages before the pane handles them.
+struct Seen {
+  char who;  // 'e' editor, 'f' form pane, 'p' page, 'h' host
+  UINT msg;
+  WPARAM code;
+  bool operator==(const Seen&) const = default;
+};
+
+class RoadHook : public Kel_WP_HOOK {
+ public:
+  RoadHook(char who, std::vector<Seen>* road) : m_who(who), m_road(road) {}
+  bool HandleMessage(HWND, UINT msg, WPARAM wParam, LPARAM) override {
+    switch (msg) {
+      case WM_KEYDOWN:
+      case WMU_FIELD_KEY:
+      case WMU_COMMAND:
+      case WMU_RESULT:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONDOWN:
+        m_road->push_back(
+            {m_who, msg, msg >= WM_LBUTTONDOWN && msg <= WM_RBUTTONDOWN ? 0 : wParam});
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  char m_who;
+  std::vector<Seen>* m_road;
+};
+
+void PrintTo(const Seen& s, std::ostream* os) {
+  *os << s.who << ":" << s.msg << "/" << s.code;
+}
+
+TEST_F(FormPaneTest, TheRoadOfEachInput) {
+  enum Input { kKey, kClickLabel, kDoubleClickEditor, kRightClickEditor };
+  struct Case {
+    const char* name;
+    Input input;
+    UINT key;
+    std::int32_t field;   // selected before
+    std::int16_t result;  // the wait's code; 0: no wait
+    std::vector<Seen> road;
+  };
+  const UINT K = WM_KEYDOWN;
+  const UINT C = WMU_COMMAND;
+  const UINT R = WMU_RESULT;
+  const Case cases[] = {
+      {"F2", kKey, VK_F2, 0, 2, {{'e', K, VK_F2}, {'f', K, VK_F2}, {'p', C, 2}, {'p', R, 2}}},
+      {"Esc",
+       kKey,
+       VK_ESCAPE,
+       0,
+       10,
+       {{'e', K, VK_ESCAPE}, {'f', K, VK_ESCAPE}, {'p', C, 10}, {'p', R, 10}}},
+      {"Tab", kKey, VK_TAB, 0, 0, {{'e', K, VK_TAB}, {'f', K, VK_TAB}}},
+      {"Enter inside", kKey, VK_RETURN, 0, 0, {{'e', K, VK_RETURN}, {'f', K, VK_RETURN}}},
+      {"Enter at the end",
+       kKey,
+       VK_RETURN,
+       2,
+       KEY_ENTER,
+       {{'e', K, VK_RETURN}, {'f', K, VK_RETURN}, {'f', C, 13}, {'p', C, 13}, {'p', R, 13}}},
+      {"PgDn",
+       kKey,
+       VK_NEXT,
+       0,
+       KEY_PAGE_DOWN,
+       {{'e', K, VK_NEXT}, {'f', K, VK_NEXT}, {'f', R, 34}, {'p', R, 34}}},
+      {"Right in the middle", kKey, VK_RIGHT, 0, 0, {{'e', K, VK_RIGHT}}},
+      {"label",
+       kClickLabel,
+       0,
+       0,
+       0,
+       {{'f', WM_LBUTTONDOWN, 0}, {'f', C, 92}, {'p', C, 92}, {'h', C, 92}}},
+      {"double click",
+       kDoubleClickEditor,
+       0,
+       0,
+       KEY_DOUBLE_CLICK,
+       {{'e', WM_LBUTTONDOWN, 0},
+        {'e', WM_LBUTTONDBLCLK, 0},
+        {'e', C, 22},
+        {'f', C, 22},
+        {'p', C, 22},
+        {'p', R, 22}}},
+      {"right click",
+       kRightClickEditor,
+       0,
+       0,
+       KEY_RIGHT_CLICK,
+       {{'e', WM_RBUTTONDOWN, 0}, {'e', C, 20}, {'f', C, 20}, {'p', C, 20}, {'p', R, 20}}},
+  };
+  UseNumberForm();
+  std::vector<Seen> road;
+  RoadHook editorHook('e', &road);
+  RoadHook formHook('f', &road);
+  RoadHook pageHook('p', &road);
+  Pane()->Editor()->SetHook(&editorHook, true);
+  Pane()->SetHook(&formHook, true);
+  m_page.SetHook(&pageHook, true);
+  s_onCommand = [&road](std::int16_t code) {
+    road.push_back({'h', WMU_COMMAND, static_cast<WPARAM>(code)});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form()->SelectFocusable(c.field);
+    Pane()->SelectField(Form()->SelectedBox());
+    road.clear();
+    switch (c.input) {
+      case kKey:
+        w32::test::KeyDown(c.key);
+        break;
+      case kClickLabel: {
+        const POINT p = CellCenter(13, 3);
+        w32::test::Click(Pane()->Hwnd(), p.x, p.y);
+        break;
+      }
+      case kDoubleClickEditor:
+        w32::test::DoubleClick(Pane()->Editor()->Hwnd(), 3, 3);
+        break;
+      case kRightClickEditor:
+        w32::test::Click(Pane()->Editor()->Hwnd(), 3, 3, w32::test::Button::Right);
+        break;
+    }
+    if (c.result == 0) {
+      w32::test::RunUntilIdle();
+    } else {
+      EXPECT_EQ(Wait(), c.result);
+    }
+    EXPECT_EQ(road, c.road);
+  }
+  s_onCommand = nullptr;
+  m_page.ReleaseHook();
+  Pane()->ReleaseHook();
+  Pane()->Editor()->ReleaseHook();
+}
+
 }  // namespace
