@@ -52,10 +52,19 @@ Kel_FRM::Kel_FRM() : m_interfaceThread(std::this_thread::get_id()) {}
 
 Kel_FRM::~Kel_FRM() {
   DropStatusLine();
-  if (m_mainMenu) {
-    DestroyMenu(m_mainMenu);
-    m_mainMenu = nullptr;
+  ReleaseMenus();
+}
+
+void Kel_FRM::ReleaseMenus() {
+  if (!m_mainMenu) {
+    return;
   }
+  if (m_mainWindow && GetMenu(m_mainWindow) == m_mainMenu) {
+    SetMenu(m_mainWindow, nullptr);
+  }
+  DestroyMenu(m_mainMenu);
+  m_mainMenu = nullptr;
+  m_currentMenu = nullptr;
 }
 
 bool Kel_FRM::OnInterfaceThread() const {
@@ -112,6 +121,8 @@ bool Kel_FRM::CreateMainWindow(HINSTANCE instance, int) {
   }
   ShowWindow(m_mainWindow, SW_SHOWMAXIMIZED);
   UpdateWindow(m_mainWindow);
+  // A page of an earlier window goes with its panes before the main pane starts afresh.
+  ClearPage();
   if (!m_mainPane.Reset()) {
     return false;
   }
@@ -140,6 +151,7 @@ void Kel_FRM::MainWindowGone() {
   m_pending.clear();
   m_mainWindow = nullptr;
   g_Cfg.SetCommandWindow(nullptr);
+  Kel_DC::SetMainWindow(nullptr);
 }
 
 void Kel_FRM::Layout() {

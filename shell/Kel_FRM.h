@@ -103,6 +103,8 @@ class Kel_FRM : public Kel_MSG_SINK {
   void ResetTitle();
   const std::string& TitleText() const { return m_title; }
   HMENU MainMenu() const { return m_mainMenu; }
+  // Detaches and destroys the menu bar built from the home table.
+  void ReleaseMenus();
   // The heading before " - " in the title (the hardware data's heading).
   void SetHeading(const Kel_BLC* heading) { m_heading = heading; }
   // Header lines 1 and 2 of the hardware data, the units of home fields 10 and 11.

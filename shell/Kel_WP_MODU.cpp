@@ -2,6 +2,7 @@
 
 #include "base/Kel_BLC.h"
 #include "base/Kel_CFG.h"
+#include "shell/Kel_APP.h"
 
 namespace {
 Kel_WP_MODU::GetMessageFn g_getMessage = &GetMessageA;
@@ -262,6 +263,7 @@ bool Kel_WP_MODU::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case KEY_F1:
     case KEY_BUTTON_BASE + 1:
       // Context help belongs to the application; the code goes no further.
+      g_App.ShowContextHelp();
       return false;
     case KEY_HIT_LABEL:
     case KEY_HIT_VALUE:

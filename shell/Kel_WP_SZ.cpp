@@ -103,7 +103,9 @@ void Kel_ELO_SZ::SetFieldTextC(std::int16_t n, const char* text) {
 std::string Kel_SZ_NumberText(std::int32_t value, std::int16_t width, char pad) {
   Kel_BLC_STR text(20);
   text.AppendInt(value, width, static_cast<unsigned char>(pad));
-  return std::string(text.Text() ? text.Text() : "");
+  // The block's bytes as far as they were written; it is not terminated.
+  return std::string(reinterpret_cast<const char*>(text.Data()),
+                     static_cast<std::size_t>(text.Length()));
 }
 
 void Kel_ELO_SZ::SetFieldNumber(std::int16_t n, std::int32_t value, std::int16_t width, char pad) {
