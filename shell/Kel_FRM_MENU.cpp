@@ -114,7 +114,11 @@ void Kel_ParseMenuLines(const std::vector<std::string>& lines, Kel_MENU_HOME* ho
       }
       continue;
     }
-    const auto id = static_cast<std::uint16_t>(CMD_MENU_BASE + a * 128 + b);
+    // Only items name commands, and theirs are in range by now.
+    const std::uint16_t id =
+        IsCommandRecord(type)
+            ? Kel_EncodeCommandId(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b))
+            : 0;
     switch (type) {
       case 10: {
         home->flags = static_cast<std::uint16_t>(at.Number());
