@@ -33,6 +33,9 @@ struct Record {
 // Every record the code asks for. Extend it with the records of new code.
 const Record kRequired[] = {
     {"TXT.TSY", 1, 1, kLine},
+    {"SYS.TSY", 50, 54, kMessage},  // menu commands: no page, failed, no entry; menu file, record
+    {"SYS.TSY", 98, 104, kLine},    // home page: key bar, title, form (fields 2, 22, 10, 11, 41)
+    {"HOME.TCL", 10, 37, kLine},    // home table: the records from line 10 to the record 0
     {"SYS.TSY", 62, 66, kMessage},  // file layer: open, create, overwrite?, folder?, delete?
     {"SYS.TSY", 71, 72, kMessage},  // record files: create, open
     {"SYS.TSY", 73, 75,
