@@ -48,7 +48,20 @@ std::string WithoutBarText(const std::string& record) {
 
 Kel_FRM g_Frame;
 
-Kel_FRM::Kel_FRM() : m_interfaceThread(std::this_thread::get_id()) {}
+Kel_FRM::Kel_FRM() : m_interfaceThread(std::this_thread::get_id()) {
+  m_mainPane.SetHook(&m_homeKeys, true);
+}
+
+bool Kel_FRM_HOME_KEYS::HandleMessage(HWND, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg != WMU_COMMAND || static_cast<std::int16_t>(wParam) != KEY_EXIT) {
+    return false;
+  }
+  if (!g_Frame.InHomeState() || g_Frame.MainPane().Waiting() || g_App.RunningPage()) {
+    return false;
+  }
+  DefWindowProcA(g_Frame.MainWindow(), WM_KEYDOWN, VK_F10, 0);
+  return true;
+}
 
 Kel_FRM::~Kel_FRM() {
   DropStatusLine();
@@ -146,6 +159,11 @@ void Kel_FRM::TakeTemplate() {
 }
 
 void Kel_FRM::MainWindowGone() {
+  // The window takes the menu bar attached to it along.
+  if (m_mainMenu && GetMenu(m_mainWindow) == m_mainMenu) {
+    m_mainMenu = nullptr;
+    m_currentMenu = nullptr;
+  }
   std::lock_guard<std::mutex> lock(m_pendingLock);
   m_postTarget = nullptr;
   m_pending.clear();

@@ -71,6 +71,13 @@ void Kel_ParseMenuLines(const std::vector<std::string>& lines, Kel_MENU_HOME* ho
 // quote of a quoted program path, trimmed; empty when there is none.
 std::string Kel_CommandLineMenuName(const char* commandLine);
 
+// Offered the main pane's messages first: on the home page the end key (F10, Esc, F9, F12),
+// which a page takes to end, opens the menu bar, as F10 does in every Windows program.
+class Kel_FRM_HOME_KEYS : public Kel_WP_HOOK {
+ public:
+  bool HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+};
+
 class Kel_FRM : public Kel_MSG_SINK {
  public:
   static constexpr std::int16_t kMinWidth = 300;
@@ -198,6 +205,7 @@ class Kel_FRM : public Kel_MSG_SINK {
   void QueueStatus(std::int16_t field, bool clear, const std::string& text);
 
   Kel_WP_MODU m_mainPane;
+  Kel_FRM_HOME_KEYS m_homeKeys;
   Kel_WP_SZ* m_status = nullptr;
   HWND m_mainWindow = nullptr;
   HMENU m_currentMenu = nullptr;

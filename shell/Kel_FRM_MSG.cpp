@@ -193,6 +193,7 @@ void Kel_FRM::OnMainCommand(std::int16_t code, bool pageRunning) {
     case KEY_BUTTON_BASE + 2:
       g_Cfg.PostStartCommand();
       break;
+
     default:
       break;
   }
