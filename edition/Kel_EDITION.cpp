@@ -70,8 +70,11 @@ void EditionInstall() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
   EditionInstall();
   if (!g_App.Init(instance, previous, commandLine, show)) {
+    g_Frame.Close();
     // The start failed: whoever started the program must not read it as a success.
     return 1;
   }
-  return g_App.RunMessageLoop();
+  const int code = g_App.RunMessageLoop();
+  g_Frame.Close();
+  return code;
 }

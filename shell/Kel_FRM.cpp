@@ -158,6 +158,16 @@ void Kel_FRM::TakeTemplate() {
   }
 }
 
+void Kel_FRM::Close() {
+  ClearPage();
+  DropStatusLine();
+  if (m_mainWindow) {
+    DestroyWindow(m_mainWindow);
+  }
+  ReleaseMenus();
+  m_mainPane.DestroyWindow();
+}
+
 void Kel_FRM::MainWindowGone() {
   // The window takes the menu bar attached to it along.
   if (m_mainMenu && GetMenu(m_mainWindow) == m_mainMenu) {

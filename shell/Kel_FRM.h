@@ -97,6 +97,9 @@ class Kel_FRM : public Kel_MSG_SINK {
   Kel_WP_MODU& MainPane() { return m_mainPane; }
   // Forgets the main window once it is destroyed.
   void MainWindowGone();
+  // Ends the main window and releases the page, the status line and the menus while the
+  // window system is still there: at process exit it may be gone before the frame.
+  void Close();
   // The main pane takes the screen template's fonts and palette, which exist only once the
   // main window does, and the main window its background from that palette.
   void TakeTemplate();

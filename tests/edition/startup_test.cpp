@@ -37,9 +37,7 @@ class StartUp : public ::testing::Test {
     CommandLine({"seranto"});
   }
   void TearDown() override {
-    if (g_Frame.MainWindow()) {
-      DestroyWindow(g_Frame.MainWindow());
-    }
+    g_Frame.Close();
     w32::test::RunUntilIdle();
     SetCurrentDirectoryA(m_before.c_str());
     w32::test::Reset();
@@ -159,7 +157,7 @@ TEST_F(StartUp, TheCommandLineNamesTheHomeTable) {
     EditionInstall();
     ASSERT_TRUE(g_App.Init(nullptr, nullptr, GetCommandLineA(), SW_SHOWDEFAULT)) << c.args[1];
     EXPECT_EQ(g_Frame.Subtitle(), c.subtitle) << c.args[1];
-    DestroyWindow(g_Frame.MainWindow());
+    g_Frame.Close();
     w32::test::RunUntilIdle();
     g_App.Pages().Clear();
   }

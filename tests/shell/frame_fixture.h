@@ -67,12 +67,7 @@ class FrameTest : public ::testing::Test {
     Kel_APP::SetMessageSource(nullptr);
     g_App.Pages().Clear();
     g_App.ClearEntries();
-    g_Frame.ClearPage();
-    g_Frame.DropStatusLine();
-    g_Frame.ReleaseMenus();
-    if (g_Frame.MainWindow()) {
-      DestroyWindow(g_Frame.MainWindow());
-    }
+    g_Frame.Close();
     w32::test::RunUntilIdle();
     Kel_WP::SetTemplate(nullptr);
     Kel_SetMessageSink(nullptr);
