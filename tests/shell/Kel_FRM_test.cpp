@@ -438,6 +438,12 @@ TEST_F(HomePageTest, F1AndF2OnTheHomePage) {
   w32::test::RunUntilIdle();
   EXPECT_EQ(page->items, (std::vector<std::int16_t>{1}));
   EXPECT_TRUE(g_Frame.InHomeState());
+  // With a flag word of 0 the home table has no start command.
+  g_Cfg.startFlags = 0;
+  EXPECT_FALSE(g_Cfg.PostStartCommand());
+  PostMessageA(g_Frame.MainPane().Body()->Hwnd(), WM_KEYDOWN, VK_F2, 0);
+  w32::test::RunUntilIdle();
+  EXPECT_EQ(page->items.size(), 1u);
 }
 
 // The home page as the user sees it, in both languages: the fields stand where the start
