@@ -479,34 +479,40 @@ void Kel_FRM::RepaintStatus() {
   }
 }
 
-void Kel_FRM::ApplyStatus(std::int16_t field, const std::string* text, bool clear) {
+void Kel_FRM::ApplyStatus(const StatusWrite& write) {
   if (!m_status) {
     return;
   }
-  if (clear) {
-    m_status->Fields().ClearFieldText(field);
-  } else if (text) {
-    m_status->Fields().SetFieldTextC(field, text->c_str());
+  Kel_ELO_SZ& fields = m_status->Fields();
+  switch (write.kind) {
+    case StatusWrite::Text:
+      fields.SetFieldTextC(write.field, write.text.c_str());
+      break;
+    case StatusWrite::Clear:
+      fields.ClearFieldText(write.field);
+      break;
+    case StatusWrite::Colors:
+      fields.SetFieldColors(write.field, write.background, write.textColor);
+      break;
   }
   RepaintStatus();
 }
 
-void Kel_FRM::SetStatusText(std::int16_t field, const char* text) {
-  const std::string copy = text ? text : "";
+void Kel_FRM::WriteStatus(StatusWrite write) {
   if (OnInterfaceThread()) {
-    ApplyStatus(field, &copy, false);
+    ApplyStatus(write);
     return;
   }
-  QueueStatus(field, false, copy);
-}
-
-void Kel_FRM::QueueStatus(std::int16_t field, bool clear, const std::string& text) {
   // Another thread: the interface thread takes the write over when it next pumps.
   std::lock_guard<std::mutex> lock(m_pendingLock);
-  m_pending.push_back({field, clear, text});
+  m_pending.push_back(std::move(write));
   if (!m_pendingPosted && m_postTarget) {
     m_pendingPosted = PostMessageA(m_postTarget, WMU_STATUS_PENDING, 0, 0) != FALSE;
   }
+}
+
+void Kel_FRM::SetStatusText(std::int16_t field, const char* text) {
+  WriteStatus({field, StatusWrite::Text, text ? text : "", 0, 0});
 }
 
 void Kel_FRM::SetStatusString(std::int16_t field, const Kel_BLC* text) {
@@ -519,31 +525,21 @@ void Kel_FRM::SetStatusNumber(std::int16_t field, std::int32_t value, std::int16
 }
 
 void Kel_FRM::SetStatusColors(std::int16_t field, std::int16_t background, std::int16_t textColor) {
-  if (m_status && OnInterfaceThread()) {
-    m_status->Fields().SetFieldColors(field, background, textColor);
-    RepaintStatus();
-  }
+  WriteStatus({field, StatusWrite::Colors, {}, background, textColor});
 }
 
 void Kel_FRM::ClearStatusField(std::int16_t field) {
-  if (OnInterfaceThread()) {
-    ApplyStatus(field, nullptr, true);
-    return;
-  }
-  QueueStatus(field, true, {});
+  WriteStatus({field, StatusWrite::Clear, {}, 0, 0});
 }
 
 void Kel_FRM::ApplyPendingStatus() {
-  std::vector<PendingStatus> pending;
+  std::vector<StatusWrite> pending;
   {
     std::lock_guard<std::mutex> lock(m_pendingLock);
     pending.swap(m_pending);
     m_pendingPosted = false;
   }
-  if (!m_status) {
-    return;
-  }
-  for (const PendingStatus& p : pending) {
-    ApplyStatus(p.field, &p.text, p.clear);
+  for (const StatusWrite& write : pending) {
+    ApplyStatus(write);
   }
 }

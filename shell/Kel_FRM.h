@@ -201,11 +201,20 @@ class Kel_FRM : public Kel_MSG_SINK {
   std::int16_t StartPageColor() const { return m_startColor; }
 
  private:
-  void ApplyStatus(std::int16_t field, const std::string* text, bool clear);
+  // One change of a status field, made on the interface thread or queued for it.
+  struct StatusWrite {
+    enum Kind { Text, Clear, Colors };
+    std::int16_t field;
+    Kind kind;
+    std::string text;
+    std::int16_t background;
+    std::int16_t textColor;
+  };
+  void ApplyStatus(const StatusWrite& write);
+  void WriteStatus(StatusWrite write);
   // A record with a block's text for the placeholders; a null block leaves them.
   int MessageWithBlock(const std::string& record, std::uint32_t type, const Kel_BLC* replacement);
   void RepaintStatus();
-  void QueueStatus(std::int16_t field, bool clear, const std::string& text);
 
   Kel_WP_MODU m_mainPane;
   Kel_FRM_HOME_KEYS m_homeKeys;
@@ -228,13 +237,8 @@ class Kel_FRM : public Kel_MSG_SINK {
   std::thread::id m_interfaceThread;
   HWND m_postTarget = nullptr;  // the main window, for other threads (under the lock)
 
-  struct PendingStatus {
-    std::int16_t field;
-    bool clear;
-    std::string text;
-  };
   std::mutex m_pendingLock;
-  std::vector<PendingStatus> m_pending;
+  std::vector<StatusWrite> m_pending;
   bool m_pendingPosted = false;
 };
 

@@ -141,20 +141,31 @@ TEST_F(StatusLineTest, SettersWithoutAStatusLineOrFieldDoNothing) {
 // status line again; the worker never touches the pane, and the last write is what shows.
 TEST_F(StatusLineTest, WorkerThreadWritesWhileTheInterfacePaints) {
   g_Frame.DefineRunStatusFields();
+  std::atomic<bool> looped{false};
+  std::atomic<bool> settled{false};
   std::atomic<bool> done{false};
   std::thread worker([&] {
     for (int i = 0; i < 300; ++i) {
       g_Frame.SetStatusNumber(1, i, 6, 0);
       g_Frame.SetStatusText(6, i % 2 ? "Piece good;Lead;More" : "Piece failed");
       g_Frame.ClearStatusField(4);
+      g_Frame.SetStatusColors(2, static_cast<std::int16_t>(i % 20), 1);
+    }
+    // The last writes come once the interface no longer makes the status line anew.
+    looped = true;
+    while (!settled) {
+      std::this_thread::yield();
     }
     g_Frame.SetStatusText(5, "last");
+    g_Frame.SetStatusColors(2, 13, 1);
     done = true;
   });
   int rounds = 0;
   while (!done || GetQueueStatus(QS_POSTMESSAGE) != 0) {
     w32::test::RunUntilIdle();
-    if (++rounds % 50 == 0) {
+    if (looped) {
+      settled = true;
+    } else if (++rounds % 50 == 0) {
       g_Frame.DropStatusLine();
       g_Frame.DefineRunStatusFields();
     }
@@ -165,6 +176,7 @@ TEST_F(StatusLineTest, WorkerThreadWritesWhileTheInterfacePaints) {
   ASSERT_NE(g_Frame.StatusPane(), nullptr);
   ASSERT_NE(g_Frame.StatusPane()->Fields().Field(5)->Text(), nullptr);
   EXPECT_EQ(*g_Frame.StatusPane()->Fields().Field(5)->Text(), "last");
+  EXPECT_EQ(g_Frame.StatusPane()->Fields().Field(2)->Background(), 13);
 }
 
 }  // namespace
