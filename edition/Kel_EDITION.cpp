@@ -10,6 +10,7 @@
 #include "shell/Kel_FRM.h"
 #include "shell/Kel_UVT.h"
 #include "tester/Kel_COM.h"
+#include "tester/Kel_FRM_SEAM.h"
 
 Kel_DHW g_Dhw;
 Kel_COM g_Com;
@@ -39,6 +40,18 @@ void SetUpReportWriter() {
   g_Frame.TakeTemplate();
 }
 
+// What the tester link shows through the frame: its progress in the status line. Its pages
+// come with the frame's form pages.
+class TesterFrame : public Kel_FRM_SEAM {
+ public:
+  void SetStatusNumber(std::int16_t cell, std::int32_t value, std::int16_t width,
+                       char letter) override {
+    g_Frame.SetStatusNumber(cell, value, width, letter);
+  }
+};
+
+TesterFrame g_testerFrame;
+
 }  // namespace
 
 std::int16_t EditionStartUp() {
@@ -63,6 +76,7 @@ std::int16_t EditionStartUp() {
 }
 
 void EditionInstall() {
+  Kel_SetFrameSeam(&g_testerFrame);
   g_App.SetStartUp(&EditionStartUp);
   g_App.SetShutdown([] { g_Com.ClosePort(); });
 }

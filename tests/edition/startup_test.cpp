@@ -15,6 +15,7 @@
 #include "base/temp_folder.h"
 #include "shell/Kel_APP.h"
 #include "shell/Kel_FRM.h"
+#include "tester/Kel_FRM_SEAM.h"
 #include "w32/kernel_layer.h"
 #include "w32/user_test.h"
 
@@ -134,6 +135,15 @@ TEST_F(StartUp, AGoodStartShowsTheHomePageUnderTheMenuBar) {
   EXPECT_EQ(g_App.RunMessageLoop(), 0);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Men\xfc|Der Men\xfc"
                                                "befehl konnte nicht ausgef\xfchrt werden."}));
+}
+
+TEST_F(StartUp, TheTesterLinksProgressReachesTheStatusLine) {
+  EditionInstall();
+  ASSERT_TRUE(g_App.Init(nullptr, nullptr, GetCommandLineA(), SW_SHOWDEFAULT));
+  g_Frame.DefineCommandStatusFields();
+  Kel_GetFrameSeam()->SetStatusNumber(3, 12, 4, 'R');
+  ASSERT_NE(g_Frame.StatusPane()->Fields().Field(3)->Text(), nullptr);
+  EXPECT_EQ(*g_Frame.StatusPane()->Fields().Field(3)->Text(), "  12R");
 }
 
 TEST_F(StartUp, TheCommandLineNamesTheHomeTable) {
