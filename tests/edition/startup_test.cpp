@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -170,6 +171,94 @@ TEST_F(StartUp, TheCommandLineNamesTheHomeTable) {
     g_Frame.Close();
     w32::test::RunUntilIdle();
     g_App.Pages().Clear();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's messages that tell the start-up's steps, as its procedure gets them.
+std::vector<std::string> g_log;
+
+LRESULT CALLBACK LoggingMainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE:
+      g_log.push_back("create");
+      break;
+    case WM_SIZE:
+      g_log.push_back(wParam == SIZE_MAXIMIZED ? "size maximised" : "size");
+      break;
+    case WM_SETTEXT:
+      g_log.push_back(std::string("title ") + reinterpret_cast<const char*>(lParam));
+      break;
+    case WM_COMMAND: {
+      char text[32];
+      std::snprintf(text, sizeof text, "command %04x", static_cast<unsigned>(LOWORD(wParam)));
+      g_log.push_back(text);
+      break;
+    }
+    case WM_SYSCOMMAND:
+      g_log.push_back("close");
+      break;
+    case WM_DESTROY:
+      g_log.push_back("destroy");
+      break;
+    default:
+      break;
+  }
+  return MainWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(StartUp, TheStartUpSequenceAsTheMainWindowSeesIt) {
+  struct Case {
+    const char* flags;  // the flag word of the home table
+    std::vector<std::string> log;
+    std::vector<std::string> boxes;
+  };
+  const std::string subtitle = "title Hauptmen\xfc";
+  const std::string title = "title Demo station - Hauptmen\xfc";
+  // The window is maximised, the menu file read gives the subtitle as the first title, the
+  // home page puts the menu bar on (which sizes the client area) with the full title, and
+  // the initialisation shows the menu once more. A command takes the menu bar off and puts
+  // it back with the home page.
+  const std::vector<std::string> start = {
+      "create", "size maximised", subtitle,   title, "size maximised",
+      title,    "size maximised", "init done"};
+  auto then = [&](std::vector<std::string> rest) {
+    std::vector<std::string> log = start;
+    log.insert(log.end(), rest.begin(), rest.end());
+    return log;
+  };
+  const Case cases[] = {
+      {"4", then({"command 4500", "close", "destroy"}), {}},
+      // Bit 0: the start command runs once the loop has started, before what came after.
+      {"5",
+       then({"command 4581", "size maximised", title, "size maximised", "command 4500", "close",
+             "destroy"}),
+       {"Men\xfc|Der Men\xfc"
+        "befehl konnte nicht ausgef\xfchrt werden."}},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    std::string home = TempFolder::ReadBytes(m_tmp.Path() / "TXT/DE/HOME.TCL");
+    home.replace(home.find("10;11;1;4"), 9, std::string("10;11;1;") + c.flags);
+    TempFolder::WriteBytes(m_tmp.Path() / "TXT/DE/HOME.TCL", home);
+    // The class is there before the frame registers it, with a procedure that logs first.
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &LoggingMainProc;
+    wc.lpszClassName = "KORVAT_MAIN_WIN";
+    ASSERT_TRUE(RegisterClassExA(&wc));
+    g_log.clear();
+    EditionInstall();
+    ASSERT_TRUE(g_App.Init(nullptr, nullptr, GetCommandLineA(), SW_SHOWDEFAULT));
+    g_log.push_back("init done");
+    PostMessageA(g_Frame.MainWindow(), WM_COMMAND, 0x4500, 0);
+    EXPECT_EQ(g_App.RunMessageLoop(), 0);
+    EXPECT_EQ(g_log, c.log) << "flags " << c.flags;
+    EXPECT_EQ(Boxes(), c.boxes) << "flags " << c.flags;
   }
 }
 
