@@ -214,6 +214,7 @@ bool Kel_APP::RunMenuItem(std::int16_t page, std::int16_t item, const char* help
 
 bool Kel_APP::RunPage(Kel_UVT* page, std::uint16_t id, std::int16_t item, const char* help) {
   m_running = page;
+  ++m_command;
   // Held until the home page is back, so that no command starts while the page ends.
   Kel_FRM::BusyScope busy(g_Frame);
   g_Frame.EnterCommandMode();
@@ -234,6 +235,7 @@ bool Kel_APP::RunPage(Kel_UVT* page, std::uint16_t id, std::int16_t item, const 
     g_Frame.ShowError(kSysMessageFile, MSG_PAGE_FAILED);
   }
   m_running = nullptr;
+  ++m_command;
   g_Frame.LeaveCommandMode();
   return ok;
 }
@@ -260,18 +262,19 @@ void Kel_APP::SetPageHelp(const char* file, const char* topic) {
     return;
   }
   // The worker: the page's texts belong to the interface thread, which takes them over.
-  HWND target = g_Frame.MainWindow();
   std::lock_guard<std::mutex> lock(m_helpLock);
   m_helpFile = file ? file : "";
   m_helpTopic = topic ? topic : "";
-  if (!m_helpPending && target) {
-    m_helpPending = PostMessageA(target, WMU_PAGE_HELP, 0, 0) != FALSE;
+  m_helpCommand = m_command.load();
+  if (!m_helpPending) {
+    m_helpPending = g_Frame.PostToMainWindow(WMU_PAGE_HELP, 0, 0);
   }
 }
 
 void Kel_APP::ApplyPendingHelp() {
   std::string file;
   std::string topic;
+  unsigned command = 0;
   {
     std::lock_guard<std::mutex> lock(m_helpLock);
     if (!m_helpPending) {
@@ -280,8 +283,10 @@ void Kel_APP::ApplyPendingHelp() {
     m_helpPending = false;
     file = m_helpFile;
     topic = m_helpTopic;
+    command = m_helpCommand;
   }
-  if (m_running) {
+  // Only for the command that was running when the texts were sent.
+  if (m_running && command == m_command.load()) {
     m_running->SetHelpStr(file.c_str(), topic.c_str());
   }
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -106,7 +107,9 @@ class Kel_APP {
   Kel_HLP_SINK m_noHelp;
   Kel_HLP_SINK* m_help = nullptr;
 
+  std::atomic<unsigned> m_command{0};  // changes whenever a command starts or ends
   std::mutex m_helpLock;
+  unsigned m_helpCommand = 0;
   bool m_helpPending = false;
   Kel_UVT* m_helpPage = nullptr;
   std::string m_helpFile;

@@ -511,6 +511,11 @@ void Kel_FRM::WriteStatus(StatusWrite write) {
   }
 }
 
+bool Kel_FRM::PostToMainWindow(UINT msg, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard<std::mutex> lock(m_pendingLock);
+  return m_postTarget && PostMessageA(m_postTarget, msg, wParam, lParam) != FALSE;
+}
+
 void Kel_FRM::SetStatusText(std::int16_t field, const char* text) {
   WriteStatus({field, StatusWrite::Text, text ? text : "", 0, 0});
 }

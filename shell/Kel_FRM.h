@@ -167,6 +167,8 @@ class Kel_FRM : public Kel_MSG_SINK {
   // Applies the writes queued by other threads (interface thread).
   void ApplyPendingStatus();
   bool OnInterfaceThread() const;
+  // Posts to the main window from any thread; false when there is none.
+  bool PostToMainWindow(UINT msg, WPARAM wParam, LPARAM lParam);
 
   // Message boxes.
   int ShowBox(const char* caption, const char* text, std::uint32_t type) override;

@@ -360,6 +360,20 @@ TEST_F(CommandTest, HelpTextsFromAnotherThreadReachTheRunningPage) {
   // An item without a help entry of its own: the page's help is not locked.
   g_App.OnCommand(0x4602);
   EXPECT_EQ(page->items.size(), 1u);
+  // Texts sent during one command do not reach the page in the next one.
+  page->run = [&](std::int16_t item) {
+    if (item == 2) {
+      std::thread([] { g_App.SetPageHelp("LATE.HTM", "L"); }).join();
+    } else {
+      while (GetQueueStatus(QS_POSTMESSAGE) != 0 && g_App.PumpOneMessage()) {
+      }
+      EXPECT_NE(page->HelpFile(), "LATE.HTM");
+    }
+    return true;
+  };
+  g_App.OnCommand(0x4602);
+  g_App.OnCommand(0x4603);
+  EXPECT_EQ(page->items.size(), 3u);
 }
 
 }  // namespace
