@@ -25,28 +25,37 @@ bool InRange(std::uint16_t id) {
 
 class CheckingSink : public Kel_MENU_SINK {
  public:
-  void OpenDropDown(const std::string& caption) override { log += "M" + caption + "\n"; }
+  void OpenDropDown(const std::string& caption) override { Note('M', 0, caption); }
   void AddItem(UINT flags, std::uint16_t id, const std::string& caption) override {
     if (flags != MF_SEPARATOR) {
       Require(InRange(id));
     }
-    log += "I" + std::to_string(flags) + ":" + std::to_string(id) + caption + "\n";
+    Note('I', flags << 16 | id, caption);
   }
   void AddHelpEntry(std::uint16_t id, const std::string& reference, const std::string&) override {
     Require(InRange(id));
-    log += "H" + std::to_string(id) + reference + "\n";
+    Note('H', id, reference);
   }
   void AddCommandEntry(std::uint16_t id, std::int16_t page, std::int16_t item, std::int16_t,
                        const std::string& file) override {
     Require(InRange(id) && Kel_APP::EncodeCommandId(page, item) == id);
-    log += "C" + std::to_string(id) + file + "\n";
+    Note('C', id, file);
   }
   void Refused(int line) override {
     Require(line >= 10);
-    log += "R" + std::to_string(line) + "\n";
+    Note('R', static_cast<unsigned>(line), {});
   }
-  void Finish() override { log += "E\n"; }
+  void Finish() override { Note('E', 0, {}); }
   std::string log;
+
+ private:
+  void Note(char what, unsigned number, const std::string& text) {
+    log.push_back(what);
+    log.append(std::to_string(number));
+    log.push_back(':');
+    log.append(text);
+    log.push_back('\n');
+  }
 };
 
 }  // namespace
