@@ -355,7 +355,8 @@ std::int16_t Kel_APP::RunChecklist(const char* file, std::int16_t form) {
   bool again = true;
   while (again) {
     again = false;
-    Kel_MSK* sheet = g_Frame.OpenFormPage(name.c_str(), form);
+    // Form flags 1: the page reports the fields' hits as results.
+    Kel_MSK* sheet = g_Frame.OpenFormPage(name.c_str(), form, 1);
     if (!sheet) {
       return ST_NOT_FOUND;
     }

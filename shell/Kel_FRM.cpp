@@ -8,6 +8,7 @@
 #include "model/Kel_BOX0.h"
 #include "model/Kel_MSK.h"
 #include "shell/Kel_APP.h"
+#include "shell/Kel_WP_MSK.h"
 
 namespace {
 
@@ -128,6 +129,8 @@ bool Kel_FRM::CreateMainWindow(HINSTANCE instance, int) {
   }
   g_Cfg.SetCommandWindow(m_mainWindow);
   Kel_SetMessageSink(this);
+  // F1 on any page asks the application; the help viewer that would close on 27 is not there.
+  Kel_WP_MODU::SetHelpActions(nullptr, [] { g_App.ShowContextHelp(); });
   Kel_DC::SetMainWindow(m_mainWindow);
   if (HBRUSH brush = m_mainPane.Surface().PaletteBrush(20)) {
     SetClassLongPtrA(m_mainWindow, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush));
@@ -293,7 +296,7 @@ bool Kel_FRM::ShowHomePage() {
     return false;
   }
   const std::string file = m_startFile.substr(0, 60);
-  Kel_MSK* form = OpenFormPage(file.c_str(), m_startRecord);
+  Kel_MSK* form = OpenFormPage(file.c_str(), m_startRecord, 0);
   if (!form) {
     return false;
   }
@@ -335,31 +338,29 @@ bool Kel_FRM::ShowHomePage() {
     }
   }
   m_home = true;
+  m_mainPane.RefreshBodyForm(false, false);
   m_mainPane.LayoutChildren();
   body->Repaint(true);
   return true;
 }
 
-Kel_MSK* Kel_FRM::OpenFormPage(const char* file, std::int16_t record) {
+Kel_MSK* Kel_FRM::OpenFormPage(const char* file, std::int16_t record, std::int16_t flags) {
   ClearPage();
   if (!m_mainPane.Hwnd() || !file) {
     return nullptr;
   }
-  // The key bar from the record, the page's title from the next, the form from the one after;
-  // a form that cannot be read is replaced by the fallback form.
-  m_mainPane.LoadKeyBarAndTitle(file, record);
-  auto* form = new Kel_MSK();
-  form->Load(file, static_cast<std::int16_t>(record + 2));
-  auto* body = new Kel_WP_CL();
-  if (!m_mainPane.SetBody(body, true)) {
-    delete form;
+  auto* body = new Kel_WP_MSK();
+  if (!m_mainPane.SetBody(body, true) || !body->SetMask(nullptr, flags, true)) {
     m_mainPane.DropBody();
     return nullptr;
   }
-  body->SetContent(form, true);
+  // The form from section record + 2, the title from record + 1, the key bar from record; a
+  // form that cannot be read is replaced by the fallback form.
+  m_mainPane.LoadForm(file, record);
+  m_mainPane.RefreshBodyForm(false, false);
   m_mainPane.LayoutChildren();
   Layout();
-  return form;
+  return body->Content();
 }
 
 void Kel_FRM::OnStartPageCommand(std::int16_t) {

@@ -128,7 +128,7 @@ class Kel_FRM : public Kel_MSG_SINK {
   void ClearPage();
   // A form page in the main pane: key bar from the record, title from the next, the form
   // from the one after; the form shown, null when no page could be opened.
-  Kel_MSK* OpenFormPage(const char* file, std::int16_t record);
+  Kel_MSK* OpenFormPage(const char* file, std::int16_t record, std::int16_t flags);
   // Marker and hit codes of the home page's fields.
   void OnStartPageCommand(std::int16_t code);
   // Home state: the home page shown, no command and no modal main-pane page.

@@ -446,6 +446,30 @@ TEST_F(HomePageTest, F1AndF2OnTheHomePage) {
   EXPECT_EQ(page->items.size(), 1u);
 }
 
+TEST_F(HomePageTest, ClicksOnTheHomeFieldsRunTheirActions) {
+  ASSERT_TRUE(LoadHome());
+  ASSERT_TRUE(g_Frame.ShowHomePage());
+  w32::test::RunUntilIdle();
+  Kel_WP_CL* body = g_Frame.MainPane().Body();
+  struct Case {
+    int row;  // of the field's text, from column 4
+    std::vector<std::string> help;
+  };
+  const Case cases[] = {
+      {11, {"MANUAL.HTM#START"}},   // field 10
+      {17, {"SERANTO.HTM#START"}},  // field 41
+      {15, {}},                     // no field
+  };
+  for (const Case& c : cases) {
+    m_help.shown.clear();
+    const int x = 5 * body->Surface().CellWidth() + 2;
+    const int y = (c.row - 1) * body->Surface().LineHeight() + body->Surface().LineHeight() / 2;
+    w32::test::Click(body->Hwnd(), x, y);
+    w32::test::RunUntilIdle();
+    EXPECT_EQ(m_help.shown, c.help) << "row " << c.row;
+  }
+}
+
 // The home page as the user sees it, in both languages: the fields stand where the start
 // page puts them, in their colours.
 class HomePicture : public FrameTest, public ::testing::WithParamInterface<int> {
