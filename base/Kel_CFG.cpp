@@ -114,6 +114,15 @@ bool Kel_CFG::Start(const char* title) {
   return true;
 }
 
+bool Kel_CFG::PostStartCommand() const {
+  if (startFlags == 0 || m_commandWindow == nullptr) {
+    return false;
+  }
+  const std::uint16_t id = Kel_EncodeCommandId(static_cast<std::int16_t>(startPage),
+                                               static_cast<std::int16_t>(startItem));
+  return PostMessageA(m_commandWindow, WM_COMMAND, id, 0) != FALSE;
+}
+
 bool Kel_CFG::GetDefaultPrinter(Kel_BLC* dst) const {
   if (dst == nullptr) {
     return false;

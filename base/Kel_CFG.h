@@ -4,6 +4,7 @@
 #define SERANTO_BASE_KEL_CFG_H
 
 #include "base/Kel_BLC.h"
+#include "base/Kel_Codes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -206,6 +207,11 @@ class Kel_CFG {
 
   void SetHeadTexts(const Kel_CFG_HEAD& head) { m_head = head; }
 
+  // Posts the start command (start page and item) as WM_COMMAND to the window that takes
+  // commands, while the start flags are not 0; false when nothing was posted.
+  bool PostStartCommand() const;
+  void SetCommandWindow(HWND hwnd) { m_commandWindow = hwnd; }
+
   Kel_CFG_SYS& Sys() { return m_sys; }
   const Kel_CFG_SYS& Sys() const { return m_sys; }
   Kel_CFG_USR& Usr() { return m_usr; }
@@ -237,6 +243,7 @@ class Kel_CFG {
   Kel_BLC_STR m_homeTitle;
   Kel_BLC_STR m_helpFile;
   Kel_CFG_HEAD m_head;
+  HWND m_commandWindow = nullptr;
   std::unique_ptr<Kel_CFG_TEXTS> m_texts;
 };
 

@@ -66,6 +66,10 @@ inline constexpr std::int16_t CMD_REPAINT = 99;
 
 // Menu command identifiers: CMD_MENU_BASE + page * 128 + item.
 inline constexpr std::int32_t CMD_MENU_BASE = 0x4000;
+// No range checks: the readers of page and item refuse what would not fit.
+inline constexpr std::uint16_t Kel_EncodeCommandId(std::int16_t page, std::int16_t item) {
+  return static_cast<std::uint16_t>(CMD_MENU_BASE + page * 128 + item);
+}
 
 // The program's own window messages, above WM_USER (0x0400) and WM_APP (0x8000).
 inline constexpr UINT WMU_FIELD_KEY = 0x0400 + 1;

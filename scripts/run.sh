@@ -21,4 +21,6 @@ for _ in $(seq 50); do
   [ -e "$link" ] && break
   sleep 0.1
 done
-SERANTO_W32_COM1="$link" build/run/edition/seranto "$@"
+# The demo installation is the program's working folder (install/README.md).
+cd install
+SERANTO_W32_COM1="$link" ../build/run/edition/seranto "$@"

@@ -7,7 +7,6 @@
 #include "shell/Kel_WP_MSK.h"
 
 namespace {
-
 Kel_WP_MODU::GetMessageFn g_getMessage = &GetMessageA;
 Kel_WP_MODU::HelpAction g_closeHelp = nullptr;
 Kel_WP_MODU::HelpAction g_showContextHelp = nullptr;
@@ -27,26 +26,27 @@ Kel_WP_MSK* FormPane(Kel_WP_CL* body) {
   return dynamic_cast<Kel_WP_MSK*>(body);
 }
 
-enum class Pumped { Message, Quit, Failed };
+}  // namespace
 
-// One message from the thread's queue, translated and dispatched. A quit request is posted
-// again so that every enclosing loop, up to the application's, sees it too.
-Pumped PumpOne() {
+Kel_Pumped Kel_PumpOne(bool repostQuit, int* quitCode) {
   MSG msg{};
   const BOOL got = g_getMessage(&msg, nullptr, 0, 0);
   if (got == -1) {
-    return Pumped::Failed;
+    return Kel_Pumped::Failed;
   }
   if (got == 0 || msg.message == WM_QUIT) {
-    PostQuitMessage(static_cast<int>(msg.wParam));
-    return Pumped::Quit;
+    if (quitCode) {
+      *quitCode = static_cast<int>(msg.wParam);
+    }
+    if (repostQuit) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+    }
+    return Kel_Pumped::Quit;
   }
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
-  return Pumped::Message;
+  return Kel_Pumped::Message;
 }
-
-}  // namespace
 
 void Kel_WP_MODU::SetHelpActions(HelpAction closeHelp, HelpAction showContextHelp) {
   g_closeHelp = closeHelp;
@@ -106,8 +106,7 @@ std::int16_t Kel_WP_MODU::RunModal() {
     m_body->BeginModal();
   }
   while (m_waiting && m_hwnd) {
-    const Pumped pumped = PumpOne();
-    if (pumped != Pumped::Message) {
+    if (Kel_PumpOne(true, nullptr) != Kel_Pumped::Message) {
       // The application is closing, or the queue is gone: the page ends here.
       m_result = kQuitResult;
       m_waiting = false;

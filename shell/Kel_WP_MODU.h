@@ -12,6 +12,15 @@
 
 class Kel_MSK;
 
+// What taking one message gave.
+enum class Kel_Pumped { Message, Quit, Failed };
+
+// The one rule for every loop of the interface thread: one message from the queue,
+// translated and dispatched. A quit request ends the loop; an inner loop posts it again so
+// that every enclosing loop, up to the application's, ends too. A failing queue (-1) ends
+// the loop as well instead of spinning.
+Kel_Pumped Kel_PumpOne(bool repostQuit, int* quitCode);
+
 class Kel_WP_MODU : public Kel_WP {
  public:
   Kel_WP_MODU();

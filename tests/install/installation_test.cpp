@@ -21,6 +21,7 @@ namespace {
 enum Kind {
   kLine,     // any non-empty line
   kMessage,  // "caption;text", both parts non-empty
+  kShared,   // any non-empty line that both languages may hold alike (form and menu records)
 };
 
 struct Record {
@@ -33,9 +34,13 @@ struct Record {
 // Every record the code asks for. Extend it with the records of new code.
 const Record kRequired[] = {
     {"TXT.TSY", 1, 1, kLine},
-    {"SYS.TSY", 31, 32, kMessage},  // field value below or above its range (#1 the range)
-    {"SYS.TSY", 62, 66, kMessage},  // file layer: open, create, overwrite?, folder?, delete?
-    {"SYS.TSY", 71, 72, kMessage},  // record files: create, open
+    {"SYS.TSY", 31, 32, kMessage},   // field value below or above its range (#1 the range)
+    {"SYS.TSY", 50, 54, kMessage},   // menu commands: no page, failed, no entry; menu file, record
+    {"SYS.TSY", 98, 99, kLine},      // home page: key bar, title
+    {"SYS.TSY", 100, 104, kShared},  // home page form: fields 2, 22, 10, 11, 41
+    {"HOME.TCL", 10, 37, kShared},   // home table: the records from line 10 to the record 0
+    {"SYS.TSY", 62, 66, kMessage},   // file layer: open, create, overwrite?, folder?, delete?
+    {"SYS.TSY", 71, 72, kMessage},   // record files: create, open
     {"SYS.TSY", 73, 75,
      kMessage},                  // list-database entry: bad text, list cut on load, line too long
     {"SYS.TSY", 80, 81, kLine},  // key bar and title of the fallback form 82
@@ -216,7 +221,9 @@ TEST(Installation, TheProgramStartsOnItAndReadsEveryRecord) {
             << r.file << " " << n << " language " << lang;
         texts[lang] = line.Text();
       }
-      EXPECT_NE(texts[0], texts[1]) << r.file << " " << n << ": not translated";
+      if (r.kind != kShared) {
+        EXPECT_NE(texts[0], texts[1]) << r.file << " " << n << ": not translated";
+      }
     }
   }
 }

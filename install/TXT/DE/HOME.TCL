@@ -1,0 +1,37 @@
+SERANTO Starttabelle: Menüleiste, Startseite und Titel der Prüfstation
+Zeilen 1 bis 9 sind frei; Sätze ab Zeile 10 bis zum Satz 0.
+
+
+
+
+
+
+
+10;11;1;4Prüfstation Z81;F1.HTM
+11;1;0;Hauptmenü
+11;2;98;20;SYS.TSY
+12;0;0;&Information
+13;11;1;&Info-Seite;INFO.HTM#START
+13;11;2;&Themenmenü wählen;
+15;0;0;
+13;10;0;&Beenden;
+12;0;0;&Prüfen
+13;12;1;&Automatischer Test;TEST.HTM#TEST_MODUL
+13;12;2;&Einzelmessung;
+13;12;3;&Messstellenliste;
+12;0;0;P&rogramm
+13;20;1;&Bearbeiten;
+13;21;1;&Extras;
+12;0;0;&Statistik
+13;30;1;&Übersicht;
+13;31;1;&Extras;
+12;0;0;&Konfiguration
+13;51;1;&Einstellungen;
+13;61;1;&Schnittstelle;
+13;80;1;&Hardwaredaten;
+13;43;1;&Organisation;
+13;19;1;&Z81;
+12;0;0;&Hilfe
+16;100;1;&Handbuch;MANUAL.HTM#START
+16;100;2;&Über SERANTO;SERANTO.HTM#START
+0

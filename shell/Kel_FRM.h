@@ -1,0 +1,249 @@
+// The main frame: the main window and what is fixed on it (the main pane with the page, the
+// status line, the menu bar built from the home table, the title), the home page shown while
+// no command runs, and the message boxes made from records of the text files.
+#ifndef SERANTO_SHELL_KEL_FRM_H
+#define SERANTO_SHELL_KEL_FRM_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "base/Kel_MSG.h"
+#include "shell/Kel_WP_MODU.h"
+#include "shell/Kel_WP_SZ.h"
+
+class Kel_BLC;
+class Kel_FILE;
+class Kel_KOPF;
+class Kel_MSK;
+
+// Status-field writes queued by another thread wait for the interface thread on this message.
+inline constexpr UINT WMU_STATUS_PENDING = WM_APP + 9;
+
+// Messages of "SYS.TSY" that the frame and the application show.
+inline constexpr std::int16_t MSG_PAGE_NOT_FOUND = 50;
+inline constexpr std::int16_t MSG_PAGE_FAILED = 51;
+inline constexpr std::int16_t MSG_MENU_FILE = 52;
+inline constexpr std::int16_t MSG_ENTRY_NOT_FOUND = 53;
+inline constexpr std::int16_t MSG_MENU_RECORD = 54;
+
+// What the main menu's reader does with the records of a menu file; the frame's own sink
+// builds Win32 menus and fills the application's command entries.
+class Kel_MENU_SINK {
+ public:
+  virtual ~Kel_MENU_SINK() = default;
+  virtual void OpenDropDown(const std::string& caption) = 0;
+  // flags: MF_STRING, MF_GRAYED or MF_SEPARATOR.
+  virtual void AddItem(UINT flags, std::uint16_t id, const std::string& caption) = 0;
+  virtual void AddHelpEntry(std::uint16_t id, const std::string& reference,
+                            const std::string& caption) = 0;
+  virtual void AddCommandEntry(std::uint16_t id, std::int16_t page, std::int16_t item,
+                               std::int16_t form, const std::string& file) = 0;
+  // A record refused: its line number (from 1) in the file.
+  virtual void Refused(int line) = 0;
+  // After the last record: a drop-down still open goes onto the bar.
+  virtual void Finish() = 0;
+};
+
+// What the home table says besides its menus.
+struct Kel_MENU_HOME {
+  std::uint16_t flags = 0;
+  std::int16_t startPage = 0;
+  std::int16_t startItem = 0;
+  std::string homeTitle;
+  std::string helpFile = "F1.HTM";
+  std::string subtitle;
+  bool subtitleSet = false;
+  std::string startFile = "SYS.TSY";
+  std::int16_t startRecord = 98;
+  std::int16_t startColor = 20;
+};
+
+// Reads the records of a menu file's lines (line 10 on) into the sink and the home values.
+void Kel_ParseMenuLines(const std::vector<std::string>& lines, Kel_MENU_HOME* home,
+                        Kel_MENU_SINK* sink);
+
+// The name of the home table that a command line asks for: the text after the closing
+// quote of a quoted program path, trimmed; empty when there is none.
+std::string Kel_CommandLineMenuName(const char* commandLine);
+
+// Offered the main pane's messages first: on the home page the end key (F10, Esc, F9, F12),
+// which a page takes to end, opens the menu bar, as F10 does in every Windows program.
+class Kel_FRM_HOME_KEYS : public Kel_WP_HOOK {
+ public:
+  bool HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+};
+
+class Kel_FRM : public Kel_MSG_SINK {
+ public:
+  static constexpr std::int16_t kMinWidth = 300;
+  static constexpr std::int16_t kMinHeight = 200;
+  static constexpr int kCaptionMax = 80;
+  static constexpr int kTextMax = 254;
+
+  Kel_FRM();
+  ~Kel_FRM() override;
+  Kel_FRM(const Kel_FRM&) = delete;
+  Kel_FRM& operator=(const Kel_FRM&) = delete;
+
+  // Main window and layout.
+  bool CreateMainWindow(HINSTANCE instance, int show);
+  void Layout();
+  HWND MainWindow() const { return m_mainWindow; }
+  Kel_WP_MODU& MainPane() { return m_mainPane; }
+  // Forgets the main window once it is destroyed.
+  void MainWindowGone();
+  // Ends the main window and releases the page, the status line and the menus while the
+  // window system is still there: at process exit it may be gone before the frame.
+  void Close();
+  // The main pane takes the screen template's fonts and palette, which exist only once the
+  // main window does, and the main window its background from that palette.
+  void TakeTemplate();
+
+  // Menus and title.
+  bool ShowMainMenu();
+  bool HideMenuBar();
+  void SetTitleBlock(const char* text);
+  bool ApplyTitle();
+  void AppendToTitle(const char* text);
+  void ResetTitle();
+  const std::string& TitleText() const { return m_title; }
+  HMENU MainMenu() const { return m_mainMenu; }
+  // Detaches and destroys the menu bar built from the home table.
+  void ReleaseMenus();
+  // The heading before " - " in the title (the hardware data's heading).
+  void SetHeading(const Kel_BLC* heading) { m_heading = heading; }
+  // Header lines 1 and 2 of the hardware data, the units of home fields 10 and 11.
+  void SetHeaderBlock(const Kel_KOPF* header) { m_header = header; }
+
+  // Command mode and home page.
+  void EnterCommandMode();
+  void LeaveCommandMode();
+  bool ShowHomePage();
+  // The page that is shown ends; the main pane keeps its window.
+  void ClearPage();
+  // A form page in the main pane: key bar from the record, title from the next, the form
+  // from the one after; the form shown, null when no page could be opened.
+  Kel_MSK* OpenFormPage(const char* file, std::int16_t record, std::int16_t flags);
+  // Marker and hit codes of the home page's fields.
+  void OnStartPageCommand(std::int16_t code);
+  // Home state: the home page shown, no command and no modal main-pane page.
+  bool InHomeState() const { return m_home && m_busy == 0; }
+  Kel_MSK* HomeForm() const { return m_homeForm; }
+
+  // One guard for every modal page in the main pane: menu commands are dropped while set.
+  bool MainPaneBusy() const { return m_busy > 0; }
+  class BusyScope {
+   public:
+    explicit BusyScope(Kel_FRM& frame) : m_frame(frame) { ++m_frame.m_busy; }
+    ~BusyScope() { --m_frame.m_busy; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    Kel_FRM& m_frame;
+  };
+
+  // Status line. Any thread may call the setters; off the interface thread they are queued
+  // and applied by the interface thread, which alone touches the pane.
+  void CreateStatusLine();
+  void DropStatusLine();
+  Kel_WP_SZ* StatusPane() const { return m_status; }
+  void DefineStatusField(std::int16_t field, std::int16_t sortKey, std::int16_t column,
+                         std::int16_t width, std::int16_t background, std::int16_t textColor);
+  void DefineCommandStatusFields();
+  void DefineRunStatusFields();
+  void DefineEditStatusFields();
+  void ShowEditStatus(std::int16_t field, const char* text, const char* programName);
+  void SetStatusText(std::int16_t field, const char* text);
+  void SetStatusString(std::int16_t field, const Kel_BLC* text);
+  void SetStatusNumber(std::int16_t field, std::int32_t value, std::int16_t width, char pad);
+  void SetStatusColors(std::int16_t field, std::int16_t background, std::int16_t textColor);
+  void ClearStatusField(std::int16_t field);
+  // Applies the writes queued by other threads (interface thread).
+  void ApplyPendingStatus();
+  bool OnInterfaceThread() const;
+  // Posts to the main window from any thread; false when there is none.
+  bool PostToMainWindow(UINT msg, WPARAM wParam, LPARAM lParam);
+
+  // Message boxes.
+  int ShowBox(const char* caption, const char* text, std::uint32_t type) override;
+  int MessageFromText(const char* record, std::uint32_t type, const char* replacement);
+  int MessageFromCatalogue(const char* file, std::int16_t record, std::uint32_t type,
+                           const char* replacement) override;
+  int MessageFromCatalogueBlock(const char* file, std::int16_t record, std::uint32_t type,
+                                const Kel_BLC* replacement);
+  int MessageFromFile(Kel_FILE* file, std::int16_t record, std::uint32_t type,
+                      const Kel_BLC* replacement);
+  int MessageFromFileType(Kel_FILE* file, std::int16_t record, std::uint32_t type);
+  int ShowMessage(const char* file, std::int16_t record, std::uint32_t type);
+  int ShowError(const char* file, std::int16_t record);
+  int ShowErrorWithText(const char* file, std::int16_t record, const char* text) override;
+  int ShowErrorWithBlock(const char* file, std::int16_t record, const Kel_BLC* block);
+  int ShowErrorFromFile(Kel_FILE* file, std::int16_t record);
+  int ShowStatusMessage(std::int16_t status, const char* file, std::int16_t base,
+                        const Kel_BLC* block);
+  int ShowStatusMessageText(std::int16_t status, const char* file, std::int16_t base,
+                            const char* text);
+  static std::int16_t StatusClass(std::int16_t status);
+  HWND OwnerWindow();
+  // Codes 1..79 and 85..88 that reach the main window.
+  void OnMainCommand(std::int16_t code, bool pageRunning);
+
+  // Menu files.
+  bool LoadStartMenu(const char* defaultName, std::int16_t spare = 0);
+  bool ParseMenuFile(Kel_FILE* file);
+  const std::string& Subtitle() const { return m_subtitle; }
+  const std::string& StartPageFile() const { return m_startFile; }
+  std::int16_t StartPageRecord() const { return m_startRecord; }
+  std::int16_t StartPageColor() const { return m_startColor; }
+
+ private:
+  // One change of a status field, made on the interface thread or queued for it.
+  struct StatusWrite {
+    enum Kind { Text, Clear, Colors };
+    std::int16_t field;
+    Kind kind;
+    std::string text;
+    std::int16_t background;
+    std::int16_t textColor;
+  };
+  void ApplyStatus(const StatusWrite& write);
+  void WriteStatus(StatusWrite write);
+  // A record with a block's text for the placeholders; a null block leaves them.
+  int MessageWithBlock(const std::string& record, std::uint32_t type, const Kel_BLC* replacement);
+  void RepaintStatus();
+
+  Kel_WP_MODU m_mainPane;
+  Kel_FRM_HOME_KEYS m_homeKeys;
+  Kel_WP_SZ* m_status = nullptr;
+  HWND m_mainWindow = nullptr;
+  HMENU m_currentMenu = nullptr;
+  std::string m_title;
+  std::string m_subtitle;
+  std::string m_startFile = "SYS.TSY";
+  std::int16_t m_startColor = 20;
+  std::int16_t m_startRecord = 98;
+  HMENU m_mainMenu = nullptr;
+  std::int16_t m_statusHeight = 22;
+
+  const Kel_BLC* m_heading = nullptr;
+  const Kel_KOPF* m_header = nullptr;
+  Kel_MSK* m_homeForm = nullptr;
+  bool m_home = false;
+  int m_busy = 0;
+  std::thread::id m_interfaceThread;
+  HWND m_postTarget = nullptr;  // the main window, for other threads (under the lock)
+
+  std::mutex m_pendingLock;
+  std::vector<StatusWrite> m_pending;
+  bool m_pendingPosted = false;
+};
+
+extern Kel_FRM g_Frame;
+
+#endif
