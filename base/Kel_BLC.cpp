@@ -51,6 +51,7 @@ Kel_BLC& Kel_BLC::operator=(const Kel_BLC& other) {
       std::memcpy(m_buf, other.m_buf, static_cast<std::size_t>(other.m_cap));
       m_cap = other.m_cap;
       m_len = other.m_len;
+      Seal();
       m_pos = other.m_pos;
     }
   }
@@ -72,6 +73,7 @@ bool Kel_BLC::Alloc(std::int32_t n) {
   std::free(m_buf);
   m_buf = nullptr;
   m_pos = m_len = m_cap = 0;
+  Seal();
   if (n < 0) {
     n = 255;
   }
@@ -107,6 +109,7 @@ bool Kel_BLC::Resize(std::int32_t n) {
   // The content keeps room for its terminator, and the position stays within it.
   if (m_len > n - 1) {
     m_len = n - 1;
+    Seal();
   }
   if (m_pos > m_len) {
     m_pos = m_len;
@@ -144,6 +147,7 @@ bool Kel_BLC::AllocFilled(std::int32_t n, unsigned char c) {
 
 void Kel_BLC::Clear() {
   m_len = 0;
+  Seal();
   m_pos = 0;
   m_mark = -1;
 }
@@ -178,17 +182,21 @@ bool Kel_BLC::AtEnd() const {
 bool Kel_BLC::SetLen(std::int32_t n) {
   if (m_buf == nullptr) {
     m_cap = m_len = m_pos = 0;
+    Seal();
     return false;
   }
   if (n >= m_cap) {
     m_len = m_cap - 1;
+    Seal();
     return false;
   }
   if (n < 0) {
     m_len = 0;
+    Seal();
     return false;
   }
   m_len = n;
+  Seal();
   return true;
 }
 
@@ -242,6 +250,7 @@ bool Kel_BLC::SetLenGrow(std::int32_t n, bool zero) {
 void Kel_BLC::ExtendLenToPos() {
   if (m_pos > m_len) {
     m_len = m_pos < m_cap ? m_pos : (m_cap > 0 ? m_cap - 1 : 0);
+    Seal();
   }
 }
 
@@ -406,6 +415,7 @@ bool Kel_BLC::CutAtChar(unsigned char c) {
   const bool found = FindChar(c);
   if (found) {
     m_len = m_pos;
+    Seal();
   }
   m_pos = 0;
   return found;
@@ -598,6 +608,7 @@ bool Kel_BLC::SetText(const char* text) {
       std::memcpy(m_buf, text, static_cast<std::size_t>(length));
     }
     m_len = length;
+    Seal();
     Terminate();
   }
   m_pos = 0;
@@ -699,6 +710,7 @@ bool Kel_BLC::ReadInto(Kel_BLC* other, std::int32_t n) {
     return count >= n;  // n = 0 into a block without buffer
   }
   other->m_len = count;
+  other->Seal();
   if (count > 0) {
     std::memcpy(other->m_buf, m_buf + m_pos, static_cast<std::size_t>(count));
   }
@@ -826,8 +838,10 @@ bool Kel_BLC::DeleteChars(std::int32_t n) {
   if (n < m_len - m_pos) {
     std::memmove(m_buf + m_pos, m_buf + m_pos + n, static_cast<std::size_t>(m_len - m_pos - n));
     m_len -= n;
+    Seal();
   } else {
     m_len = m_pos;
+    Seal();
   }
   return true;
 }
@@ -876,6 +890,7 @@ void Kel_BLC::RemoveChar(unsigned char c) {
     return;
   }
   m_len = out;
+  Seal();
   m_pos = lowest;
 }
 
@@ -906,6 +921,7 @@ void Kel_BLC::TrimRight() {
     --end;
   }
   m_len = end;
+  Seal();
   Terminate();
 }
 
@@ -943,6 +959,7 @@ bool Kel_BLC::AssignBaseName(const Kel_BLC* path) {
   for (std::int32_t i = 0; i < m_len; ++i) {
     if (m_buf[i] == '.') {
       m_len = i;
+      Seal();
       break;
     }
   }

@@ -31,7 +31,7 @@ class Kel_BLC {
   void SetMark(std::int32_t mark) { m_mark = mark; }
 
   // Raw access: the buffer as bytes (null without buffer) and as a C text ("" without
-  // buffer; the content ends at the first 0, so call Terminate after the character writers).
+  // buffer; it ends at the first 0, at the latest right after the content).
   unsigned char* Data() { return m_buf; }
   const unsigned char* Data() const { return m_buf; }
   const char* Text() const;
@@ -206,6 +206,13 @@ class Kel_BLC {
   bool AppendField(const Kel_BLC* other, std::int32_t width, unsigned char terminator, bool right);
   // Cuts the content to n or fills it to n with blanks in front or behind.
   bool AlignTo(std::int32_t n, bool right);
+  // Every change of the length writes the 0 after the content, so Text() never runs past
+  // the buffer, whatever was left behind a shortened content.
+  void Seal() {
+    if (m_buf != nullptr) {
+      m_buf[m_len] = 0;
+    }
+  }
 
   std::int32_t m_mark = -1;
   std::int32_t m_pos = 0;

@@ -246,12 +246,14 @@ bool Kel_BLC_ASC::AppendLineBytes(const BYTE* from, std::int32_t n) {
     std::memcpy(m_buf + m_pos, from, static_cast<std::size_t>(count));
     m_pos += count;
     m_len = m_pos;
+    Seal();
   }
   if (m_buf != nullptr && m_pos + 2 < m_cap) {
     m_buf[m_pos] = kCr;
     m_buf[m_pos + 1] = kLf;
     m_pos += 2;
     m_len = m_pos;
+    Seal();
     return true;
   }
   return AppendCRLF();

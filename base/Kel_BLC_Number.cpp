@@ -1040,6 +1040,7 @@ bool Kel_BLC::AlignTo(std::int32_t n, bool right) {
       std::memset(m_buf + m_len, ' ', static_cast<std::size_t>(blanks));
     }
     m_len = n;
+    Seal();
   }
   return true;
 }

@@ -81,6 +81,40 @@ TEST(ByteBlock, ResizeKeepsRoomForTheTerminator) {
   EXPECT_EQ(emptyContent.Capacity(), 21);
 }
 
+// Whatever shortens or sets the content, its text ends right after it: a content cut from a
+// longer one, or a buffer shrunk to it, never lets Text() run on into old bytes.
+TEST(ByteBlock, TextEndsAfterTheContentWhateverShortenedIt) {
+  struct Case {
+    const char* what;
+    void (*shorten)(Kel_BLC_STR& b);
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Resize", [](Kel_BLC_STR& b) { b.Resize(5); }, "abcd"},
+      {"SetLen", [](Kel_BLC_STR& b) { b.SetLen(3); }, "abc"},
+      {"Truncate", [](Kel_BLC_STR& b) { b.Truncate(2); }, "ab"},
+      {"CutAtChar", [](Kel_BLC_STR& b) { b.CutAtChar('e'); }, "abcd"},
+      {"DeleteChars",
+       [](Kel_BLC_STR& b) {
+         b.SetPos(1);
+         b.DeleteChars(5);
+       },
+       "agh"},
+      {"SetLen grown over old bytes",
+       [](Kel_BLC_STR& b) {
+         b.SetLen(2);
+         b.SetLen(4);
+       },
+       "ab"},
+  };
+  for (const Case& c : cases) {
+    Kel_BLC_STR b("abcdefgh");
+    c.shorten(b);
+    EXPECT_STREQ(b.Text(), c.text) << c.what;
+    ExpectInvariant(b);
+  }
+}
+
 TEST(ByteBlock, ReserveAndFill) {
   Kel_BLC_STR b(10);
   EXPECT_TRUE(b.Reserve(5));

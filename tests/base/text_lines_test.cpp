@@ -267,11 +267,12 @@ TEST(ByteLines, ReaderStopsAtTheTargetLengthAndCutsToLowByte) {
   Kel_BLC_ASC text;
   Fill(text, "1 2 300\r\n4 5\r\n6 7\r\n");
   Kel_BLC_STR target;
-  Fill(target, std::string(4, '\xEE') + "\xAA");
+  Fill(target, std::string(4, '\xEE') + "\xAA\xBB");
   target.SetLen(4);
   EXPECT_TRUE(text.ReadByteLines(&target));
   EXPECT_EQ(Bytes(target), std::string("\x01\x02\x2C\x04", 4));
-  EXPECT_EQ(static_cast<BYTE>(target.Data()[4]), 0xAA) << "nothing past the length";
+  EXPECT_EQ(static_cast<BYTE>(target.Data()[4]), 0) << "the terminator after the length";
+  EXPECT_EQ(static_cast<BYTE>(target.Data()[5]), 0xBB) << "nothing past the length";
 
   Kel_BLC_STR none;
   EXPECT_FALSE(text.ReadByteLines(&none));
