@@ -192,6 +192,7 @@ bool Kel_PZE_MRK::FormatValue(Kel_BLC* text) {
     return false;
   }
   format.Format(Value(), text, 0);
+  text->Terminate();
   return true;
 }
 
@@ -200,6 +201,7 @@ bool Kel_PZE_MRK::FormatValueUnit(Kel_BLC* text) {
     return false;
   }
   format.WriteUnit(text, 0);
+  text->Terminate();
   return true;
 }
 
