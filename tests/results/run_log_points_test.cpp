@@ -102,7 +102,7 @@ TEST(RunLogPoints, ABlockWrittenFromThePointsReadsBackIntoThem) {
     for (std::int32_t i = 0; i < list.Count(); ++i) {
       Kel_PZE_MS* point = list.PointAt(i);
       point->Evaluate();
-      point->AddToResult(list.Result().deciding, list.Result().flags);
+      point->AddToResult(&list.Result());
     }
     list.Result().flags |= 4;
     EXPECT_EQ(list.Result().flags, reader.Block().result) << kinds[k];

@@ -83,7 +83,7 @@ inline void RunDemoPiece(DemoProgram& p, Kel_PZO_MS& list, char kind) {
       continue;
     }
     MeasureDemoPoint(*point, DemoAnswer(kind, point->GetNumber()));
-    point->AddToResult(list.Result().deciding, list.Result().flags);
+    point->AddToResult(&list.Result());
   }
 }
 

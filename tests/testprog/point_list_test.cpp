@@ -37,6 +37,20 @@ TEST(OverallResult, EndsOnlyARunThatStarted) {
   EXPECT_EQ(ges.flags, 4) << "a second end changes nothing";
 }
 
+TEST(OverallResult, APointAddsItsDiagnosisAndVerdictBits) {
+  DemoProgram p;
+  auto point = MakePoint(p, 2, 3, 1);
+  point->AddToResult(nullptr);
+  MeasureDemoPoint(*point, {12000, 1150, 0xF640, 2});
+  Kel_GES ges;
+  ges.deciding = p.Diagnosis(52);
+  ges.flags = Kel_GES::kRunning;
+  point->AddToResult(&ges);
+  ASSERT_NE(ges.deciding, nullptr);
+  EXPECT_EQ(NameOf(*ges.deciding), "FAIL_HI") << "the higher priority takes over";
+  EXPECT_EQ(ges.flags, Kel_GES::kRunning | 0x08);
+}
+
 TEST(OverallResult, ColoursByVerdict) {
   struct Case {
     std::uint16_t flags;
@@ -80,7 +94,7 @@ TEST(PointList, OneGoodPointReadsGoodAfterTheSecondCall) {
   ASSERT_NE(point, nullptr);
   EXPECT_FALSE(list.Result().IsGood()) << "still running";
   MeasureDemoPoint(*point, kWordsGood);
-  point->AddToResult(list.Result().deciding, list.Result().flags);
+  point->AddToResult(&list.Result());
   EXPECT_FALSE(list.SelectNext(point));
   EXPECT_TRUE(list.Result().IsGood());
   ASSERT_NE(list.Result().deciding, nullptr);
