@@ -15,12 +15,13 @@ class Kel_PZO_DPR;
 class Kel_PZO_DSE;
 class Kel_PZO_DTC;
 
-// Where the overall result is shown: the main frame's status line installs itself; until
-// then the result goes nowhere.
+// Where the overall result is shown: the start-up installs one that writes the main frame's
+// status line (whose setters any thread may call); until then the result goes nowhere.
 class Kel_STATUS_SINK {
  public:
   virtual ~Kel_STATUS_SINK();
-  virtual void SetStatusColors(std::int16_t field, std::int16_t first, std::int16_t second) = 0;
+  virtual void SetStatusColors(std::int16_t field, std::int16_t background,
+                               std::int16_t textColor) = 0;
   virtual void SetStatusString(std::int16_t field, const Kel_BLC* text) = 0;
 };
 
