@@ -6,6 +6,7 @@
 #include "base/Kel_BLC.h"
 #include "model/Kel_BOX0.h"
 #include "testprog/Kel_BIND.h"
+#include "testprog/Kel_PZO_MS.h"
 
 template <int N>
 bool RawBlock<N>::LoadFromBlock(const Kel_BLC* block) {
@@ -250,6 +251,12 @@ void Kel_PZE_MS::AddToResult(Kel_PZE_DIA*& deciding, std::uint16_t& flags) const
     dia->TakeIfHigher(deciding);
   }
   flags = static_cast<std::uint16_t>(flags | PieceBits());
+}
+
+void Kel_PZE_MS::AddToResult(Kel_GES* result) const {
+  if (result != nullptr) {
+    AddToResult(result->deciding, result->flags);
+  }
 }
 
 void Kel_PZE_MS::AddToStatistics(int n) {

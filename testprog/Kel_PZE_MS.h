@@ -16,6 +16,7 @@
 
 class Kel_BLC;
 class Kel_BOX0;
+class Kel_GES;
 
 // A raw block of N bytes, seen as N / 2 little-endian words. Form fields bind the words as
 // they are and the bytes inside them, which matches the byte view only on little-endian
@@ -143,6 +144,8 @@ class Kel_PZE_MS : public Kel_PZE {
   void ClassifyChannels();
   // Offers the point's diagnosis to the piece's deciding one and adds its verdict bits.
   void AddToResult(Kel_PZE_DIA*& deciding, std::uint16_t& flags) const;
+  // The same into a piece's overall result; nothing for none.
+  void AddToResult(Kel_GES* result) const;
   // Each classified channel's value into statistics set n of its tolerance.
   void AddToStatistics(int n);
   void PrepareOutput();

@@ -1,0 +1,118 @@
+// The measuring-point list of the loaded program: the work list a test run walks point by
+// point, with the overall result of the current piece that its points are added into.
+#ifndef SERANTO_TESTPROG_KEL_PZO_MS_H
+#define SERANTO_TESTPROG_KEL_PZO_MS_H
+
+#include <cstdint>
+
+#include "testprog/Kel_PZE_MS.h"
+#include "testprog/Kel_PZO.h"
+
+class Kel_BLC;
+class Kel_DHW;
+class Kel_PZO_DPO;
+class Kel_PZO_DPR;
+class Kel_PZO_DSE;
+class Kel_PZO_DTC;
+
+// Where the overall result is shown: the start-up installs one that writes the main frame's
+// status line (whose setters any thread may call); until then the result goes nowhere.
+class Kel_STATUS_SINK {
+ public:
+  virtual ~Kel_STATUS_SINK();
+  virtual void SetStatusColors(std::int16_t field, std::int16_t background,
+                               std::int16_t textColor) = 0;
+  virtual void SetStatusString(std::int16_t field, const Kel_BLC* text) = 0;
+};
+
+// Null restores the silent fallback; the previous sink is given back.
+Kel_STATUS_SINK* Kel_SetStatusSink(Kel_STATUS_SINK* sink);
+
+// The overall result of one piece: the deciding diagnosis over its points and the verdict.
+class Kel_GES {
+ public:
+  static constexpr std::uint16_t kRunning = 0x80;
+  static constexpr std::uint16_t kRunEnded = 0x04;
+  static constexpr std::uint16_t kVerdictMask = 0x1C;
+  static constexpr std::uint16_t kErrorBit = 0x10;
+  static constexpr std::int16_t kStatusField = 5;
+
+  Kel_GES() = default;
+  Kel_GES(const Kel_GES&) = delete;
+  Kel_GES& operator=(const Kel_GES&) = delete;
+  virtual ~Kel_GES();
+
+  void Reset() {
+    deciding = nullptr;
+    flags = 0;
+  }
+  void StartRun() { flags = static_cast<std::uint16_t>(flags | kRunning); }
+  // Only a run that started ends with a result: a piece without points has none.
+  void EndRun();
+  bool IsGood() const { return (flags & kVerdictMask) == 4; }
+  bool IsFailed() const { return (flags & kVerdictMask) > 4; }
+  void ResultColors(std::int16_t& first, std::int16_t& second) const;
+  // The row shown for the result: the deciding diagnosis, or for kind 1 its first sort bin
+  // when that is bound. Null without a deciding diagnosis.
+  const Kel_PZE* ShownRow(std::int16_t kind) const;
+  // "name;text" of the shown row; empty without a deciding diagnosis.
+  void FormatStatus(std::int16_t kind, Kel_BLC* text) const;
+  void ShowInStatus(std::int16_t kind) const;
+  void ClearStatus() const;
+
+  Kel_PZE_DIA* deciding = nullptr;
+  std::uint16_t flags = 0;
+};
+
+class Kel_PZO_MS : public Kel_PZO {
+ public:
+  static constexpr const char* kMaskFile = "PzMS.TSY";
+  static constexpr const char* kFormFile = "PzMS";
+
+  Kel_PZO_MS();
+  ~Kel_PZO_MS() override;
+
+  Kel_ELLI* NewElement() override;
+  bool MaskFile(Kel_FILE* file) override;
+
+  Kel_PZE_MS* PointAt(std::int32_t i);
+
+  // Run state: the result reset and every point cleared for the next piece.
+  void ResetRun();
+  void ClearResults();
+  void MaskStates(std::uint8_t mask);
+  bool HasTestableRows();
+  // The next point of the run after `point` (from the start when it is null); false at the
+  // end of the list, which ends the run of the overall result.
+  bool SelectNext(Kel_PZE_MS*& point);
+  bool SelectNextFrom(bool fromStart, Kel_PZE_MS*& point);
+  // The first point of that position, step and repetition; null for numbers <= 0.
+  Kel_PZE_MS* FindPoint(std::int32_t position, std::int32_t step, std::int16_t group);
+  // The selected point's definition, position, step and procedure made current in their
+  // tables; false without a selected point.
+  bool SelectContext();
+  bool ShowStepProcedure();
+
+  // After field 24 of the selected point was edited: its definition re-resolved and, when
+  // its step's procedure is bound, given to that procedure.
+  bool FieldRef(Kel_BOX0* field);
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) const;
+
+  Kel_GES& Result() { return m_result; }
+  const Kel_GES& Result() const { return m_result; }
+
+  // The program's tables the points refer to, linked by the loaded program; not owned.
+  Kel_PZO_DPO* positions = nullptr;
+  Kel_PZO_DSE* steps = nullptr;
+  Kel_PZO_DPR* procedures = nullptr;
+  Kel_PZO_DTC* tolerances = nullptr;
+  Kel_DHW* hardware = nullptr;
+
+ private:
+  // Whether the run takes the point; a point of a position its diagnosis ended is marked.
+  bool Takes(Kel_PZE_MS& point);
+
+  Kel_GES m_result;
+};
+
+#endif
