@@ -2,7 +2,10 @@
 #ifndef SERANTO_TESTS_PDF_TEXT_H
 #define SERANTO_TESTS_PDF_TEXT_H
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +31,49 @@ inline std::vector<std::string> PagesOf(const std::filesystem::path& pdf, bool l
     pages.push_back(text.substr(start, ff - start));
   }
   return pages;
+}
+
+// One pixel row (0x00RRGGBB) of a page rendered at 300 dpi by pdftoppm, empty on failure.
+inline std::vector<std::uint32_t> PixelRow(const std::filesystem::path& pdf, int page, int y) {
+  const std::string command = "pdftoppm -r 300 -f " + std::to_string(page) + " -l " +
+                              std::to_string(page) + " '" + pdf.string() + "' 2>/dev/null";
+  std::string image;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+      image.append(chunk, n);
+    }
+    pclose(pipe);
+  }
+  // A binary PPM: "P6", width, height, maximum 255, one whitespace, then the pixels.
+  std::size_t pos = 0;
+  std::vector<long> fields;
+  while (fields.size() < 4 && pos < image.size()) {
+    while (pos < image.size() && std::isspace(static_cast<unsigned char>(image[pos]))) {
+      ++pos;
+    }
+    const std::size_t start = pos;
+    while (pos < image.size() && !std::isspace(static_cast<unsigned char>(image[pos]))) {
+      ++pos;
+    }
+    const std::string word = image.substr(start, pos - start);
+    fields.push_back(fields.empty() ? (word == "P6" ? 6 : -1) : std::atol(word.c_str()));
+  }
+  std::vector<std::uint32_t> row;
+  if (fields.size() < 4 || fields[0] != 6 || fields[3] != 255 || y < 0 || y >= fields[2]) {
+    return row;
+  }
+  const std::size_t width = static_cast<std::size_t>(fields[1]);
+  const std::size_t at = pos + 1 + static_cast<std::size_t>(y) * width * 3;
+  if (at + width * 3 > image.size()) {
+    return row;
+  }
+  for (std::size_t x = 0; x < width; ++x) {
+    const auto* p = reinterpret_cast<const unsigned char*>(image.data() + at + 3 * x);
+    row.push_back((std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2]);
+  }
+  return row;
 }
 
 }  // namespace testing_pdf
