@@ -127,6 +127,16 @@ TEST_F(DokuTest, ScreenRowsStackThePagesWithOneEmptyRowBetween) {
   EXPECT_EQ(m_doku->ScreenRow(1), 60);
 }
 
+TEST_F(DokuTest, HeaderLinesTheSettingsLeaveEmptyStayEmpty) {
+  // The demo settings give header lines 0-2 only; the title block writes all of 0-3.
+  for (int i = 3; i < 8; ++i) {
+    Kel_BLC_STR line("stale");
+    ASSERT_TRUE(g_Cfg.HeaderLine(i, &line));
+    EXPECT_EQ(line.Length(), 0) << i;
+    EXPECT_STREQ(line.Text(), "") << i;
+  }
+}
+
 TEST_F(DokuTest, TitleBlockSetsTheHeaderTextOnlyWhenItIsEmpty) {
   struct Case {
     const char* header;

@@ -1,0 +1,277 @@
+// The document panes and the text-editor pane: painting a page's document through the
+// report writer, their keys and codes, and the editor's texts, limits and files.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/Kel_FILE.h"
+#include "base/recording_message_sink.h"
+#include "shell/Kel_DOKU.h"
+#include "shell/Kel_WP_ASC.h"
+#include "shell/Kel_WP_DOKU.h"
+#include "shell/doku_fixture.h"
+#include "w32/user_test.h"
+
+namespace {
+
+// A menu page whose document is a title block and numbered lines, counting its writings.
+class TestPage : public Kel_DOKU_PAGE {
+ public:
+  explicit TestPage(Kel_DOKU& doku) : m_doku(doku) {}
+  void WriteDocument() override {
+    ++writings;
+    m_doku.WriteTitleBlock(title);
+    m_doku.Underline(0);
+    for (int i = 1; i <= lines; ++i) {
+      Kel_BLC_STR text(("Document line " + std::to_string(i)).c_str());
+      m_doku.WriteLine(&text);
+    }
+  }
+  int writings = 0;
+  int lines = 10;
+  const char* title = "Pane document";
+
+ private:
+  Kel_DOKU& m_doku;
+};
+
+class DocumentPaneTest : public DokuTest {
+ protected:
+  void SetUp() override {
+    DokuTest::SetUp();
+    s_helps = 0;
+    Kel_SetDocumentHelp([] { ++s_helps; });
+  }
+  void TearDown() override {
+    Kel_SetDocumentHelp(nullptr);
+    DokuTest::TearDown();
+  }
+  static inline int s_helps = 0;
+};
+
+TEST_F(DocumentPaneTest, ExitKeysGoOnToThePage) {
+  struct Case {
+    UINT msg;
+    WPARAM key;
+    std::vector<int> codes;  // what reaches the page
+  } cases[] = {
+      {WM_KEYDOWN, VK_ESCAPE, {10}},
+      {WM_KEYDOWN, VK_F9, {10}},
+      {WM_KEYDOWN, VK_F10, {10}},
+      {WM_KEYDOWN, VK_F12, {10}},
+      {WMU_FIELD_KEY, VK_ESCAPE, {10}},
+      {WM_KEYDOWN, VK_F4, {4}},
+      {WM_KEYDOWN, VK_F11, {11}},
+      {WMU_COMMAND, 59, {59}},
+      // Taken by the pane itself: help, print, screen switch.
+      {WM_KEYDOWN, VK_F1, {}},
+      {WM_KEYDOWN, VK_F2, {}},
+      {WM_KEYDOWN, VK_F3, {}},
+      {WMU_COMMAND, 52, {}},
+  };
+  m_app.answer = KEY_EXIT;  // the print form is cancelled
+  for (const Case& c : cases) {
+    Kel_WP_DOKU pane;
+    ASSERT_NE(pane.Attach(m_host), nullptr);
+    ASSERT_TRUE(m_doku->BeginScreen(1, &pane));
+    s_records.clear();
+    SendMessageA(pane.Hwnd(), c.msg, c.key, 0);
+    EXPECT_EQ(HostCodes(), c.codes) << c.msg << " " << c.key;
+  }
+  EXPECT_EQ(s_helps, 1);
+  EXPECT_EQ(m_app.forms, 2);  // F2 and the button of key 2 asked for a print
+}
+
+TEST_F(DocumentPaneTest, ScreenKeySwitchesTheOutputAndTheListPanePassesEveryCode) {
+  Kel_WP_DOKU pane;
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  const bool before = g_Doku.ScreenOutput();
+  SendMessageA(pane.Hwnd(), WM_KEYDOWN, VK_F3, 0);
+  EXPECT_NE(g_Doku.ScreenOutput(), before);
+  g_Doku.ToggleScreen();
+  Kel_WP_DK list;
+  ASSERT_NE(list.Attach(m_host), nullptr);
+  s_records.clear();
+  for (WPARAM key : {VK_F2, VK_F3, VK_ESCAPE}) {
+    SendMessageA(list.Hwnd(), WM_KEYDOWN, key, 0);
+  }
+  SendMessageA(list.Hwnd(), WMU_COMMAND, 53, 0);
+  EXPECT_EQ(HostCodes(), (std::vector<int>{2, 3, 10, 53}));
+}
+
+TEST_F(DocumentPaneTest, PaintingWritesThePageDocumentOntoThePane) {
+  struct Case {
+    int language;
+    const char* title;
+  } cases[] = {{0, "SERANTO Bericht"}, {1, "SERANTO report"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(StartOnInstallation(c.language));
+    m_doku->LoadTexts();
+    EXPECT_STREQ(m_doku->Title().Text(), c.title);
+    TestPage page(*m_doku);
+    page.title = nullptr;  // the writer's own title, in the language
+    Kel_WP_DOKU pane;
+    ASSERT_NE(pane.Attach(m_host), nullptr);
+    pane.Move(0, 0, 1000, 560);
+    pane.SetPage(&page);
+    ASSERT_TRUE(m_doku->BeginScreen(1, &pane));
+    m_doku->SetLastPage(0);
+    pane.Repaint(true);
+    w32::test::RunUntilIdle();
+    EXPECT_GE(page.writings, 1);
+    EXPECT_EQ(m_doku->LastPage(), 1);  // learned from the first paint
+    // The title sits right-aligned at the right column of line 1: dark pixels there.
+    const int cell = pane.Surface().CellWidth();
+    const int line = pane.Surface().LineHeight();
+    bool inked = false;
+    for (int x = 60 * cell; x < 76 * cell && !inked; ++x) {
+      for (int y = 2; y < line && !inked; ++y) {
+        inked = (w32::test::PixelAt(pane.Hwnd(), x, y) & 0xFF) < 0x80;
+      }
+    }
+    EXPECT_TRUE(inked) << c.language;
+    const std::string png = (m_pdfFolder.Path() / "document-pane.png").string();
+    EXPECT_TRUE(w32::test::DumpWindowPng(pane.Hwnd(), png.c_str()));
+    if (const char* keep = std::getenv("SERANTO_KEEP_PNG")) {
+      std::filesystem::copy_file(
+          png, std::string(keep) + "/document-pane-" + std::to_string(c.language) + ".png",
+          std::filesystem::copy_options::overwrite_existing);
+    }
+    m_doku->EndScreen();
+  }
+}
+
+TEST_F(DocumentPaneTest, PrintingAPaneWritesItsDocumentOntoThePrinter) {
+  TestPage page(*m_doku);
+  page.lines = 70;
+  Kel_WP_DOKU pane;
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  pane.SetPage(&page);
+  ASSERT_TRUE(m_doku->BeginScreen(1, &pane));
+  SendMessageA(pane.Hwnd(), WMU_COMMAND, KEY_F2, 0);
+  m_doku->EndScreen();
+  const std::vector<std::string> pages = PrintedPages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[0].find("Pane document"), std::string::npos);
+  EXPECT_NE(pages[1].find("Document line 70"), std::string::npos);
+  EXPECT_FALSE(m_doku->Printing());
+}
+
+class EditorTest : public DokuTest {
+ protected:
+  void SetUp() override {
+    DokuTest::SetUp();
+    ASSERT_NE(m_editor.Attach(m_host), nullptr);
+  }
+  Kel_WP_ASC m_editor;
+};
+
+TEST_F(EditorTest, TextsGoInAndComeBack) {
+  RecordingMessageSink sink;
+  struct Case {
+    std::string text;
+    bool set;
+    std::vector<int> messages;
+  } cases[] = {
+      {"abc", true, {}},
+      {"", true, {}},  // an empty text empties the control
+      {"line 1\r\nline 2\r\n", true, {}},
+      {std::string(32000, 'x'), true, {}},
+      {std::string(32767, 'y'), true, {}},
+      {std::string(32768, 'z'), false, {67}},
+  };
+  for (const Case& c : cases) {
+    sink.Reset(1);
+    Kel_BLC_STR before("previous");
+    ASSERT_TRUE(m_editor.SetText(&before));
+    Kel_BLC_STR text;
+    text.SetText(c.text.c_str());
+    EXPECT_EQ(m_editor.SetText(&text), c.set) << c.text.size();
+    EXPECT_EQ(sink.Records(), c.messages) << c.text.size();
+    Kel_BLC_STR back("sentinel");
+    ASSERT_TRUE(m_editor.GetText(&back)) << c.text.size();
+    EXPECT_EQ(std::string(back.Text(), back.Length()), c.set ? c.text : "previous")
+        << c.text.size();
+    EXPECT_EQ(back.Length(), static_cast<std::int32_t>(c.set ? c.text.size() : 8));
+  }
+  EXPECT_FALSE(m_editor.PutText(nullptr));
+  EXPECT_FALSE(m_editor.GetText(nullptr));
+}
+
+TEST_F(EditorTest, ATooLongWindowTextIsRefusedOnReadingBack) {
+  RecordingMessageSink sink;
+  const std::string big(40000, 'w');
+  SetWindowTextA(m_editor.Hwnd(), big.c_str());
+  Kel_BLC_STR back("kept");
+  EXPECT_FALSE(m_editor.GetText(&back));
+  EXPECT_STREQ(back.Text(), "kept");
+  EXPECT_EQ(sink.Records(), (std::vector<int>{67}));
+}
+
+TEST_F(EditorTest, TypingStopsAtTheLimit) {
+  Kel_BLC_STR text(std::string(32000, 'a').c_str());
+  ASSERT_TRUE(m_editor.SetText(&text));
+  SetFocus(m_editor.Hwnd());
+  SendMessageA(m_editor.Hwnd(), WM_KEYDOWN, VK_END, 0);
+  w32::test::TypeText("bc");
+  w32::test::RunUntilIdle();
+  EXPECT_EQ(GetWindowTextLengthA(m_editor.Hwnd()), 32000);
+}
+
+TEST_F(EditorTest, PageKeysGoToTheParentAndStillReachTheControl) {
+  Kel_BLC_STR text("one\r\ntwo");
+  ASSERT_TRUE(m_editor.SetText(&text));
+  SetFocus(m_editor.Hwnd());
+  w32::test::RunUntilIdle();
+  s_records.clear();
+  for (UINT key : {VK_F2, VK_RETURN, VK_ESCAPE, VK_TAB, VK_LEFT}) {
+    w32::test::PressKey(key);
+    w32::test::RunUntilIdle();
+  }
+  std::vector<WPARAM> forwarded;
+  for (const HostRecord& r : s_records) {
+    if (r.msg == WMU_FIELD_KEY) {
+      forwarded.push_back(r.wParam);
+    }
+  }
+  EXPECT_EQ(forwarded, (std::vector<WPARAM>{VK_F2, VK_RETURN, VK_ESCAPE, VK_TAB}));
+  // The control took Enter and Tab itself as well.
+  Kel_BLC_STR back;
+  ASSERT_TRUE(m_editor.GetText(&back));
+  EXPECT_GT(back.Length(), text.Length());
+}
+
+TEST_F(EditorTest, AFileLoadedAndSavedUnchangedKeepsItsBytes) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"lines", "first line\r\nsecond line\r\n"},
+      {"no last line end", "first\r\nlast"},
+      {"empty file", ""},
+      {"umlauts",
+       "Pr\xFC"
+       "fstation \xE4\xF6\xDF\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path path = m_pdfFolder.Path() / "TEXT.TXT";
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << c.bytes;
+    }
+    Kel_FILE file;
+    file.SetPath(TempFolder::WinOf(path).c_str());
+    file.SetMode(FILE_MODE_OVERWRITE);
+    ASSERT_TRUE(m_editor.LoadFile(&file)) << c.what;
+    ASSERT_TRUE(m_editor.SaveFile(&file)) << c.what;
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, c.bytes) << c.what;
+  }
+}
+
+}  // namespace
