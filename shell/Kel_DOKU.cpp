@@ -5,6 +5,7 @@
 #include "base/Kel_CFG.h"
 #include "model/Kel_BOX.h"
 #include "shell/Kel_WP_DOKU.h"
+#include "shell/Kel_WP_SUB_RUN.h"
 
 Kel_DOKU g_Doku;
 
@@ -19,9 +20,12 @@ bool IsCodeMessage(UINT msg) {
 
 }  // namespace
 
-std::int16_t Kel_DOKU_HOST::RunPrintForm(Kel_MSK*, const char*, std::int16_t, std::int16_t,
-                                         std::int16_t) {
-  return KEY_EXIT;
+std::int16_t Kel_DOKU_HOST::RunPrintForm(Kel_MSK* form, const char* file, std::int16_t record,
+                                         std::int16_t column, std::int16_t row) {
+  // Over the page; without one there is no window to ask in, and nothing is printed.
+  const std::int16_t code = Kel_SubWindows::RunFormInSubWindow(
+      MainPaneWindow(), file, record, static_cast<std::int16_t>(record + 1), form, column, row);
+  return code != 0 ? code : KEY_EXIT;
 }
 
 Kel_DOKU::Kel_DOKU() : m_thread(std::this_thread::get_id()) {

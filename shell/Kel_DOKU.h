@@ -30,8 +30,8 @@ class Kel_DOKU_HOST {
   virtual void WriteCurrentDocument() {}
   // The window that shows the page, invalidated when screen output is switched.
   virtual HWND MainPaneWindow() { return nullptr; }
-  // Runs the print-range form in a modal sub-window with key bar and title from the record;
-  // the code it ended with. Without a frame the range is not asked: cancelled.
+  // Runs the print-range form in a modal sub-window with key bar and title from the record
+  // and the next; the code it ended with. Without a page window nothing is asked: cancelled.
   virtual std::int16_t RunPrintForm(Kel_MSK* form, const char* file, std::int16_t record,
                                     std::int16_t column, std::int16_t row);
   // The station's heading, written at the right of the title block.
