@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -272,6 +273,97 @@ TEST_F(EditorTest, AFileLoadedAndSavedUnchangedKeepsItsBytes) {
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(saved, c.bytes) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The document window: a window whose every message the report writer sees first.
+class DocumentWindowTest : public DokuTest {
+ protected:
+  void SetUp() override {
+    DokuTest::SetUp();
+    s_doku = m_doku.get();
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &Proc;
+    wc.lpszClassName = "DOKU_TEST_WIN";
+    RegisterClassExA(&wc);
+    m_window = CreateWindowExA(0, "DOKU_TEST_WIN", "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
+                               m_host, nullptr, nullptr, nullptr);
+    ASSERT_NE(m_window, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(m_window);
+    s_doku = nullptr;
+    DokuTest::TearDown();
+  }
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (s_doku != nullptr && s_doku->OnMessage(hwnd, msg, wParam, lParam)) {
+      return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+  static inline Kel_DOKU* s_doku = nullptr;
+  HWND m_window = nullptr;
+};
+
+TEST_F(DocumentWindowTest, CodesPrintSwitchOrEndTheWindow) {
+  struct Case {
+    UINT msg;
+    WPARAM code;
+    int forms;      // print forms asked
+    bool switched;  // screen output flipped
+    bool ends;
+  } cases[] = {
+      {WM_KEYDOWN, 113, 1, false, false}, {WM_COMMAND, 2, 1, false, false},
+      {WMU_COMMAND, 52, 1, false, false}, {WM_KEYDOWN, 114, 0, true, false},
+      {WMU_FIELD_KEY, 3, 0, true, false}, {WM_COMMAND, 53, 0, true, false},
+      {WM_KEYDOWN, 27, 0, false, true},   {WM_KEYDOWN, 120, 0, false, true},
+      {WM_KEYDOWN, 122, 0, false, true},  {WMU_COMMAND, 9, 0, false, true},
+      {WMU_COMMAND, 59, 0, false, true},  {WM_COMMAND, 10, 0, false, true},
+      {WMU_COMMAND, 4, 0, false, false},
+  };
+  m_app.answer = KEY_EXIT;
+  for (const Case& c : cases) {
+    m_app.forms = 0;
+    const bool screen = m_doku->ScreenOutput();
+    PostMessageA(m_window, c.msg, c.code, 0);
+    if (!c.ends) {
+      PostMessageA(m_window, WM_COMMAND, 10, 0);  // ends the window after the case's code
+    }
+    EXPECT_EQ(m_doku->RunDocumentWindow(), KEY_EXIT) << c.msg << " " << c.code;
+    EXPECT_EQ(m_app.forms, c.forms) << c.msg << " " << c.code;
+    EXPECT_EQ(m_doku->ScreenOutput() != screen, c.switched) << c.msg << " " << c.code;
+    if (m_doku->ScreenOutput() != screen) {
+      m_doku->ToggleScreen();
+    }
+  }
+}
+
+TEST_F(DocumentWindowTest, AQuitEndsTheWindowAndGoesOnOutward) {
+  PostQuitMessage(3);
+  EXPECT_EQ(m_doku->RunDocumentWindow(), KEY_EXIT);
+  EXPECT_FALSE(m_doku->WindowRunning());
+  int code = 0;
+  EXPECT_FALSE(w32::test::RunUntilIdle(&code));
+  EXPECT_EQ(code, 3);
+}
+
+TEST_F(DocumentPaneTest, AWorkerHandsItsPrintToTheInterfaceThread) {
+  TestPage page(*m_doku);
+  Kel_WP_DOKU pane;
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  pane.SetPage(&page);
+  ASSERT_TRUE(m_doku->BeginScreen(1, &pane));
+  HWND target = pane.Hwnd();
+  std::thread worker([target] { PostMessageA(target, WMU_COMMAND, KEY_F2, 0); });
+  worker.join();
+  EXPECT_EQ(PdfCount(), 0u);  // nothing printed on the worker
+  w32::test::RunUntilIdle();
+  EXPECT_EQ(PdfCount(), 1u);
+  m_doku->EndScreen();
 }
 
 }  // namespace
