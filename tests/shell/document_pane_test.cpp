@@ -14,6 +14,7 @@
 #include "shell/Kel_DOKU.h"
 #include "shell/Kel_WP_ASC.h"
 #include "shell/Kel_WP_DOKU.h"
+#include "shell/Kel_WP_MODU.h"
 #include "shell/doku_fixture.h"
 #include "w32/user_test.h"
 
@@ -364,6 +365,54 @@ TEST_F(DocumentPaneTest, AWorkerHandsItsPrintToTheInterfaceThread) {
   w32::test::RunUntilIdle();
   EXPECT_EQ(PdfCount(), 1u);
   m_doku->EndScreen();
+}
+
+}  // namespace
+
+namespace {
+
+// The text-editor page: the editor as the body of a page whose key bar labels F2.
+TEST_F(EditorTest, TheEditorPageEndsOnItsKeysAndSavesThroughTheReplace) {
+  struct Case {
+    UINT key;
+    std::int16_t code;
+    std::string saved;
+  } cases[] = {
+      {VK_F2, KEY_F2, "Xfirst\r\nsecond\r\n"},
+      {VK_ESCAPE, KEY_EXIT, "first\r\nsecond\r\n"},  // left without saving
+      {VK_F9, KEY_EXIT, "first\r\nsecond\r\n"},
+  };
+  const std::filesystem::path path = m_pdfFolder.Path() / "EDIT.TXT";
+  for (const Case& c : cases) {
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << "first\r\nsecond\r\n";
+    }
+    Kel_FILE file;
+    file.SetPath(TempFolder::WinOf(path).c_str());
+    file.SetMode(FILE_MODE_OVERWRITE);
+    Kel_WP_MODU page;
+    ASSERT_NE(page.Attach(m_host), nullptr);
+    page.Move(0, 0, 700, 500);
+    ASSERT_TRUE(page.LoadKeyBarFrom("RMU.TSY", 2));
+    auto* editor = new Kel_WP_ASC();
+    ASSERT_TRUE(page.SetBody(editor, true));
+    HWND edit = editor->Hwnd();
+    ASSERT_TRUE(editor->LoadFile(&file));
+    SetFocus(edit);
+    w32::test::TypeText("X");
+    w32::test::PressKey(c.key);
+    const std::int16_t code = page.RunModal();
+    EXPECT_EQ(code, c.code) << c.key;
+    if (code == KEY_F2) {
+      EXPECT_TRUE(editor->SaveFile(&file));
+    }
+    page.DropBody();
+    EXPECT_FALSE(IsWindow(edit));
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, c.saved) << c.key;
+  }
 }
 
 }  // namespace
