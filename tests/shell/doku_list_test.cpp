@@ -179,6 +179,27 @@ TEST_F(DokuListTest, AFormDocumentIsPaginatedAndTheFormKept) {
   EXPECT_EQ(dynamic_cast<Kel_BOX*>(form.At(69))->GetRow(), 70);
 }
 
+TEST_F(DokuListTest, AFormCopyKeepsTheValuesItWasGiven) {
+  Kel_MSK form;
+  Kel_BLC_STR value("before");
+  Kel_BOX* field = form.AppendBox();
+  field->Format().typeWord = Kel_BOX0::kShowText;
+  field->Format().column = 10;
+  field->Format().row = 1;
+  field->Format().valueWidth = 10;
+  field->BindString(&value);
+  ASSERT_TRUE(m_doku->GoToLine(3));
+  m_doku->AppendForm(&form);
+  EXPECT_EQ(m_doku->Line(), 5);  // just below the form's one row, which went to row 4
+  ASSERT_EQ(List().Count(), 1);
+  EXPECT_EQ(Box(0)->GetRow(), 4);
+  EXPECT_EQ(Box(0)->Format().column, 5);
+  value.SetText("after");
+  Kel_BLC_STR shown;
+  ASSERT_TRUE(Box(0)->FormatValue(&shown));
+  EXPECT_STREQ(shown.Text(), "before");
+}
+
 TEST_F(DokuListTest, PaginationStopsPastRow20000) {
   Kel_MSK form;
   for (int r : {1, 100, 20001, 20100}) {
