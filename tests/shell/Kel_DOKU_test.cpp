@@ -3,6 +3,7 @@
 // pane, and use from the interface thread only.
 #include "shell/Kel_DOKU.h"
 
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -13,6 +14,8 @@
 #include "base/Kel_REPORT.h"
 #include "shell/Kel_WP_DOKU.h"
 #include "shell/doku_fixture.h"
+#include "w32/gdi_test.h"
+#include "w32/user_test.h"
 
 namespace {
 
@@ -199,6 +202,11 @@ TEST_F(DokuTest, PrintedPagesCarryHeadersLabelsAndColumns) {
   EXPECT_NE(LineWith(printed[0], "Sample report"), "");
   EXPECT_NE(LineWith(printed[0], "SERANTO Quality Information System"), "");
   EXPECT_NE(LineWith(printed[0], "DEMO STATION"), "");
+  // Header line 2 of the settings with its date and time placeholders filled in.
+  const std::string station = LineWith(printed[0], "fstation Z81");
+  EXPECT_TRUE(std::regex_search(station, std::regex(R"(\d\d\.\d\d\.\d{4}\s+\d\d:\d\d)")))
+      << station;
+  EXPECT_EQ(printed[0].find('#'), std::string::npos) << printed[0];
   // Later pages: date and time, three blanks and the header text; the page label
   // (DOKU.TSY 20 once printing) with the number in four characters at the right.
   const std::regex header(
@@ -220,6 +228,89 @@ TEST_F(DokuTest, PrintedPagesCarryHeadersLabelsAndColumns) {
   EXPECT_EQ(a.find("420") + 3, b.find("427") + 3);
   EXPECT_EQ(a.find("ROW60"), b.find("ROW61"));
   EXPECT_STREQ(m_doku->PageLabel().Text(), "Page");
+}
+
+// Which of the first lines of a page carry ink, for a document drawn on any surface.
+std::vector<bool> InkedLines(int lines, const std::function<bool(int line)>& inked) {
+  std::vector<bool> rows;
+  for (int line = 1; line <= lines; ++line) {
+    rows.push_back(inked(line));
+  }
+  return rows;
+}
+
+bool IsInk(std::uint32_t rgb) {
+  return ((rgb >> 16) & 0xFF) < 0x80 && ((rgb >> 8) & 0xFF) < 0x80 && (rgb & 0xFF) < 0x80;
+}
+
+TEST_F(DokuTest, APrintedPageShowsWhatTheScreenShows) {
+  // Lines with text and empty lines, a right-aligned cell and a separator.
+  auto document = [this] {
+    m_doku->WriteTitleBlock("Compared");
+    m_doku->Underline(0);
+    for (int i = 1; i <= 14; ++i) {
+      if (i % 3 != 0) {
+        Kel_BLC_STR text(("Line " + std::to_string(i)).c_str());
+        m_doku->WriteAtOffset(&text, static_cast<std::int16_t>(i));
+        m_doku->WriteRightAtCell(&text, 60, 0);
+      }
+      m_doku->NewLine();
+    }
+    m_doku->Separator(0, '=');
+  };
+  constexpr int kLines = 22;
+  // On the screen.
+  Kel_WP_DOKU pane;
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  pane.Move(0, 0, 1000, 700);
+  struct Page : Kel_DOKU_PAGE {
+    std::function<void()> write;
+    void WriteDocument() override { write(); }
+  } page;
+  page.write = document;
+  pane.SetPage(&page);
+  ASSERT_TRUE(m_doku->BeginScreen(1, &pane));
+  pane.Repaint(true);
+  w32::test::RunUntilIdle();
+  const int cw = pane.Surface().CellWidth();
+  const int lh = pane.Surface().LineHeight();
+  // The window's own pixels, read through a device context on them.
+  HDC dc = GetDC(pane.Hwnd());
+  const std::vector<bool> screen = InkedLines(kLines, [&](int line) {
+    for (int y = (line - 1) * lh + 2; y < line * lh; ++y) {
+      for (int x = 4 * cw; x < 76 * cw; x += 1) {
+        if (IsInk(w32::test::PixelAt(dc, x, y))) {
+          return true;
+        }
+      }
+    }
+    return false;
+  });
+  ReleaseDC(pane.Hwnd(), dc);
+  m_doku->EndScreen();
+  // On paper.
+  ASSERT_TRUE(m_doku->BeginPrint(1));
+  const int pcw = m_doku->Printer().CellWidth();
+  const int plh = m_doku->Printer().LineHeight();
+  document();
+  m_doku->EndPrint();
+  const testing_pdf::PageImage image = testing_pdf::RenderPage(OnlyPdf(), 1);
+  ASSERT_GT(image.width, 0);
+  const std::vector<bool> paper = InkedLines(kLines, [&](int line) {
+    for (int y = (line - 1) * plh + 2; y < line * plh; ++y) {
+      for (int x = 4 * pcw; x < 76 * pcw; ++x) {
+        if (IsInk(image.At(kPrintableOffset + x, kPrintableOffset + y))) {
+          return true;
+        }
+      }
+    }
+    return false;
+  });
+  EXPECT_EQ(screen, paper);
+  // The document's own pattern: title block, underline, every third line empty.
+  EXPECT_TRUE(screen[0] && screen[1] && screen[2] && screen[4]);
+  EXPECT_FALSE(screen[5 + 2]);
+  EXPECT_TRUE(screen[5 + 3]);
 }
 
 TEST_F(DokuTest, PageRangesPrintOnlyTheirPages) {
