@@ -416,3 +416,48 @@ TEST_F(EditorTest, TheEditorPageEndsOnItsKeysAndSavesThroughTheReplace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The document pages: a document pane as the body of a page with the document key bar.
+TEST_F(DocumentPaneTest, DocumentPagesEndOnTheExitKeys) {
+  struct Case {
+    bool list;  // the document-list pane
+    std::vector<UINT> keys;
+    std::int16_t code;
+    int forms;
+  } cases[] = {
+      {false, {VK_ESCAPE}, KEY_EXIT, 0},
+      {false, {VK_F9}, KEY_EXIT, 0},
+      {false, {VK_F10}, KEY_EXIT, 0},
+      {false, {VK_F12}, KEY_EXIT, 0},
+      {false, {VK_F2, VK_F3, VK_F3, VK_ESCAPE}, KEY_EXIT, 1},  // print and switch stay
+      {true, {VK_F2}, KEY_F2, 0},                              // the page prints the list itself
+      {true, {VK_F3}, KEY_F3, 0},
+      {true, {VK_ESCAPE}, KEY_EXIT, 0},
+  };
+  m_app.answer = KEY_EXIT;
+  for (const Case& c : cases) {
+    m_app.forms = 0;
+    Kel_WP_MODU page;
+    ASSERT_NE(page.Attach(m_host), nullptr);
+    page.Move(0, 0, 700, 500);
+    ASSERT_TRUE(page.LoadKeyBarFrom("RMU.TSY", c.list ? 4 : 5));
+    Kel_WP_DOKU* body = c.list ? new Kel_WP_DK() : new Kel_WP_DOKU();
+    ASSERT_TRUE(page.SetBody(body, true));
+    ASSERT_TRUE(m_doku->BeginScreen(1, body));
+    HWND window = body->Hwnd();
+    SetFocus(window);
+    for (UINT key : c.keys) {
+      w32::test::PressKey(key);
+    }
+    EXPECT_EQ(page.RunModal(), c.code) << c.list << " " << c.keys.size();
+    EXPECT_EQ(m_app.forms, c.forms) << c.list << " " << c.keys.size();
+    page.DropBody();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(m_doku->ActiveScreen(), &m_doku->OwnScreen());  // the page ended early
+    m_doku->EndScreen();
+  }
+}
+
+}  // namespace
