@@ -37,32 +37,48 @@ bool Kel_WP_SUB::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 void Kel_WP_SUB::FitToForm(Kel_MSK* form, std::int16_t column, std::int16_t row) {
-  if (m_hwnd == nullptr) {
+  if (form == nullptr || m_hwnd == nullptr) {
     return;
   }
-  std::int32_t columns = 20;
-  std::int32_t rows = 3;
   RECT extent{};
-  if (form != nullptr && form->GetExtent(&extent)) {
-    columns = extent.right - (extent.left < 1 ? 1 : extent.left) + 3;
-    rows = extent.bottom - (extent.top < 1 ? 1 : extent.top) + 3;
+  form->GetExtent(&extent);  // an empty form has no extent: the minimum grid
+  const std::int32_t columns = (extent.right < 20 ? 20 : extent.right) + 1;
+  const std::int32_t rows = (extent.bottom < 3 ? 3 : extent.bottom) + 1;
+  m_surface.SetCells(static_cast<std::int16_t>(columns), rows);
+  if (Body() != nullptr) {
+    Body()->Surface().SetCells(static_cast<std::int16_t>(columns), rows);
   }
   std::int32_t x = column;
   std::int32_t y = row;
   m_surface.CellToPixel(x, y, false);
-  if (m_rememberedX != 0 || m_rememberedY != 0) {
+  int width = m_surface.ColsToPixels(columns + 2);
+  int height = m_surface.RowsToPixels(rows + 2);
+  if (m_rememberedX != 0) {
     x = m_rememberedX;
+  }
+  if (m_rememberedY != 0) {
     y = m_rememberedY;
   }
-  RECT window{};
+  RECT parent{};
+  if (HWND p = GetParent(m_hwnd); p != nullptr && GetClientRect(p, &parent)) {
+    if (x + width > parent.right) {
+      width = parent.right - x - m_surface.CellWidth();
+    }
+    if (y + height > parent.bottom) {
+      height = parent.bottom - y - 5 * m_surface.LineHeight();
+    }
+  }
+  MoveWindow(m_hwnd, x, y, width, height, TRUE);
+  // The frame and caption come on top of the wanted client area.
   RECT client{};
-  GetWindowRect(m_hwnd, &window);
   GetClientRect(m_hwnd, &client);
-  const int frameW = (window.right - window.left) - (client.right - client.left);
-  const int frameH = (window.bottom - window.top) - (client.bottom - client.top);
-  const int width = m_surface.ColsToPixels(columns) + frameW;
-  const int height =
-      m_surface.RowsToPixels(rows) + (KeyBar() != nullptr ? KeyBarHeight() : 0) + frameH;
+  const int clientHeight = client.bottom - (KeyBar() != nullptr ? KeyBarHeight() : 0);
+  if (clientHeight < height) {
+    height = 2 * height - clientHeight;
+  }
+  if (client.right < width) {
+    width = 2 * width - client.right;
+  }
   Move(x, y, width, height);
 }
 

@@ -23,8 +23,8 @@ class Kel_WP_SUB : public Kel_WP_MODU {
   HWND CreateWindow(HWND parent) override;
   bool HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 
-  // Sized to the form's cells under the key bar, at (column, row) of the parent, or at the
-  // remembered place; an empty form counts as 20 x 3 cells.
+  // Sized to the form's cells (at least 20 x 3) and a margin under the key bar, at (column,
+  // row) of the parent or at the remembered place, kept inside the parent.
   void FitToForm(Kel_MSK* form, std::int16_t column, std::int16_t row);
 
   std::int16_t RememberedX() const { return m_rememberedX; }

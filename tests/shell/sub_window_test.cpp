@@ -149,6 +149,41 @@ TEST_F(SubWindowTest, DisplayHidesOnItsCloseBoxAndPassesKeysUp) {
   EXPECT_EQ(s_records[1].msg, static_cast<UINT>(WM_KEYDOWN));
 }
 
+TEST_F(SubWindowTest, SubWindowsFitTheirForm) {
+  struct Case {
+    const char* text;  // the display's lines
+    std::int16_t remembered;
+    int x;  // place in the parent, in cells
+  } cases[] = {
+      {"Only a title", 0, 5},  // no fields: 20 x 3
+      {"Run;Heading line of the display that is long enough;one;two", 0, 5},
+      {"Only a title", 40, 0},  // at the remembered place
+  };
+  for (const Case& c : cases) {
+    Kel_WP_DSP display;
+    ASSERT_NE(display.Attach(m_host), nullptr);
+    display.SetRemembered(c.remembered, c.remembered);
+    display.ShowLines(c.text);
+    display.FitToForm(&display.Form(), 5, 10);
+    RECT client{};
+    GetClientRect(display.Hwnd(), &client);
+    const int cw = display.Surface().CellWidth();
+    const int lh = display.Surface().LineHeight();
+    RECT extent{};
+    display.Form().GetExtent(&extent);
+    // The grid is the extent (at least 20 x 3) plus one, and a margin of 2 cells.
+    const int columns = (extent.right < 20 ? 20 : static_cast<int>(extent.right)) + 3;
+    const int rows = (extent.bottom < 3 ? 3 : static_cast<int>(extent.bottom)) + 3;
+    EXPECT_EQ(client.right, columns * cw) << c.text;
+    EXPECT_EQ(client.bottom, rows * lh) << c.text;
+    RECT window{};
+    GetWindowRect(display.Hwnd(), &window);
+    POINT corner{window.left, window.top};
+    ScreenToClient(m_host, &corner);
+    EXPECT_EQ(corner.x, c.remembered != 0 ? c.remembered : (c.x - 1) * cw) << c.text;
+  }
+}
+
 TEST_F(SubWindowTest, SubWindowStylesAndItsOkItem) {
   Kel_WP_SUB sub;
   ASSERT_NE(sub.Attach(m_host), nullptr);
