@@ -255,6 +255,7 @@ TEST_F(EditorTest, AFileLoadedAndSavedUnchangedKeepsItsBytes) {
       {"lines", "first line\r\nsecond line\r\n"},
       {"no last line end", "first\r\nlast"},
       {"empty file", ""},
+      {"bare line ends", "a\nb\rc\n\rd\r\n"},
       {"umlauts",
        "Pr\xFC"
        "fstation \xE4\xF6\xDF\r\n"},
