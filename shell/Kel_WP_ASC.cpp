@@ -85,6 +85,10 @@ bool Kel_WP_ASC::PutText(const Kel_BLC* text) {
     return Refuse(kMsgTooLong);
   }
   const std::string copy(reinterpret_cast<const char*>(text->Data()), static_cast<std::size_t>(n));
+  if (copy.find('\0') != std::string::npos) {
+    // The control ends its text at a 0 byte: what follows would be lost on saving.
+    return Refuse(kMsgNotText);
+  }
   return SetWindowTextA(m_hwnd, copy.c_str()) != FALSE;
 }
 
@@ -120,12 +124,8 @@ bool Kel_WP_ASC::LoadFile(Kel_FILE* file) {
   if (file == nullptr || !bytes.LoadFile(file)) {
     return false;
   }
-  // The loader pads the text with zero bytes that are no part of it.
-  std::int32_t n = bytes.Length();
-  while (n > 0 && bytes.Data()[n - 1] == 0) {
-    --n;
-  }
-  bytes.Truncate(n);
+  // The loader pads the text with two zero bytes that are no part of it.
+  bytes.Truncate(bytes.Length() - kLoadPadding);
   return SetText(&bytes);
 }
 

@@ -50,7 +50,7 @@ const Record kRequired[] = {
     {"DHW.TSY", 52, 52, kMessage},   // hardware data: neither the block file nor its text form
     {"DHW.TSY", 54, 54, kMessage},   // hardware data: not saved
     {"SYS.TSY", 60, 60, kMessage},   // no memory for the editor's text
-    {"SYS.TSY", 67, 67, kMessage},   // the editor's text is too long
+    {"SYS.TSY", 67, 68, kMessage},   // the editor's text is too long, or holds a 0 byte
     {"DOKU.TSY", 2, 2, kLine},       // the base document of a menu page
     {"DOKU.TSY", 20, 20, kLine},     // page label once printing
     {"DOKU.TSY", 50, 52, kLine},     // title, header text, page label

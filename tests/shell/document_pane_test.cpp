@@ -204,6 +204,36 @@ TEST_F(EditorTest, TextsGoInAndComeBack) {
   EXPECT_FALSE(m_editor.GetText(nullptr));
 }
 
+TEST_F(EditorTest, FilesTheControlCannotHoldAreRefusedAndKept) {
+  RecordingMessageSink sink;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int message;
+  } cases[] = {
+      {"a 0 byte inside", std::string("before\0after", 12), 68},
+      {"a 0 byte at the end", std::string("text\0", 5), 68},
+      {"longer than the limit", std::string(32768, 'l'), 67},
+  };
+  const std::filesystem::path path = m_pdfFolder.Path() / "BINARY.TXT";
+  for (const Case& c : cases) {
+    sink.Reset(1);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << c.bytes;
+    }
+    Kel_BLC_STR kept("kept");
+    ASSERT_TRUE(m_editor.SetText(&kept));
+    Kel_FILE file;
+    file.SetPath(TempFolder::WinOf(path).c_str());
+    EXPECT_FALSE(m_editor.LoadFile(&file)) << c.what;
+    EXPECT_EQ(sink.Records(), (std::vector<int>{c.message})) << c.what;
+    Kel_BLC_STR back;
+    ASSERT_TRUE(m_editor.GetText(&back));
+    EXPECT_STREQ(back.Text(), "kept") << c.what;
+  }
+}
+
 TEST_F(EditorTest, ATooLongWindowTextIsRefusedOnReadingBack) {
   RecordingMessageSink sink;
   const std::string big(40000, 'w');

@@ -1,6 +1,6 @@
 // Text files through the text editor: any file loads without fault; a text the editor takes
-// (up to its first 0 byte, at most 32767 bytes) saves back byte for byte, and a longer one
-// is refused and leaves the file as it was.
+// (no 0 byte, at most 32767 bytes) saves back byte for byte, and any other is refused and
+// leaves the file as it was.
 #include <unistd.h>
 
 #include <cstddef>
@@ -61,15 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kel_FILE file;
   file.SetPath(win.c_str());
   file.SetMode(FILE_MODE_OVERWRITE);
-  const std::string text = bytes.substr(0, std::strlen(bytes.c_str()));
   const bool loaded = editor.pane.LoadFile(&file);
-  if (text.size() > static_cast<std::size_t>(Kel_WP_ASC::kMaxText)) {
+  if (bytes.size() > static_cast<std::size_t>(Kel_WP_ASC::kMaxText) ||
+      bytes.find('\0') != std::string::npos) {
     Require(!loaded);
     Require(ReadAll(editor.path) == bytes);
     return 0;
   }
   Require(loaded);
   Require(editor.pane.SaveFile(&file));
-  Require(ReadAll(editor.path) == text);
+  const std::string saved = ReadAll(editor.path);
+  Require(saved == bytes);
   return 0;
 }
