@@ -197,6 +197,7 @@ void Kel_WP_DSP::SetTitleWithNumber(const char* file, std::int16_t record, std::
     return;
   }
   if (cut) {
+    text.SetPos(0);  // the search starts at the position
     text.ReplaceByIntC("#1", number, width, static_cast<unsigned char>(terminator), ' ');
     text.Terminate();
   }

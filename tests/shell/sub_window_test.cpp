@@ -112,6 +112,39 @@ TEST_F(SubWindowTest, TitlesFromRecords) {
   EXPECT_STREQ(display.LastTitle(), "Own text");
 }
 
+TEST_F(SubWindowTest, TitlesWithANumber) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("seranto-titles-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream out(folder / "TITLES.TSY", std::ios::binary);
+    out << "Point #1 running;detail\r\nNo separator #1\r\n";
+  }
+  std::string path = (folder / "TITLES.TSY").string();
+  for (char& ch : path) {
+    if (ch == '/') {
+      ch = '\\';
+    }
+  }
+  struct Case {
+    std::int16_t record;
+    std::int32_t number;
+    std::int16_t width;
+    char terminator;
+    const char* title;
+  } cases[] = {
+      {1, 7, 3, 0, "Point   7 running"},
+      {1, 12, 0, ':', "Point 12: running"},
+      {2, 7, 3, 0, "No separator #1"},  // a record without ';' stays whole
+  };
+  for (const Case& c : cases) {
+    Kel_WP_DSP display;
+    display.SetTitleWithNumber(path.c_str(), c.record, c.number, c.width, c.terminator);
+    EXPECT_STREQ(display.LastTitle(), c.title) << c.record << " " << c.number;
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(SubWindowTest, RememberedPlaceOnlyWellInsideTheParent) {
   const RECT parent{100, 100, 900, 700};
   struct Case {
