@@ -301,7 +301,9 @@ bool Kel_CFG::HeaderLine(int i, Kel_BLC* dst) const {
     return false;
   }
   dst->Alloc(kHeaderRoom);
-  dst->SetText(line->Text());
+  // By its length: a line read empty may hold no terminator.
+  dst->Assign(line);
+  dst->Terminate();
   dst->SetPos(0);
   while (dst->FindChar('#')) {
     const std::int32_t at = dst->Pos();

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "base/Kel_DC.h"
+#include "base/Kel_REPORT.h"
 #include "model/Kel_Append.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_PEN.h"
@@ -80,6 +81,20 @@ void Kel_BIG::Draw(std::int16_t column, std::int16_t row, Kel_DC* dc) const {
   dc->TextAtCell(&shown, column, row);
   dc->SelectFont(0);
   dc->SetColors(0, 15);
+}
+
+void Kel_BIG::PrintToReport(std::int16_t column) const {
+  Kel_REPORT* report = g_Report;
+  if (report == nullptr) {
+    return;
+  }
+  report->SelectFont(font);
+  report->SetColors(textColor, background);
+  Kel_BLC_STR shown;
+  ShownText(&shown);
+  report->OutputText(&shown, column);
+  report->SelectFont(0);
+  report->SetColors(0, 15);
 }
 
 void Kel_BIG::DrawInBox(const Kel_BOX0* field, Kel_DC* dc) const {

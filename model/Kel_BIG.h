@@ -32,6 +32,8 @@ class Kel_BIG {
   void Draw(std::int16_t column, std::int16_t row, Kel_DC* dc) const;
   // On a filled box frame height rows high behind the field's cell.
   void DrawInBox(const Kel_BOX0* field, Kel_DC* dc) const;
+  // At the column of the report's current line, in the caption's font and colours.
+  void PrintToReport(std::int16_t column) const;
 
   Kel_BLC_STR text;
   std::int16_t background = 7;

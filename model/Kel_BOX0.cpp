@@ -1123,10 +1123,6 @@ void Kel_BOX0::FullRect(RECT* out) {
   out->bottom = m_format.row;
 }
 
-bool Kel_BOX0::PrintToPage(std::int16_t, std::int16_t) {
-  return false;
-}
-
 bool Kel_BOX0::CursorPos(std::int16_t& column, std::int16_t& row) {
   column = m_format.column;
   row = m_format.row;

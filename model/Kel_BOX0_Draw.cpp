@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/Kel_DC.h"
+#include "base/Kel_REPORT.h"
 #include "model/Kel_BIG.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_PEN.h"
@@ -150,7 +151,64 @@ std::int16_t ShownValueWidth(const Kel_MASKE& f) {
   return f.valueWidth;
 }
 
+// A copy of the text cut to n characters (none below 1).
+void CutTo(const Kel_BLC* text, std::int32_t n, Kel_BLC_STR* out) {
+  out->Assign(text);
+  out->Truncate(n > 0 ? n : 0);
+  out->Terminate();
+}
+
 }  // namespace
+
+bool Kel_BOX0::PrintToPage(std::int16_t columnOffset, std::int16_t rowOffset) {
+  Kel_REPORT* report = g_Report;
+  if (report == nullptr || !report->GoToLine(m_format.row + rowOffset)) {
+    return false;
+  }
+  std::int32_t x = columnOffset + m_format.column;
+  Kel_BLC_STR text;
+  const std::int16_t labelWidth = m_format.LabelWidth();
+  if (m_format.label != nullptr && labelWidth > 0) {
+    CutTo(m_format.label, labelWidth, &text);
+    if (m_format.LabelAbove()) {
+      const std::int32_t line = report->Line();
+      if (report->GoToLine(line - 1)) {
+        report->OutputText(&text, static_cast<std::int16_t>(x));
+        report->GoToLine(line);
+      }
+    } else {
+      report->WriteRightAt(&text, static_cast<std::int16_t>(x - 1));
+    }
+  }
+  report->SelectFont(1);
+  const std::int16_t w = ShownValueWidth(m_format);
+  Kel_BLC_STR value;
+  if (IsBound()) {
+    FormatValue(&value);
+  }
+  if (m_dataType == kDataString) {
+    CutTo(&value, w, &text);
+    if (DisplayType() == kShowHidden) {
+      // A hidden text never reaches paper in clear.
+      text.Clear();
+      text.PutChars(static_cast<unsigned char>(kHiddenInLine),
+                    value.Length() < w ? value.Length() : w);
+      text.Terminate();
+    }
+    report->OutputText(&text, static_cast<std::int16_t>(x));
+    x += w;
+  } else {
+    x += w;
+    CutTo(&value, w, &text);
+    report->WriteRightAt(&text, static_cast<std::int16_t>(x));
+  }
+  report->SelectFont(0);
+  if (m_format.unit != nullptr) {
+    CutTo(m_format.unit, m_format.unitWidth, &text);
+    report->OutputText(&text, static_cast<std::int16_t>(x + 1));
+  }
+  return true;
+}
 
 void Kel_BOX0::DrawValueText(Kel_BLC* text, std::int16_t row, Kel_DC* dc, bool focus, bool right) {
   if (dc == nullptr || text == nullptr) {

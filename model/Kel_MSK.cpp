@@ -11,6 +11,7 @@
 #include "base/Kel_Codes.h"
 #include "base/Kel_DC.h"
 #include "base/Kel_FILE.h"
+#include "base/Kel_REPORT.h"
 #include "model/Kel_BIG.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_LDBO_TXT.h"
@@ -715,6 +716,8 @@ void Kel_MSK::DrawPage(Kel_DC* dc, bool frames) {
     return;
   }
   dc->Opaque();
+  // In list order: each page mark ends its page before the boxes after it are drawn, so
+  // every box lands on its own page.
   std::int16_t shift = 0;
   for (std::int32_t i = 0; i < Count(); ++i) {
     Kel_BOX* box = BoxAt(i);
@@ -722,21 +725,34 @@ void Kel_MSK::DrawPage(Kel_DC* dc, bool frames) {
       continue;
     }
     const Kel_MASKE& f = box->Format();
-    if (f.typeWord == 0 || f.typeWord == Kel_BOX0::kShowBlockByte) {
-      continue;
-    }
     if (f.typeWord == Kel_BOX0::kShowPageHeader && f.graphicKind == kPageMark) {
       dc->NewPage(f.numberFormat);
       shift = static_cast<std::int16_t>(f.row + 2);
-    } else if (frames && f.fieldId != 0) {
+    } else if (frames && f.fieldId != 0 && f.typeWord != 0 &&
+               f.typeWord != Kel_BOX0::kShowBlockByte) {
       box->DrawBackground(dc);
     }
+    box->Draw(static_cast<std::int16_t>(box->GetRow() - shift), dc, true);
   }
+}
+
+void Kel_MSK::PrintToReport() {
+  Kel_REPORT* report = g_Report;
+  RECT extent{};
+  if (report == nullptr || !GetExtent(&extent)) {
+    return;
+  }
+  if (report->Line() - extent.top + extent.bottom > report->LinesPerPage()) {
+    report->NewPage();
+  }
+  const std::int32_t dx = report->LeftColumn() - extent.left;
+  const std::int32_t dy = report->Line() - extent.top + 1;
   for (std::int32_t i = 0; i < Count(); ++i) {
     if (Kel_BOX* box = BoxAt(i)) {
-      box->Draw(static_cast<std::int16_t>(box->GetRow() - shift), dc, true);
+      box->PrintToPage(static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy));
     }
   }
+  report->GoToLine(dy + extent.bottom + 1);
 }
 
 // ---- text lines

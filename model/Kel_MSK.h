@@ -93,6 +93,8 @@ class Kel_MSK : public Kel_OLLI {
   void DrawAll(Kel_DC* dc);
   // One page of a report document: page marks begin new pages and shift the rows after them.
   void DrawPage(Kel_DC* dc, bool frames);
+  // The form onto the report below its current line, on a new page when it does not fit.
+  void PrintToReport();
 
   // Text lines.
   void WriteRowText(Kel_BLC* line, std::int16_t fromRow, std::int16_t toRow);

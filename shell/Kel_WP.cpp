@@ -112,9 +112,10 @@ bool Kel_WP::Move(int x, int y, int width, int height) {
   return true;
 }
 
-HWND Kel_WP::CreatePaneWindow(HWND parent, const char* className, DWORD style, int controlId) {
-  EnsureClass(className);
-  return CreateWindowExA(0, className, "", style, 0, 0, 0, 0, parent,
+HWND Kel_WP::CreatePaneWindow(HWND parent, const char* className, DWORD style, int controlId,
+                              DWORD exStyle) {
+  EnsurePaneClass(className);
+  return CreateWindowExA(exStyle, className, "", style, 0, 0, 0, 0, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), nullptr,
                          nullptr);
 }
@@ -130,6 +131,10 @@ void Kel_WP::SetClassBrush(HWND hwnd, int n) {
 
 void Kel_WP::SetBackground(int n) {
   SetClassBrush(m_hwnd, n);
+}
+
+void Kel_WP::EnsurePaneClass(const char* className) {
+  EnsureClass(className);
 }
 
 HWND Kel_WP::CreateWindow(HWND parent) {

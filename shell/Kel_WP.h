@@ -101,8 +101,11 @@ class Kel_WP {
 
  protected:
   // Creates a child window of a pane class (registered on first use).
-  HWND CreatePaneWindow(HWND parent, const char* className, DWORD style, int controlId);
   void SetClassBrush(HWND hwnd, int n);
+  HWND CreatePaneWindow(HWND parent, const char* className, DWORD style, int controlId,
+                        DWORD exStyle = 0);
+  // Registers a pane window class on first use.
+  static void EnsurePaneClass(const char* className);
   bool DefaultHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT SendToParent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

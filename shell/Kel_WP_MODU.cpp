@@ -380,6 +380,10 @@ bool Kel_WP_MODU::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WMU_FIELD_KEY:
       if (const UINT key = CommandKey(wParam)) {
         SendKeyCode(hwnd, key);
+      } else if ((wParam >= VK_F1 && wParam <= VK_F8) || wParam == VK_F11) {
+        // The function keys of a body without key handling of its own (the edit control
+        // forwards them) become their codes here.
+        SendKeyCode(hwnd, static_cast<UINT>(wParam));
       }
       return false;
     case WM_TIMER:

@@ -2,7 +2,10 @@
 #ifndef SERANTO_TESTS_PDF_TEXT_H
 #define SERANTO_TESTS_PDF_TEXT_H
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +31,76 @@ inline std::vector<std::string> PagesOf(const std::filesystem::path& pdf, bool l
     pages.push_back(text.substr(start, ff - start));
   }
   return pages;
+}
+
+// A page rendered at 300 dpi by pdftoppm: pixels 0x00RRGGBB, row by row; empty on failure.
+struct PageImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height
+               ? pixels[static_cast<std::size_t>(y) * width + x]
+               : 0xFFFFFFu;
+  }
+};
+
+inline PageImage RenderPage(const std::filesystem::path& pdf, int page) {
+  const std::string command = "pdftoppm -r 300 -f " + std::to_string(page) + " -l " +
+                              std::to_string(page) + " '" + pdf.string() + "' 2>/dev/null";
+  std::string image;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+      image.append(chunk, n);
+    }
+    pclose(pipe);
+  }
+  // A binary PPM: "P6", width, height, maximum 255, one whitespace, then the pixels.
+  std::size_t pos = 0;
+  std::vector<long> fields;
+  while (fields.size() < 4 && pos < image.size()) {
+    while (pos < image.size() && std::isspace(static_cast<unsigned char>(image[pos]))) {
+      ++pos;
+    }
+    const std::size_t start = pos;
+    while (pos < image.size() && !std::isspace(static_cast<unsigned char>(image[pos]))) {
+      ++pos;
+    }
+    const std::string word = image.substr(start, pos - start);
+    fields.push_back(fields.empty() ? (word == "P6" ? 6 : -1) : std::atol(word.c_str()));
+  }
+  PageImage out;
+  if (fields.size() < 4 || fields[0] != 6 || fields[3] != 255) {
+    return out;
+  }
+  const std::size_t w = static_cast<std::size_t>(fields[1]);
+  const std::size_t h = static_cast<std::size_t>(fields[2]);
+  if (pos + 1 + w * h * 3 > image.size()) {
+    return out;
+  }
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.pixels.reserve(w * h);
+  for (std::size_t i = 0; i < w * h; ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(image.data() + pos + 1 + 3 * i);
+    out.pixels.push_back((std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2]);
+  }
+  return out;
+}
+
+// One pixel row of a rendered page, empty on failure.
+inline std::vector<std::uint32_t> PixelRow(const std::filesystem::path& pdf, int page, int y) {
+  const PageImage image = RenderPage(pdf, page);
+  std::vector<std::uint32_t> row;
+  if (y < 0 || y >= image.height) {
+    return row;
+  }
+  for (int x = 0; x < image.width; ++x) {
+    row.push_back(image.At(x, y));
+  }
+  return row;
 }
 
 }  // namespace testing_pdf

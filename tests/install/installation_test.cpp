@@ -44,19 +44,28 @@ const Record kRequired[] = {
     {"SYS.TSY", 73, 75,
      kMessage},                  // list-database entry: bad text, list cut on load, line too long
     {"SYS.TSY", 80, 81, kLine},  // key bar and title of the fallback form 82
-    {"SYS.TSY", 90, 91, kMessage},  // serial settings refused: baud rate, port number
-    {"SYS.TSY", 92, 92, kMessage},  // counter: no free file name after its search
-    {"SYS.TSY", 93, 94, kMessage},  // run log: no structure record, other points per run
-    {"COM.TSY", 33, 33, kMessage},  // simulation: command carried out?
-    {"COM.TSY", 35, 35, kMessage},  // simulation: byte received?
-    {"COM.TSY", 40, 45, kMessage},  // link stopped at connect state 0-4; connected
-    {"PZ.TSY", 3, 8, kLine},        // key bars and titles: detail, list, choose
-    {"PZ.TSY", 17, 17, kLine},      // key bar of the file choice with new names
-    {"DB.TSY", 10, 12, kLine},      // list-database titles and column header
-    {"PZ.TXF", 65, 66, kLine},      // key bar and title of the edit menu
-    {"THEMEN.TME", 1, 1, kLine},    // the topics table: at least one topic
-    {"DHW.TSY", 52, 52, kMessage},  // hardware data: neither the block file nor its text form
-    {"DHW.TSY", 54, 54, kMessage},  // hardware data: not saved
+    {"SYS.TSY", 90, 91, kMessage},   // serial settings refused: baud rate, port number
+    {"SYS.TSY", 92, 92, kMessage},   // counter: no free file name after its search
+    {"SYS.TSY", 93, 94, kMessage},   // run log: no structure record, other points per run
+    {"COM.TSY", 33, 33, kMessage},   // simulation: command carried out?
+    {"COM.TSY", 35, 35, kMessage},   // simulation: byte received?
+    {"COM.TSY", 40, 45, kMessage},   // link stopped at connect state 0-4; connected
+    {"PZ.TSY", 3, 8, kLine},         // key bars and titles: detail, list, choose
+    {"PZ.TSY", 17, 17, kLine},       // key bar of the file choice with new names
+    {"DB.TSY", 10, 12, kLine},       // list-database titles and column header
+    {"PZ.TXF", 65, 66, kLine},       // key bar and title of the edit menu
+    {"THEMEN.TME", 1, 1, kLine},     // the topics table: at least one topic
+    {"DHW.TSY", 52, 52, kMessage},   // hardware data: neither the block file nor its text form
+    {"DHW.TSY", 54, 54, kMessage},   // hardware data: not saved
+    {"SYS.TSY", 60, 60, kMessage},   // no memory for the editor's text
+    {"SYS.TSY", 67, 68, kMessage},   // the editor's text is too long, or holds a 0 byte
+    {"DOKU.TSY", 2, 2, kLine},       // the base document of a menu page
+    {"DOKU.TSY", 20, 20, kLine},     // page label once printing
+    {"DOKU.TSY", 50, 52, kLine},     // title, header text, page label
+    {"DOKU.TSY", 57, 58, kLine},     // key bar and title of the print-range form
+    {"DOKU.TSY", 60, 61, kLine},     // the print-range form: fields 11 and 12
+    {"DOKU.TSY", 81, 81, kMessage},  // the document list is full
+    {"RMU.TSY", 2, 5, kLine},        // key bars and title of the editor and document pages
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;

@@ -364,3 +364,33 @@ TEST_F(EditControl, KeepsALargeTextWholeAndItsLines) {
 }
 
 }  // namespace
+
+// A text at the edge where each scroll bar's coming makes the other needed, set while only
+// the horizontal bar shows: every bar resizes the client area and sends WM_SIZE, and the
+// control settles instead of answering its own WM_SIZE without end.
+TEST_F(EditControl, ScrollBarsThatResizeEachOtherSettle) {
+  RECT empty{};
+  GetClientRect(edit_, &empty);
+  TEXTMETRICA tm{};
+  HDC dc = GetDC(edit_);
+  GetTextMetricsA(dc, &tm);
+  ReleaseDC(edit_, dc);
+  const int lineHeight = tm.tmHeight;
+  ASSERT_GT(lineHeight, 0);
+  // Lines that fit the full height but not the height above a horizontal bar, as wide.
+  const int lines = empty.bottom / lineHeight;
+  ASSERT_GT(lines * lineHeight, empty.bottom - 16);
+  for (int chars = 1; chars <= 60; ++chars) {
+    SetWindowTextA(edit_, std::string(200, 'M').c_str());  // only the horizontal bar
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+      text += std::string(static_cast<std::size_t>(chars), 'M') + "\r\n";
+    }
+    text.resize(text.size() - 2);
+    SetWindowTextA(edit_, text.c_str());
+    RECT rc{};
+    GetClientRect(edit_, &rc);
+    EXPECT_GT(rc.right, 0) << chars;
+    EXPECT_GT(rc.bottom, 0) << chars;
+  }
+}

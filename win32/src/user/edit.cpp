@@ -38,6 +38,7 @@ struct Edit {
   bool dragging = false;
   std::size_t longest = 0;  // bytes of the longest line, for the horizontal bar
   bool longestKnown = false;
+  bool updatingBars = false;
 };
 
 std::mutex g_mutex;  // the map only; each control is used by its own thread
@@ -153,14 +154,13 @@ int VisibleLines(HWND hwnd, const Edit& e) {
 }
 
 void UpdateBars(HWND hwnd, Edit& e) {
-  SIZE client = Client(hwnd);
-  SCROLLINFO si{};
-  si.cbSize = sizeof si;
-  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  si.nMax = static_cast<int>(e.lines.size()) - 1;
-  si.nPage = static_cast<UINT>(VisibleLines(hwnd, e));
-  si.nPos = e.topLine;
-  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+  // A bar that comes or goes resizes the client area and sends WM_SIZE, which lands here
+  // again: the outermost call settles both bars against the client area as it becomes, in a
+  // few rounds at most (a size where each bar makes the other come and go has no fixed point).
+  if (e.updatingBars) {
+    return;
+  }
+  e.updatingBars = true;
   if (!e.longestKnown) {
     e.longest = 0;
     for (std::size_t i = 0; i < e.lines.size(); ++i) {
@@ -168,10 +168,25 @@ void UpdateBars(HWND hwnd, Edit& e) {
     }
     e.longestKnown = true;
   }
-  si.nMax = static_cast<int>(std::min<std::size_t>(e.longest * e.widths[int{'M'}], 1 << 30));
-  si.nPage = static_cast<UINT>(std::max<LONG>(client.cx, 1));
-  si.nPos = e.scrollX;
-  SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+  for (int round = 0; round < 3; ++round) {
+    const SIZE before = Client(hwnd);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = static_cast<int>(e.lines.size()) - 1;
+    si.nPage = static_cast<UINT>(VisibleLines(hwnd, e));
+    si.nPos = e.topLine;
+    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+    si.nMax = static_cast<int>(std::min<std::size_t>(e.longest * e.widths[int{'M'}], 1 << 30));
+    si.nPage = static_cast<UINT>(std::max<LONG>(Client(hwnd).cx, 1));
+    si.nPos = e.scrollX;
+    SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+    const SIZE after = Client(hwnd);
+    if (after.cx == before.cx && after.cy == before.cy) {
+      break;
+    }
+  }
+  e.updatingBars = false;
 }
 
 void PlaceCaret(HWND, Edit& e) {

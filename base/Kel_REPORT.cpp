@@ -1,0 +1,3 @@
+#include "base/Kel_REPORT.h"
+
+Kel_REPORT* g_Report = nullptr;
