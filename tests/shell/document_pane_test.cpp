@@ -163,7 +163,7 @@ TEST_F(DocumentPaneTest, PrintingAPaneWritesItsDocumentOntoThePrinter) {
   EXPECT_FALSE(m_doku->Printing());
 }
 
-class EditorTest : public DokuTest {
+class TextEditorTest : public DokuTest {
  protected:
   void SetUp() override {
     DokuTest::SetUp();
@@ -172,7 +172,7 @@ class EditorTest : public DokuTest {
   Kel_WP_ASC m_editor;
 };
 
-TEST_F(EditorTest, TextsGoInAndComeBack) {
+TEST_F(TextEditorTest, TextsGoInAndComeBack) {
   RecordingMessageSink sink;
   struct Case {
     std::string text;
@@ -204,7 +204,7 @@ TEST_F(EditorTest, TextsGoInAndComeBack) {
   EXPECT_FALSE(m_editor.GetText(nullptr));
 }
 
-TEST_F(EditorTest, FilesTheControlCannotHoldAreRefusedAndKept) {
+TEST_F(TextEditorTest, FilesTheControlCannotHoldAreRefusedAndKept) {
   RecordingMessageSink sink;
   struct Case {
     const char* what;
@@ -234,7 +234,7 @@ TEST_F(EditorTest, FilesTheControlCannotHoldAreRefusedAndKept) {
   }
 }
 
-TEST_F(EditorTest, ATooLongWindowTextIsRefusedOnReadingBack) {
+TEST_F(TextEditorTest, ATooLongWindowTextIsRefusedOnReadingBack) {
   RecordingMessageSink sink;
   const std::string big(40000, 'w');
   SetWindowTextA(m_editor.Hwnd(), big.c_str());
@@ -244,7 +244,7 @@ TEST_F(EditorTest, ATooLongWindowTextIsRefusedOnReadingBack) {
   EXPECT_EQ(sink.Records(), (std::vector<int>{67}));
 }
 
-TEST_F(EditorTest, TypingStopsAtTheLimit) {
+TEST_F(TextEditorTest, TypingStopsAtTheLimit) {
   Kel_BLC_STR text(std::string(32000, 'a').c_str());
   ASSERT_TRUE(m_editor.SetText(&text));
   SetFocus(m_editor.Hwnd());
@@ -254,7 +254,7 @@ TEST_F(EditorTest, TypingStopsAtTheLimit) {
   EXPECT_EQ(GetWindowTextLengthA(m_editor.Hwnd()), 32000);
 }
 
-TEST_F(EditorTest, PageKeysGoToTheParentAndStillReachTheControl) {
+TEST_F(TextEditorTest, PageKeysGoToTheParentAndStillReachTheControl) {
   Kel_BLC_STR text("one\r\ntwo");
   ASSERT_TRUE(m_editor.SetText(&text));
   SetFocus(m_editor.Hwnd());
@@ -277,7 +277,7 @@ TEST_F(EditorTest, PageKeysGoToTheParentAndStillReachTheControl) {
   EXPECT_GT(back.Length(), text.Length());
 }
 
-TEST_F(EditorTest, AFileLoadedAndSavedUnchangedKeepsItsBytes) {
+TEST_F(TextEditorTest, AFileLoadedAndSavedUnchangedKeepsItsBytes) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -403,7 +403,7 @@ TEST_F(DocumentPaneTest, AWorkerHandsItsPrintToTheInterfaceThread) {
 namespace {
 
 // The text-editor page: the editor as the body of a page whose key bar labels F2.
-TEST_F(EditorTest, TheEditorPageEndsOnItsKeysAndSavesThroughTheReplace) {
+TEST_F(TextEditorTest, TheEditorPageEndsOnItsKeysAndSavesThroughTheReplace) {
   struct Case {
     UINT key;
     std::int16_t code;

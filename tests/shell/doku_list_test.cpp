@@ -151,7 +151,9 @@ TEST_F(DokuListTest, HeaderBlockPutsTheTitleAtTheRightOfItsFirstLine) {
 // A form of one field per row, rows 1..n.
 void FillForm(Kel_MSK& form, int rows) {
   for (int r = 1; r <= rows; ++r) {
-    form.AddTextBox(("R" + std::to_string(r)).c_str(), 3, static_cast<std::int16_t>(r), 0, 0, 15);
+    std::string label = "R";
+    label += std::to_string(r);
+    form.AddTextBox(label.c_str(), 3, static_cast<std::int16_t>(r), 0, 0, 15);
   }
 }
 
