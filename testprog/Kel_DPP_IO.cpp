@@ -27,14 +27,25 @@ std::int32_t CountLines(const Kel_BLC_ASC* text, std::int32_t enough) {
   return n;
 }
 
-// Whether a line after the first `skip` lines from the position leads with the record id
-// (and, when type >= 0, the line type); with `last`, only the last line that is not empty.
-bool HasLineOf(const Kel_BLC_ASC* text, std::int32_t skip, std::int16_t id, std::int16_t type,
-               bool last) {
+// The first two numbers of a line as the readers take them: 16 bits each.
+bool LeadingIds(Kel_BLC_STR& line, std::int16_t* id, std::int16_t* second) {
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  if (!line.TryReadInt(a)) {
+    return false;
+  }
+  *id = static_cast<std::int16_t>(a);
+  *second = line.TryReadInt(b) ? static_cast<std::int16_t>(b) : std::int16_t{-1};
+  return true;
+}
+
+// Calls `visit` with the ids of every line after the first `skip` lines from the position
+// that is not empty, without moving the position, until it gives false.
+template <class Visit>
+void EachLead(const Kel_BLC_ASC* text, std::int32_t skip, Visit&& visit) {
   Kel_BLC_STR line;
   std::int32_t pos = text->Pos();
   std::int32_t n = 0;
-  bool found = false;
   while (pos < text->Length()) {
     if (!Kel_BLC_ASC::ReadLineFrom(text->Data(), text->Length(), pos, &line) &&
         line.Length() == 0) {
@@ -43,17 +54,37 @@ bool HasLineOf(const Kel_BLC_ASC* text, std::int32_t skip, std::int16_t id, std:
     if (n++ < skip || line.Length() == 0) {
       continue;
     }
-    std::int32_t a = 0;
-    std::int32_t b = 0;
-    const bool match =
-        line.TryReadInt(a) && a == id && (type < 0 || (line.TryReadInt(b) && b == type));
-    if (last) {
-      found = match;
-    } else if (match) {
-      return true;
+    std::int16_t id = 0;
+    std::int16_t second = 0;
+    const bool numbered = LeadingIds(line, &id, &second);
+    if (!visit(numbered, id, second)) {
+      return;
     }
   }
-  return found;
+}
+
+// Whether the last record after the header is the end line.
+bool EndsWithEndLine(const Kel_BLC_ASC* text) {
+  bool last = false;
+  EachLead(text, Kel_KOPF::kLines, [&last](bool numbered, std::int16_t id, std::int16_t type) {
+    last = numbered && id == Kel_DPP::kEndId && type == 1;
+    return true;
+  });
+  return last;
+}
+
+// Whether the text-line reader stops at a 254 line: the first line after the header whose id
+// is 254 or 255 (which no table takes) must be a 254 line.
+bool StopsAtStopLine(const Kel_BLC_ASC* text) {
+  bool stop = false;
+  EachLead(text, Kel_KOPF::kLines, [&stop](bool, std::int16_t id, std::int16_t) {
+    if (id == Kel_DPP::kStopId || id == Kel_DPP::kEndId) {
+      stop = id == Kel_DPP::kStopId;
+      return false;
+    }
+    return true;
+  });
+  return stop;
 }
 
 bool LoadText(Kel_FILE* file, Kel_BLC_ASC* text) {
@@ -342,8 +373,7 @@ bool Kel_DPP::ReadRecordBlock(Kel_BLC_PZ* block) {
   // A file that stopped early (no end line as its last record) or holds no record after
   // its header is refused before anything is cleared.
   if (block == nullptr || block->Data() == nullptr ||
-      CountLines(block, kHeaderAndRecord) < kHeaderAndRecord ||
-      !HasLineOf(block, Kel_KOPF::kLines, kEndId, 1, true)) {
+      CountLines(block, kHeaderAndRecord) < kHeaderAndRecord || !EndsWithEndLine(block)) {
     m_ignored = 0;
     m_endSeen = false;
     return false;
@@ -372,8 +402,7 @@ bool Kel_DPP::ReadTextBlock(Kel_BLC_ASC* block) {
   // The tables end at the 254 line, which every writer puts there: without it the file
   // stopped early.
   if (block == nullptr || block->Data() == nullptr ||
-      CountLines(block, Kel_KOPF::kLines) < Kel_KOPF::kLines ||
-      !HasLineOf(block, Kel_KOPF::kLines, kStopId, -1, false)) {
+      CountLines(block, Kel_KOPF::kLines) < Kel_KOPF::kLines || !StopsAtStopLine(block)) {
     m_ignored = 0;
     return false;
   }

@@ -25,6 +25,8 @@ inline void FillDemoSet(Kel_DPP& set, DemoProgram& demo) {
   CopyTable(demo.diagnoses, set.diagnoses);
   CopyTable(demo.bins, set.bins);
   set.header.SetLineText("DEMO", 2);
+  // The format mark every saved program carries.
+  set.header.SetLineText(Kel_DPP::kFormatMark, 4);
   set.header.SetLineText("CALMV", 7);
   set.general.text1.SetText("DEMO");
   set.general.text3.SetText("PM-100");

@@ -371,14 +371,19 @@ TEST_F(ProgramFiles, TextFormRules) {
     ASSERT_TRUE(ReadTextForm(target, Join(cut)));
     EXPECT_TRUE(target.StopSeen());
   }
-  // No stop line: the file stopped early, and the program stays.
+  // Without the stop line, or with an end line (which no table takes) before it, the reader
+  // stops early: not loaded, and the program stays as it was.
   {
     std::vector<std::string> cut(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(stop));
-    Kel_DPP target;
-    FillDemoSet(target, demo);
-    const std::string kept = RecordForm(target);
-    EXPECT_FALSE(ReadTextForm(target, Join(cut)));
-    EXPECT_EQ(RecordForm(target), kept);
+    std::vector<std::string> ended = lines;
+    ended.insert(ended.begin() + 20, "255 1 11.05 0 0 EOF\r\n");
+    for (const std::string& bytes : {Join(cut), Join(ended)}) {
+      Kel_DPP target;
+      FillDemoSet(target, demo);
+      const std::string kept = RecordForm(target);
+      EXPECT_FALSE(ReadTextForm(target, bytes));
+      EXPECT_EQ(RecordForm(target), kept);
+    }
   }
   // A table row line whose file has no line end after it, as the very last line, is read.
   {
