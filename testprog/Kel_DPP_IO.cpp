@@ -371,7 +371,8 @@ bool Kel_DPP::WriteTextBlock(Kel_BLC_ASC* block) {
 
 bool Kel_DPP::ReadRecordBlock(Kel_BLC_PZ* block) {
   // A file that stopped early (no end line as its last record) or holds no record after
-  // its header is refused before anything is cleared.
+  // its header is refused before anything is cleared. The tables read only lines of their
+  // own record id, so a read that passes this check meets the end line.
   if (block == nullptr || block->Data() == nullptr ||
       CountLines(block, kHeaderAndRecord) < kHeaderAndRecord || !EndsWithEndLine(block)) {
     m_ignored = 0;
