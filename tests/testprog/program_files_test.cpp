@@ -505,3 +505,69 @@ TEST_F(ProgramFiles, LinksAndResets) {
   ASSERT_TRUE(ReadRecordForm(loaded, reset));
   EXPECT_EQ(RecordForm(loaded), reset);
 }
+
+namespace {
+
+// A characteristics list as the loaded program holds it: rows of record id 511, text lines
+// 30 to 39, selected by bit 11.
+class StandInCharacteristic : public Kel_PZE {
+ public:
+  std::int16_t ClassId() const override { return 511; }
+  std::int16_t TableNumber() const override { return Kel_DPP::kCharacteristicsBit; }
+};
+
+class StandInCharacteristics : public Kel_PZO {
+ public:
+  StandInCharacteristics() {
+    m_firstId = 30;
+    m_lastId = 39;
+  }
+  ~StandInCharacteristics() override { Clear(); }
+  Kel_ELLI* NewElement() override {
+    auto* row = new StandInCharacteristic();
+    row->Clear();
+    return row;
+  }
+};
+
+}  // namespace
+
+TEST_F(ProgramFiles, CharacteristicsTravelWithTheTablesInEveryForm) {
+  StandInCharacteristics marks;
+  AddRow<StandInCharacteristic>(marks, 1, 3, "MEAS_UIR");
+  AddRow<StandInCharacteristic>(marks, 2, 3, "MEAS_INS");
+  set.characteristics = &marks;
+  const std::string withMarks = RecordForm(set);
+  const std::vector<std::string> lines = Lines(withMarks);
+  EXPECT_LT(LineStarting(lines, "543 255 "), LineStarting(lines, "511 1 ")) << "after the tables";
+  EXPECT_EQ(lines.back(), "255 1 11.05 0 0 EOF\r\n");
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool (Kel_DPP::*read)(Kel_BLC_PZ*);
+  };
+  Kel_BLC_PZ selective;
+  ASSERT_TRUE(set.WriteSelectiveBlock(&selective, 0xFFFF));
+  const Case cases[] = {
+      {"record form", withMarks, &Kel_DPP::ReadRecordBlock},
+      {"selective form", Bytes(selective), &Kel_DPP::ReadSelectiveBlock},
+      {"text form", TextForm(set), nullptr},
+  };
+  for (const Case& c : cases) {
+    StandInCharacteristics read;
+    Kel_DPP target;
+    target.characteristics = &read;
+    Kel_BLC_PZ in;
+    Fill(in, c.bytes);
+    ASSERT_TRUE(c.read != nullptr ? (target.*c.read)(&in) : target.ReadTextBlock(&in)) << c.what;
+    EXPECT_EQ(target.IgnoredLines(), 0) << c.what;
+    ASSERT_EQ(read.CountUsed(), 2) << c.what;
+    EXPECT_STREQ(read.RowAt(read.Count() - 1)->Name()->Text(), "MEAS_INS") << c.what;
+  }
+
+  // A program without a characteristics list passes their lines over and says so.
+  Kel_DPP without;
+  ASSERT_TRUE(ReadRecordForm(without, withMarks));
+  EXPECT_EQ(without.IgnoredLines(), 3) << "two rows and their end record";
+}
