@@ -16,7 +16,9 @@ Kel_BLC_PZ::Kel_BLC_PZ() = default;
 Kel_BLC_PZ::~Kel_BLC_PZ() = default;
 
 bool Kel_BLC_PZ::ReadNextLine() {
-  if (!ReadLine(&m_line) || Pos() >= Length()) {
+  // A last line is read whether or not a line end follows it; only the end of the text,
+  // or nothing but dropped bytes before it, ends the stream.
+  if (!ReadLine(&m_line) && m_line.Length() == 0) {
     return false;
   }
   ++m_lineCount;

@@ -49,11 +49,32 @@ TEST(RecordStream, ReadRecordParsesGroupAndType) {
 }
 
 TEST(RecordStream, LastLineAtTheEndOfTheBlock) {
-  Kel_BLC_PZ memory;
-  Fill(memory, "1 1 a\r\n2 1 b\r\n");
-  EXPECT_TRUE(memory.ReadNextLine());
-  EXPECT_FALSE(memory.ReadNextLine()) << "the line ends exactly at the end of the block";
-  EXPECT_EQ(memory.LineCount(), 1u);
+  // The last line is read whether its line end ends the block, is missing, or only the
+  // dropped bytes of a loaded file follow it.
+  struct Case {
+    const char* what;
+    std::string text;
+    std::uint32_t lines;
+    std::string last;
+  };
+  const Case cases[] = {
+      {"line end at the end of the block", "1 1 a\r\n2 1 b\r\n", 2, "2 1 b"},
+      {"no line end after the last line", "1 1 a\r\n2 1 b", 2, "2 1 b"},
+      {"no line end, zero bytes after it", std::string("1 1 a\r\n2 1 b\0\0", 14), 2, "2 1 b"},
+      {"only zero bytes after the last line end", std::string("1 1 a\r\n\0\0", 9), 1, "1 1 a"},
+      {"empty block", "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    Kel_BLC_PZ memory;
+    Fill(memory, c.text);
+    std::string last;
+    while (memory.ReadNextLine()) {
+      last = Bytes(memory.Line());
+    }
+    EXPECT_EQ(memory.LineCount(), c.lines) << c.what;
+    EXPECT_EQ(last, c.last) << c.what;
+    EXPECT_FALSE(memory.ReadNextLine()) << c.what << ": the end stays the end";
+  }
 
   TempFolder dir;
   TempFolder::WriteBytes(dir / "T.DP1", "1 1 a\r\n2 1 b\r\n");
