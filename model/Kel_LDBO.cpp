@@ -157,11 +157,7 @@ Kel_ELLI* Kel_LDBO::NewElement() {
 }
 
 bool Kel_LDBO::MaskFile(Kel_FILE* file) {
-  if (file == nullptr) {
-    return false;
-  }
-  file->SetPath("DB.TSY");
-  return g_Cfg.LocateTextFile(file);
+  return LocateMaskFile(file, "DB.TSY");
 }
 
 bool Kel_LDBO::EnsureCurrent() {

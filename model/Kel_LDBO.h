@@ -10,7 +10,7 @@
 #include "base/Kel_FILE.h"
 #include "base/Kel_KOPF.h"
 #include "model/Kel_ELLI.h"
-#include "model/Kel_OLLI.h"
+#include "model/Kel_ELO.h"
 
 class Kel_BLC_ASC;
 
@@ -53,7 +53,7 @@ class Kel_LDBE : public Kel_ELE {
   Kel_BLC_STR m_text;
 };
 
-class Kel_LDBO : public Kel_OLLI {
+class Kel_LDBO : public Kel_ELO {
  public:
   // The message shown when an entry holds a character the file line cannot keep.
   static constexpr std::int16_t kMsgBadEntryText = 73;
@@ -67,8 +67,8 @@ class Kel_LDBO : public Kel_OLLI {
 
   Kel_ELLI* NewElement() override;
   // The list's mask file, located along the text folders.
-  virtual bool MaskFile(Kel_FILE* file);
-  virtual bool EnsureCurrent();
+  bool MaskFile(Kel_FILE* file) override;
+  bool EnsureCurrent() override;
   virtual bool LoadDefault();
   virtual bool Load();
   virtual bool Save();

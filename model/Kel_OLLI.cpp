@@ -394,14 +394,15 @@ bool Kel_OLLI::Select(std::int32_t i) {
   }
   const bool inside = i >= 0 && i < m_count;
   i = ClampInto(i, m_count);
+  // The cursor stays: panes select each line they paint.
   if (i != m_selected) {
-    if (Kel_ELLI* old = At(m_prevSelected)) {
+    if (Kel_ELLI* old = Peek(m_prevSelected)) {
       old->ClearSelected();
     }
     m_selected = i;
   }
   // Set even when the index stays, so a fresh list's first selection carries its flag.
-  if (Kel_ELLI* now = At(i)) {
+  if (Kel_ELLI* now = Peek(i)) {
     now->SetSelected();
   }
   return inside;
@@ -414,6 +415,32 @@ bool Kel_OLLI::SelectNumber(std::int32_t n) {
   }
   Select(m_cursor);
   return true;
+}
+
+Kel_ELLI* Kel_OLLI::Peek(std::int32_t i) const {
+  if (m_count <= 0) {
+    return nullptr;
+  }
+  const Node* n = NodeAt(ClampInto(i, m_count));
+  return n != nullptr ? n->element : nullptr;
+}
+
+std::int32_t Kel_OLLI::IndexOfNumber(std::int32_t n) const {
+  if (n < 1) {
+    return -1;
+  }
+  std::int32_t idx = 0;
+  for (const Node* node = m_head; node != nullptr; node = node->next, ++idx) {
+    if (node->element != nullptr && node->element->HasNumber(n)) {
+      return idx;
+    }
+  }
+  return -1;
+}
+
+Kel_ELLI* Kel_OLLI::PeekNumber(std::int32_t n) const {
+  const std::int32_t idx = IndexOfNumber(n);
+  return idx < 0 ? nullptr : Peek(idx);
 }
 
 bool Kel_OLLI::HasNumberAt(std::int32_t i, std::int32_t n) {
@@ -461,7 +488,8 @@ bool Kel_OLLI::Resolve(Kel_ER* reference, bool required) {
   }
   const std::int32_t n = reference->Number();
   if (n != 0) {
-    Kel_ELLI* e = FindByNumber(n);
+    // Resolving runs while tables are read by the run, so it must not move the cursor.
+    Kel_ELLI* e = PeekNumber(n);
     reference->Bind(e);
     return e != nullptr;
   }
@@ -473,9 +501,10 @@ bool Kel_OLLI::ReadFieldOfNumber(std::int32_t n, std::int32_t& out) {
   if (m_count <= 0) {
     return false;
   }
-  Kel_ELLI* e = FindByNumber(n);
+  // Panes read this while painting; the cursor stays where the editing left it.
+  Kel_ELLI* e = PeekNumber(n);
   if (e == nullptr) {
-    e = At(0);
+    e = Peek(0);
   }
   if (e == nullptr) {
     return false;
