@@ -310,6 +310,16 @@ bool Kel_LDBO::Save() {
   return BuildFileText(&text) && text.SaveFile(&m_file);
 }
 
+Kel_LDBE* Kel_LDBO::PeekName(const Kel_BLC* name) const {
+  if (name == nullptr) {
+    return nullptr;
+  }
+  return static_cast<Kel_LDBE*>(FindWhere([name](const Kel_ELLI& e) {
+    const auto* entry = dynamic_cast<const Kel_LDBE*>(&e);
+    return entry != nullptr && entry->Name().EqualsNoCase(name);
+  }));
+}
+
 bool Kel_LDBO::FindName(const Kel_BLC* name) {
   const std::int32_t count = Count();
   if (name == nullptr || count == 0) {

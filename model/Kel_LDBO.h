@@ -76,6 +76,8 @@ class Kel_LDBO : public Kel_ELO {
 
   // Case-blind search from the cursor with wrap-around; a hit leaves the cursor on it.
   bool FindName(const Kel_BLC* name);
+  // The same search from the head, leaving the cursor alone (for readers on other threads).
+  Kel_LDBE* PeekName(const Kel_BLC* name) const;
 
   // The entries of a list file's text, as Load reads them (merge: see LoadFrom); no message.
   void ReadFileText(Kel_BLC_ASC* text, bool merge);

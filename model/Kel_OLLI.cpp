@@ -439,8 +439,7 @@ std::int32_t Kel_OLLI::IndexOfNumber(std::int32_t n) const {
 }
 
 Kel_ELLI* Kel_OLLI::PeekNumber(std::int32_t n) const {
-  const std::int32_t idx = IndexOfNumber(n);
-  return idx < 0 ? nullptr : Peek(idx);
+  return FindWhere([n](const Kel_ELLI& e) { return e.HasNumber(n); });
 }
 
 bool Kel_OLLI::HasNumberAt(std::int32_t i, std::int32_t n) {

@@ -85,6 +85,16 @@ class Kel_OLLI {
   Kel_ELLI* Peek(std::int32_t i) const;
   std::int32_t IndexOfNumber(std::int32_t n) const;
   Kel_ELLI* PeekNumber(std::int32_t n) const;
+  // The first element from the head that pred (const Kel_ELLI&) accepts, or null.
+  template <class Pred>
+  Kel_ELLI* FindWhere(Pred pred) const {
+    for (const Node* n = m_head; n != nullptr; n = n->next) {
+      if (n->element != nullptr && pred(*n->element)) {
+        return n->element;
+      }
+    }
+    return nullptr;
+  }
 
   bool HasNumberAt(std::int32_t i, std::int32_t n);
   bool SeekNumber(std::int32_t n);

@@ -96,10 +96,11 @@ bool Kel_PZO::NumberToName(std::int32_t number, Kel_BLC* text) {
 }
 
 bool Kel_PZO::AppendNameOfNumber(std::int32_t number, Kel_BLC* text) {
-  if (text == nullptr || !SeekNumber(number)) {
+  if (text == nullptr) {
     return false;
   }
-  const auto* row = dynamic_cast<const Kel_PZE*>(Current());
+  // Names are looked up while other rows are edited or painted: the cursor stays.
+  const auto* row = dynamic_cast<const Kel_PZE*>(PeekNumber(number));
   return row != nullptr && row->AppendName(text);
 }
 
