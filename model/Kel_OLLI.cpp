@@ -604,9 +604,17 @@ void Kel_OLLI::Swap(std::int32_t a, std::int32_t b) {
   if (a == b || m_count <= 0) {
     return;
   }
-  Node* na = NodeAt(ClampInto(a, m_count));
-  Node* nb = NodeAt(ClampInto(b, m_count));
+  a = ClampInto(a, m_count);
+  b = ClampInto(b, m_count);
+  Node* na = NodeAt(a);
+  Node* nb = NodeAt(b);
   std::swap(na->element, nb->element);
+  // The selection follows its element, as its selected flag does.
+  if (m_selected == a) {
+    m_selected = b;
+  } else if (m_selected == b) {
+    m_selected = a;
+  }
   m_modified = true;
 }
 
@@ -624,8 +632,15 @@ bool Kel_OLLI::Sort() {
   if (v == before) {
     return false;
   }
+  const Kel_ELLI* selected = m_selected >= 0 && m_selected < m_count
+                                 ? before[static_cast<std::size_t>(m_selected)]
+                                 : nullptr;
   std::size_t i = 0;
   for (Node* n = m_head; n != nullptr; n = n->next) {
+    // The current element stays current where it went, with its selected flag.
+    if (v[i] == selected) {
+      m_selected = static_cast<std::int32_t>(i);
+    }
     n->element = v[i++];
   }
   m_modified = true;
