@@ -129,9 +129,14 @@ bool Kel_ELO::MaskFile(Kel_FILE* file) {
   return LocateMaskFile(file, "EL.TSY");
 }
 
-bool Kel_ELO::FieldRef(Kel_BOX0*) {
+bool Kel_ELO::FieldRef(Kel_BOX0* field) {
+  if (field != nullptr) {
+    FieldRef(field->GetFieldId());
+  }
   return false;
 }
+
+void Kel_ELO::FieldRef(std::int16_t) {}
 
 void Kel_ELO::OnSelect() {}
 

@@ -79,8 +79,11 @@ class Kel_ELO : public Kel_OLLI {
   virtual bool CheckRefs();
   // Sets and locates the mask file; "EL.TSY".
   virtual bool MaskFile(Kel_FILE* file);
-  // After a field of the current element was committed; false.
+  // After a field of the current element was committed or the current element changed,
+  // with the field the editor is on; the base hands its field id on and gives false.
   virtual bool FieldRef(Kel_BOX0* field);
+  // The same by field id, for tables that re-resolve the reference a field id stands for.
+  virtual void FieldRef(std::int16_t fieldId);
   // After the cursor of a choose pane moved; nothing.
   virtual void OnSelect();
   // Report lines one element needs; 5.
@@ -164,14 +167,38 @@ class Kel_ELO : public Kel_OLLI {
   bool FrameEditEnds(std::int16_t& code);
   bool ChooseKey(std::int16_t& code);
 
-  // Choose dialogs (Kel_ELO_Choose.cpp): number in, chosen number out; true when accepted.
+  // Choose dialogs (Kel_ELO_Choose.cpp): number in (the element to start on when above 0),
+  // chosen number out (0: none); true when the dialog was accepted.
   bool ChooseInSubWindow(std::int32_t& number, Kel_BOX0* field, HWND owner);
+  bool ChooseListNearBox(std::int32_t& number, Kel_BOX0* field, HWND owner);
   bool ChooseInFrame(std::int32_t& number);
+  bool ChooseInSubWindowAt(std::int32_t& number, const char* file, std::int16_t n, HWND owner,
+                           std::int16_t column, std::int16_t row, std::int16_t width,
+                           std::int16_t height);
+  bool ChooseBelowBoxFrom(std::int32_t& number, const char* file, std::int16_t n, HWND owner,
+                          Kel_BOX0* field);
+  // On the list the pane's selected field refers to: the field's number is the start and
+  // takes the choice.
   bool ChooseFormForPane(Kel_WP_CL* pane);
-  // Pop-up form n of a ".TXF" file (the list's own form file when none) for the pane's
-  // selected field.
+  bool ChooseListForPane(Kel_WP_CL* pane);
+
+  // Pop-up forms for the pane's selected field: their field-id-1 fields edit its value.
+  // Page n of a ".TXF" file (the list's own form file when none).
   bool FieldPopupFrom(const char* file, std::int16_t n, Kel_WP_CL* pane);
   bool FieldPopup(std::int16_t n, Kel_WP_CL* pane) { return FieldPopupFrom(nullptr, n, pane); }
+  // Page n of the list's sub-form file (".TXS"); the codes go to the caller.
+  bool ShowFieldSubForm(std::int16_t& code, std::int16_t column, std::int16_t row, std::int16_t n,
+                        Kel_WP_CL* pane);
+  // Pop-up mask n (at least 60) of the mask file, for codes 4, 54, 84 and 115 only.
+  bool ContextPopup(std::int16_t& code, std::int16_t column, std::int16_t row, Kel_WP_CL* pane,
+                    std::int16_t n);
+  bool ShowPopupMask(std::int16_t& code, std::int16_t column, std::int16_t row, Kel_WP_CL* pane,
+                     Kel_MSK* form);
+
+  // Which codes act in a choose dialog before its wait decides: all of them (help, append,
+  // no element, double click), help on a right click and the double click, or the double
+  // click alone.
+  enum class ChooseWait : std::uint8_t { kAll, kHelpAndDoubleClick, kDoubleClick };
 
   // The list's edit state.
   bool AltForm() const { return m_altForm != 0; }
@@ -197,7 +224,15 @@ class Kel_ELO : public Kel_OLLI {
   bool LoadEditPage(Kel_WP_CL* pane, Kel_MSK* form, std::int16_t n);
   // Selects the element whose number the field holds and runs the edit on it.
   bool EditNumberIn(std::int16_t& code, Kel_BOX0* field, const std::function<std::int16_t()>& edit);
-  bool RunFieldPopup(Kel_WP_CL* pane, const std::string& file, std::int16_t n);
+  bool RunFieldPopup(Kel_WP_CL* pane, const std::string& file, std::int16_t n, std::int16_t column,
+                     std::int16_t row, std::int16_t* code);
+  bool ChooseForPane(Kel_WP_CL* pane, bool nearBox);
+  // A choose dialog in a sub-window that open makes (false: none) for the pane and form.
+  bool RunChooser(std::int32_t& number, ChooseWait codes,
+                  const std::function<bool(Kel_WP_CL*, Kel_MSK&)>& open);
+  // The number of the chosen element (0 for none, the selection then back where it was).
+  bool TakeChoice(std::int32_t& number, Kel_MSK* form, std::int16_t code, bool none,
+                  std::int32_t before);
   // The index a form's field-id-1 fields show; a typed value is taken through Select.
   void TakeIndexField();
 

@@ -55,6 +55,16 @@ bool Kel_ELO_UI::OpenSubWindow(HWND, Kel_WP_CL*, const char*, std::int16_t, Kel_
   return false;
 }
 
+bool Kel_ELO_UI::OpenPopup(HWND, Kel_WP_CL*, const char*, std::int16_t, std::int16_t, std::int16_t,
+                           std::int16_t, std::int16_t) {
+  return false;
+}
+
+bool Kel_ELO_UI::OpenSubWindowAt(HWND, Kel_WP_CL*, const char*, std::int16_t, std::int16_t,
+                                 std::int16_t, std::int16_t, std::int16_t) {
+  return false;
+}
+
 std::int16_t Kel_ELO_UI::WaitSubCode() {
   return KEY_EXIT;
 }

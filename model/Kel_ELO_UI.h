@@ -55,6 +55,17 @@ class Kel_ELO_UI {
   // gets form n + 2), placed at the field's value; false when it cannot be made or loaded.
   virtual bool OpenSubWindow(HWND owner, Kel_WP_CL* body, const char* file, std::int16_t n,
                              Kel_BOX0* near);
+  // A sub-window under owner with the pane as body, key bar and title from those records of
+  // file, the pane's form read from formRecord of file (0: it is loaded already); sized for
+  // the form and placed at the cell.
+  virtual bool OpenPopup(HWND owner, Kel_WP_CL* body, const char* file, std::int16_t keyBar,
+                         std::int16_t title, std::int16_t formRecord, std::int16_t column,
+                         std::int16_t row);
+  // A sub-window under owner (the frame's owner window when null) with page n of file,
+  // moved and sized to the cell rectangle.
+  virtual bool OpenSubWindowAt(HWND owner, Kel_WP_CL* body, const char* file, std::int16_t n,
+                               std::int16_t column, std::int16_t row, std::int16_t width,
+                               std::int16_t height);
   // The next code of the sub-window's modal wait; 10 when it is gone.
   virtual std::int16_t WaitSubCode();
   virtual bool IsSubExitCode(std::int16_t code);

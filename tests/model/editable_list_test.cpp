@@ -13,6 +13,7 @@
 #include "base/recording_message_sink.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_ELO.h"
+#include "model/Kel_ER.h"
 #include "model/Kel_LDBO.h"
 #include "model/Kel_MSK.h"
 #include "model/list_ui_fake.h"
@@ -56,6 +57,20 @@ TEST(EditableList, NewListState) {
   EXPECT_FALSE(list.AltForm());
   EXPECT_EQ(list.FormFilePath(".TXF"), "PZeEL.TXF");
   EXPECT_EQ(list.PrintLines(), 5);
+}
+
+// A table that re-resolves by field id hears of every committed field through the base.
+TEST(EditableList, FieldRefReachesTablesByFieldId) {
+  struct IdList : Kel_ELO {
+    using Kel_ELO::FieldRef;
+    void FieldRef(std::int16_t fieldId) override { ids.push_back(fieldId); }
+    std::vector<std::int16_t> ids;
+  } list;
+  Kel_BOX field;
+  field.SetFieldId(61);
+  EXPECT_FALSE(list.FieldRef(&field));
+  EXPECT_FALSE(list.FieldRef(static_cast<Kel_BOX0*>(nullptr)));
+  EXPECT_EQ(list.ids, std::vector<std::int16_t>{61});
 }
 
 TEST(EditableList, EnsureCurrent) {
@@ -566,10 +581,10 @@ TEST(ChooseDialogs, FieldForms) {
     const char* log;
   };
   const Case cases[] = {
-      {1, 22, ST_OK, "pane form|sub PZ.TXF 130|end sub|"},
+      {1, 22, ST_OK, "pane form|popup PZ.TXF 130/131/132 at 3,2|end sub|"},
       {1, 20, ST_NOT_HANDLED, ""},
-      {0, 20, ST_OK, "pane form|sub PZ.TXF 85|end sub|"},
-      {2, 22, ST_OK, "pane form|sub PZ.TXF 160|end sub|"},
+      {0, 20, ST_OK, "pane form|popup PZ.TXF 85/86/87 at 3,2|end sub|"},
+      {2, 22, ST_OK, "pane form|popup PZ.TXF 160/161/162 at 3,2|end sub|"},
       {2, 5, ST_NOT_HANDLED, ""},
   };
   for (const Case& c : cases) {
@@ -614,6 +629,174 @@ TEST(ChooseDialogs, ChooseFormForPaneWritesTheNumber) {
   ui.Script({38, 10});
   EXPECT_FALSE(list.ChooseFormForPane(pane));
   EXPECT_EQ(value, 3) << "a cancelled choice leaves the value";
+}
+
+TEST(ChooseDialogs, NearBoxBelowBoxAndAtACell) {
+  struct Case {
+    const char* what;
+    std::int16_t fieldRow;  // 0: no field
+    int dialog;             // 0 near the field, 1 below it, 2 at a cell
+    std::vector<std::int16_t> codes;
+    bool result;
+    std::int32_t number;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"near a field: a double click accepts",
+       4,
+       0,
+       {40, 22},
+       true,
+       2,
+       "pane choose|popup PZ.TSY 7/8/0 at 3,3|end sub|"},
+      {"near a field: F5 is no append there",
+       4,
+       0,
+       {5, 10},
+       false,
+       1,
+       "pane choose|popup PZ.TSY 7/8/0 at 3,3|end sub|"},
+      {"below a field whose pop-up row is 5",
+       6,
+       1,
+       {13},
+       true,
+       1,
+       "pane choose|sub X.TSY 140 at 1,6 79x22|end sub|"},
+      {"below no field", 0, 1, {10}, false, 1, "pane choose|sub X.TSY 140 at 1,1 79x27|end sub|"},
+      {"at a cell: a right click asks for help and stays",
+       0,
+       2,
+       {20, 40, 2},
+       true,
+       2,
+       "pane choose|sub X.TSY 140 at 5,6 30x10|end sub|"},
+  };
+  for (const Case& c : cases) {
+    FakeListUI ui;
+    ui.labelled = {2};
+    Kel_LDBO list;
+    Fill(list, 3, 0);
+    for (std::int16_t code : c.codes) {
+      ui.Script({code});
+    }
+    Kel_BOX field;
+    field.Format().row = c.fieldRow;
+    Kel_BOX0* given = c.fieldRow > 0 ? &field : nullptr;
+    std::int32_t number = 1;
+    bool result = false;
+    switch (c.dialog) {
+      case 0:
+        result = list.ChooseListNearBox(number, given, nullptr);
+        break;
+      case 1:
+        result = list.ChooseBelowBoxFrom(number, "X.TSY", 140, nullptr, given);
+        break;
+      default:
+        result = list.ChooseInSubWindowAt(number, "X.TSY", 140, nullptr, 5, 6, 30, 10);
+        break;
+    }
+    EXPECT_EQ(result, c.result) << c.what;
+    EXPECT_EQ(number, c.number) << c.what;
+    EXPECT_EQ(Log(ui), c.log) << c.what;
+  }
+}
+
+TEST(ChooseDialogs, AChosenReferenceIsResolvedAtOnce) {
+  FakeListUI ui;
+  ui.labelled = {2};
+  Kel_LDBO list;
+  Fill(list, 3, 0);
+  Kel_ER reference;
+  reference.SetNumber(1);
+  Kel_MSK form;
+  Kel_BOX* field = form.AppendBox();
+  field->Format().typeWord = Kel_BOX0::kShowReference;
+  field->BindObject(&reference);
+  form.Select(0);
+  Kel_WP_CL* pane = ui.MakePane(&list, Kel_ELO_PANE::kDetail, &form);
+  ui.Script({40, 40, 2});
+  ASSERT_TRUE(list.ChooseListForPane(pane));
+  EXPECT_EQ(reference.Number(), 3);
+  EXPECT_EQ(reference.Element(), list.Peek(2));
+}
+
+// The caller's field and a pane whose form has it selected.
+struct PopupCaller {
+  explicit PopupCaller(FakeListUI& ui, Kel_ELO& list, std::int16_t row) {
+    Kel_BOX* field = form.AppendBox();
+    field->Format().row = row;
+    field->BindLong(&value);
+    form.Select(0);
+    pane = ui.MakePane(&list, Kel_ELO_PANE::kDetail, &form);
+  }
+  std::int32_t value = 5;
+  Kel_MSK form;
+  Kel_WP_CL* pane = nullptr;
+};
+
+TEST(PopupForms, TheirIndexFieldsEditTheCallersValue) {
+  FakeListUI ui;
+  Kel_LDBO list;
+  Fill(list, 2, 0);
+  PopupCaller caller(ui, list, 7);
+  int checked = 0;
+  ui.onPopupWait = [&](Kel_MSK* popup) {
+    auto* shared = static_cast<Kel_BOX0*>(popup->Peek(0));  // field id 1
+    auto* other = static_cast<Kel_BOX0*>(popup->Peek(2));   // field id 17
+    EXPECT_EQ(shared->Bound(), &caller.value);
+    EXPECT_FALSE(other->IsBound());
+    shared->SetInt(42);
+    ++checked;
+  };
+  ui.Script({13});
+  ASSERT_TRUE(list.FieldPopup(100, caller.pane));
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(caller.value, 42);
+  EXPECT_EQ(Log(ui), "pane detail|pane form|popup PZeEL.TXF 100/101/102 at 3,6|end sub|");
+}
+
+TEST(PopupForms, SubFormsMasksAndTheirPlaces) {
+  struct Case {
+    const char* what;
+    int kind;  // 0 sub-form, 1 pop-up mask, 2 context pop-up
+    std::int16_t code;
+    std::int16_t fieldRow;
+    bool result;
+    std::int16_t codeAfter;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"a sub-form gives its codes to the caller", 0, 0, 7, true, 10,
+       "pane detail|pane form|popup PZeEL.TXS 20/21/22 at 3,6|end sub|"},
+      {"a pop-up mask stays at row 10 at most", 1, 0, 15, true, 10,
+       "pane detail|pane form|popup RMU.TSY 8/10/0 at 3,10|end sub|"},
+      {"a pop-up mask above row 10 keeps its row", 1, 0, 6, true, 10,
+       "pane detail|pane form|popup RMU.TSY 8/10/0 at 3,5|end sub|"},
+      {"a context pop-up acts on F4 only", 2, 5, 6, false, 5, "pane detail|"},
+      {"a context pop-up whose mask does not load", 2, 4, 6, false, 4, "pane detail|"},
+  };
+  for (const Case& c : cases) {
+    FakeListUI ui;
+    Kel_LDBO list;
+    Fill(list, 2, 0);
+    PopupCaller caller(ui, list, c.fieldRow);
+    ui.Script({40, 10});
+    std::int16_t code = c.code;
+    Kel_MSK mask;
+    mask.AppendBox()->SetFieldId(1);
+    bool result = false;
+    if (c.kind == 0) {
+      result = list.ShowFieldSubForm(code, 0, 0, 20, caller.pane);
+    } else if (c.kind == 1) {
+      result = list.ShowPopupMask(code, 0, 0, caller.pane, &mask);
+    } else {
+      result = list.ContextPopup(code, 0, 0, caller.pane, 110);
+    }
+    EXPECT_EQ(result, c.result) << c.what;
+    EXPECT_EQ(code, c.codeAfter) << c.what;
+    EXPECT_EQ(Log(ui), c.log) << c.what;
+  }
 }
 
 TEST(EditableList, EditReferenced) {

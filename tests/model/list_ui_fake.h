@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -76,8 +77,36 @@ class FakeListUI : public Kel_ELO_UI {
     FillForm(PaneForm(body));
     return true;
   }
+  bool OpenPopup(HWND, Kel_WP_CL* body, const char* file, std::int16_t keyBar, std::int16_t title,
+                 std::int16_t formRecord, std::int16_t column, std::int16_t row) override {
+    log.push_back("popup " + std::string(file) + " " + std::to_string(keyBar) + "/" +
+                  std::to_string(title) + "/" + std::to_string(formRecord) + " at " +
+                  std::to_string(column) + "," + std::to_string(row));
+    if (noSubWindow) {
+      return false;
+    }
+    if (formRecord != 0) {
+      FillForm(PaneForm(body));
+    }
+    popupForm = PaneForm(body);
+    return true;
+  }
+  bool OpenSubWindowAt(HWND, Kel_WP_CL* body, const char* file, std::int16_t n, std::int16_t column,
+                       std::int16_t row, std::int16_t width, std::int16_t height) override {
+    log.push_back("sub " + std::string(file) + " " + std::to_string(n) + " at " +
+                  std::to_string(column) + "," + std::to_string(row) + " " + std::to_string(width) +
+                  "x" + std::to_string(height));
+    if (noSubWindow) {
+      return false;
+    }
+    FillForm(PaneForm(body));
+    return true;
+  }
   // Up and down move the choose pane's cursor there, as the pane does with the arrow keys.
   std::int16_t WaitSubCode() override {
+    if (onPopupWait && popupForm != nullptr) {
+      onPopupWait(popupForm);
+    }
     for (;;) {
       const std::int16_t code = Next();
       if ((code != 38 && code != 40) || m_list == nullptr) {
@@ -105,6 +134,9 @@ class FakeListUI : public Kel_ELO_UI {
   std::vector<std::string> log;
   std::uint16_t keyMask = 0xFFFF;
   std::uint16_t paneKeyMask = 0xFFFF;
+  // The form of the last pop-up, while it is up (called at each of its waits).
+  Kel_MSK* popupForm = nullptr;
+  std::function<void(Kel_MSK*)> onPopupWait;
 
  private:
   static const char* KindName(Kel_ELO_PANE kind) {
