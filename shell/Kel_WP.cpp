@@ -1,6 +1,9 @@
 #include "shell/Kel_WP.h"
 
 #include <cstring>
+
+#include "base/Kel_BLC.h"
+#include "base/Kel_CFG.h"
 #include <string>
 
 namespace {
@@ -115,8 +118,23 @@ HWND Kel_WP::CreatePaneWindow(HWND parent, const char* className, DWORD style, i
                          nullptr);
 }
 
+void Kel_WP::SetClassBrush(HWND hwnd, int n) {
+  // The class is shared: the last window made decides for all of them.
+  if (hwnd) {
+    SetClassLongPtrA(
+        hwnd, GCLP_HBRBACKGROUND,
+        reinterpret_cast<LONG_PTR>(m_surface.PaletteBrush(static_cast<std::int16_t>(n))));
+  }
+}
+
+void Kel_WP::SetBackground(int n) {
+  SetClassBrush(m_hwnd, n);
+}
+
 HWND Kel_WP::CreateWindow(HWND parent) {
-  return CreatePaneWindow(parent, "KORVAT_WP_WIN", WS_CHILD | WS_VISIBLE | WS_BORDER, 1);
+  HWND hwnd = CreatePaneWindow(parent, "KORVAT_WP_WIN", WS_CHILD | WS_VISIBLE | WS_BORDER, 1);
+  SetClassBrush(hwnd, 15);
+  return hwnd;
 }
 
 HWND Kel_WP::Attach(HWND parent) {
@@ -228,6 +246,79 @@ void Kel_WP::SetTitle(const char* text) {
   }
   std::string title(text, strnlen(text, 81));
   SetWindowTextA(m_hwnd, title.c_str());
+}
+
+void Kel_WP::SetTitleFromText(const char* file, std::int16_t record) {
+  Kel_BLC_STR text(256);
+  if (file && record > 0 && g_Cfg.GetText(file, record, &text)) {
+    SetTitle(text.Text());
+  }
+}
+
+void Kel_WP::SetTitleFromFile(Kel_FILE* file, std::int16_t record) {
+  Kel_BLC_STR text(256);
+  if (file && record > 0 && g_Cfg.GetTextOf(file, record, &text)) {
+    SetTitle(text.Text());
+  }
+}
+
+void Kel_WP::MoveToRect(const RECT& pixels) {
+  Move(pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top);
+}
+
+void Kel_WP::MoveInsideParent(const RECT& cells) {
+  HWND parent = m_hwnd ? GetParent(m_hwnd) : nullptr;
+  RECT client{};
+  const Kel_DC* pattern = Template();
+  if (!parent || !GetClientRect(parent, &client) || !pattern) {
+    return;
+  }
+  RECT r = cells;
+  r.top -= 1;  // a cell row r begins at pixel row r - 1
+  if (!pattern->RectCellsToPixels(r)) {
+    return;
+  }
+  const int width = client.right - client.left;
+  if (client.bottom - r.bottom < r.top - client.top) {
+    Move(0, client.top, width, r.top - client.top);
+  } else {
+    Move(0, r.bottom, width, client.bottom - r.bottom);
+  }
+}
+
+void Kel_WP::SetScrollRanges(HWND hwnd, int horizontalPage, int verticalPage, int horizontalMax,
+                             int verticalMax) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  info.nMin = 0;
+  info.nMax = verticalMax;
+  info.nPage = static_cast<UINT>(verticalPage);
+  SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+  info.nMax = horizontalMax;
+  info.nPage = static_cast<UINT>(horizontalPage);
+  SetScrollInfo(hwnd, SB_HORZ, &info, TRUE);
+}
+
+void Kel_WP::SetVScrollPos(int n) {
+  if (!m_hwnd) {
+    return;
+  }
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_POS;
+  info.nPos = n;
+  SetScrollInfo(m_hwnd, SB_VERT, &info, TRUE);
+}
+
+int Kel_WP::VScrollTrackDelta(HWND hwnd) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_POS | SIF_TRACKPOS;
+  if (!GetScrollInfo(hwnd, SB_VERT, &info)) {
+    return 0;
+  }
+  return info.nTrackPos - info.nPos;
 }
 
 void Kel_WP::MoveInCells(int column, int row, int columns, int rows) {

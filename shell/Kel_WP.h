@@ -16,6 +16,8 @@
 #endif
 
 // An object offered every message of a pane's window before the pane.
+class Kel_FILE;
+
 class Kel_WP_HOOK {
  public:
   virtual ~Kel_WP_HOOK() = default;
@@ -60,7 +62,20 @@ class Kel_WP {
   // The function key a key stands for as a command (Esc, F9, F10, F12: F10), or 0.
   static UINT CommandKey(WPARAM key);
   void SetTitle(const char* text);
+  // Text `record` of a table file as the title; nothing when it cannot be read.
+  void SetTitleFromText(const char* file, std::int16_t record);
+  void SetTitleFromFile(Kel_FILE* file, std::int16_t record);
+  // The window class's background: brush n of the surface's palette.
+  void SetBackground(int n);
   void MoveInCells(int column, int row, int columns, int rows);
+  void MoveToRect(const RECT& pixels);
+  // Over the parent's full width, above or below a cell rectangle, where there is more room.
+  void MoveInsideParent(const RECT& cells);
+  void ResetScroll() { m_surface.ResetScroll(); }
+  static void SetScrollRanges(HWND hwnd, int horizontalPage, int verticalPage, int horizontalMax,
+                              int verticalMax);
+  void SetVScrollPos(int n);
+  static int VScrollTrackDelta(HWND hwnd);
   void SetHook(Kel_WP_HOOK* hook, bool borrowed);
   void ReleaseHook();
 
@@ -87,6 +102,7 @@ class Kel_WP {
  protected:
   // Creates a child window of a pane class (registered on first use).
   HWND CreatePaneWindow(HWND parent, const char* className, DWORD style, int controlId);
+  void SetClassBrush(HWND hwnd, int n);
   bool DefaultHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT SendToParent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -1,12 +1,22 @@
 #include "shell/Kel_WP_CL.h"
 
 #include "model/Kel_MSK.h"
+#include "model/Kel_OLLI.h"
 
 Kel_WP_CL::~Kel_WP_CL() {
   if (m_contentOwned) {
     delete m_content;
   }
   m_content = nullptr;
+  SetLineList(nullptr);
+}
+
+void Kel_WP_CL::SetLineList(Kel_OLLI* list) {
+  if (m_lineList && m_lineList != list) {
+    m_lineList->Clear();
+    delete m_lineList;
+  }
+  m_lineList = list;
 }
 
 void Kel_WP_CL::SetContent(Kel_MSK* content, bool owned) {
@@ -18,7 +28,9 @@ void Kel_WP_CL::SetContent(Kel_MSK* content, bool owned) {
 }
 
 HWND Kel_WP_CL::CreateWindow(HWND parent) {
-  return CreatePaneWindow(parent, "KORVAT_WP_CL_WIN", WS_CHILD | WS_VISIBLE | WS_BORDER, 1);
+  HWND hwnd = CreatePaneWindow(parent, "KORVAT_WP_CL_WIN", WS_CHILD | WS_VISIBLE | WS_BORDER, 1);
+  SetClassBrush(hwnd, 37);
+  return hwnd;
 }
 
 void Kel_WP_CL::BeginModal() {

@@ -7,9 +7,13 @@
 #include "shell/Kel_WP.h"
 
 class Kel_MSK;
+class Kel_OLLI;
 
 // Behaviour bits of form panes.
-inline constexpr std::int16_t MSK_NO_REPAINT = 0x0001;
+inline constexpr std::int16_t MSK_REPORT_COMMITS = 0x0001;
+inline constexpr std::int16_t MSK_NO_REPAINT = 0x0004;
+inline constexpr std::int16_t MSK_KEEP_EDITOR = 0x0008;
+inline constexpr std::int16_t MSK_EDITOR_ON_CODE = 0x0010;
 
 class Kel_WP_CL : public Kel_WP {
  public:
@@ -26,10 +30,16 @@ class Kel_WP_CL : public Kel_WP {
   Kel_MSK* Content() const { return m_content; }
   void RepaintIfContent();
   std::uint16_t KeyMask() const { return m_keyMask; }
+  void SetKeyMask(std::uint16_t mask) { m_keyMask = mask; }
+
+  // The list a list pane shows its lines from; owned, cleared and deleted with the pane.
+  void SetLineList(Kel_OLLI* list);
+  Kel_OLLI* LineList() const { return m_lineList; }
 
  protected:
   std::uint16_t m_keyMask = 0;
   Kel_MSK* m_content = nullptr;
+  Kel_OLLI* m_lineList = nullptr;
   bool m_contentOwned = false;
 };
 

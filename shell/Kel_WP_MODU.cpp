@@ -2,10 +2,29 @@
 
 #include "base/Kel_BLC.h"
 #include "base/Kel_CFG.h"
+#include "model/Kel_MSK.h"
+#include "shell/Kel_WP_MSK.h"
 
 namespace {
 
 Kel_WP_MODU::GetMessageFn g_getMessage = &GetMessageA;
+Kel_WP_MODU::HelpAction g_closeHelp = nullptr;
+Kel_WP_MODU::HelpAction g_showContextHelp = nullptr;
+
+// The form's extent as a character grid: at least 20 columns and 3 rows, one cell more each.
+void GridOfForm(Kel_MSK* form, int extraRows, std::int16_t& columns, std::int32_t& rows) {
+  RECT extent{};
+  form->GetExtent(&extent);
+  const int right = extent.right < 20 ? 20 : static_cast<int>(extent.right);
+  const int bottom =
+      extent.bottom + extraRows < 3 ? 3 : static_cast<int>(extent.bottom) + extraRows;
+  columns = static_cast<std::int16_t>(right + 1);
+  rows = bottom + 1;
+}
+
+Kel_WP_MSK* FormPane(Kel_WP_CL* body) {
+  return dynamic_cast<Kel_WP_MSK*>(body);
+}
 
 enum class Pumped { Message, Quit, Failed };
 
@@ -27,6 +46,11 @@ Pumped PumpOne() {
 }
 
 }  // namespace
+
+void Kel_WP_MODU::SetHelpActions(HelpAction closeHelp, HelpAction showContextHelp) {
+  g_closeHelp = closeHelp;
+  g_showContextHelp = showContextHelp;
+}
 
 void Kel_WP_MODU::SetMessageSource(GetMessageFn source) {
   g_getMessage = source ? source : &GetMessageA;
@@ -103,7 +127,7 @@ std::int16_t Kel_WP_MODU::RunModal() {
 bool Kel_WP_MODU::SetBody(Kel_WP_CL* body, bool owned) {
   m_bodyOwned = owned;
   if (!body && owned) {
-    body = new Kel_WP_CL();
+    body = new Kel_WP_MSK();
   }
   m_body = body;
   if (!m_body) {
@@ -114,6 +138,134 @@ bool Kel_WP_MODU::SetBody(Kel_WP_CL* body, bool owned) {
   }
   m_body->SetFocus();
   return true;
+}
+
+bool Kel_WP_MODU::SetDefaultBody() {
+  m_bodyOwned = true;
+  m_body = new Kel_WP_MSK();
+  const bool attached = m_body->Attach(m_hwnd) != nullptr;
+  m_body->SetFocus();
+  return attached;
+}
+
+bool Kel_WP_MODU::OpenForm(HWND parent, std::int16_t flags) {
+  Close();
+  Reset();
+  if (!Attach(parent)) {
+    return false;
+  }
+  auto* pane = new Kel_WP_MSK();
+  if (!SetBody(pane, true)) {
+    return false;
+  }
+  return pane->SetMask(nullptr, flags, true);
+}
+
+bool Kel_WP_MODU::LoadForm(const char* file, std::int16_t record) {
+  Kel_MSK* form = m_body ? m_body->Content() : nullptr;
+  if (!form) {
+    return false;
+  }
+  form->Clear();
+  const bool loaded = form->Load(file, static_cast<std::int16_t>(record + 2));
+  SetTitleFromText(file, static_cast<std::int16_t>(record + 1));
+  LoadKeyBarFrom(file, record);
+  Kel_WP::SetFocus();
+  return loaded;
+}
+
+void Kel_WP_MODU::Close() {
+  DropKeyBar();
+  DropBody();
+  DestroyWindow();
+}
+
+bool Kel_WP_MODU::RefreshBodyForm(bool updateEditable, bool selectFirst) {
+  Kel_WP_MSK* pane = FormPane(m_body);
+  Kel_MSK* form = pane ? pane->Content() : nullptr;
+  if (!form) {
+    return false;
+  }
+  if (updateEditable) {
+    form->UpdateEditable(0);
+  }
+  if (selectFirst) {
+    form->SelectFocusable(0);
+  }
+  pane->AttachFieldEditor();
+  return true;
+}
+
+void Kel_WP_MODU::FitToBodyForm(int column, int row) {
+  if (m_body && m_body->Content()) {
+    FitToForm(m_body->Content(), column, row);
+  } else {
+    MoveInCells(column, row, 40, 15);
+  }
+}
+
+void Kel_WP_MODU::SetGridFromForm(Kel_MSK* form, int extraRows) {
+  if (!form) {
+    return;
+  }
+  std::int16_t columns = 0;
+  std::int32_t rows = 0;
+  GridOfForm(form, extraRows, columns, rows);
+  m_surface.SetGrid(columns, rows);
+  if (m_body) {
+    m_body->Surface().SetGrid(columns, rows);
+    m_body->Surface().UpdateScrollBars(m_body->Hwnd());
+  }
+}
+
+void Kel_WP_MODU::FitToForm(Kel_MSK* form, int column, int row) {
+  if (!form) {
+    return;
+  }
+  std::int16_t columns = 0;
+  std::int32_t rows = 0;
+  GridOfForm(form, 0, columns, rows);
+  m_surface.SetGrid(columns, rows);
+  if (m_body) {
+    m_body->Surface().SetGrid(columns, rows);
+  }
+  std::int32_t width = columns + 2;
+  std::int32_t height = rows + 2;
+  std::int32_t x = column;
+  std::int32_t y = row;
+  if (!m_surface.CellsToPixels(width, height) || !m_surface.CellToPixel(x, y, false)) {
+    return;
+  }
+  if (m_keptPosition) {
+    x = m_keptPosition->x;
+    y = m_keptPosition->y;
+  }
+  RECT parent{};
+  if (HWND p = GetParent(m_hwnd); p && GetClientRect(p, &parent)) {
+    if (x + width > parent.right) {
+      width = parent.right - x - m_surface.CellWidth();
+    }
+    if (y + height > parent.bottom) {
+      height = parent.bottom - y - 5 * m_surface.LineHeight();
+    }
+  }
+  MoveWindow(m_hwnd, x, y, width, height, TRUE);
+  RECT client{};
+  if (GetClientRect(m_hwnd, &client)) {
+    // The frame and caption come on top of the client area that the form needs.
+    int clientHeight = client.bottom - client.top;
+    const int clientWidth = client.right - client.left;
+    if (m_keyBar) {
+      clientHeight -= m_keyBarHeight;
+    }
+    if (clientHeight < height) {
+      height = 2 * height - clientHeight;
+    }
+    if (clientWidth < width) {
+      width = 2 * width - clientWidth;
+    }
+  }
+  Move(x, y, width, height);
 }
 
 void Kel_WP_MODU::DropBody() {
@@ -259,11 +411,16 @@ bool Kel_WP_MODU::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
   const auto code = static_cast<std::int16_t>(wParam);
   switch (code) {
     case KEY_CLOSE_HELP:
-      // The help viewer is not part of this pane; nothing is open to close.
+      if (g_closeHelp) {
+        g_closeHelp();
+      }
       return true;
     case KEY_F1:
     case KEY_BUTTON_BASE + 1:
       // Context help belongs to the application; the code goes no further.
+      if (g_showContextHelp) {
+        g_showContextHelp();
+      }
       return false;
     case KEY_HIT_LABEL:
     case KEY_HIT_VALUE:

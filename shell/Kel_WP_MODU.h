@@ -4,10 +4,13 @@
 #define SERANTO_SHELL_KEL_WP_MODU_H
 
 #include <cstdint>
+#include <optional>
 
 #include "shell/Kel_WP.h"
 #include "shell/Kel_WP_CL.h"
 #include "shell/Kel_WP_RMU.h"
+
+class Kel_MSK;
 
 class Kel_WP_MODU : public Kel_WP {
  public:
@@ -23,8 +26,23 @@ class Kel_WP_MODU : public Kel_WP {
   bool IsExitCode(std::int16_t code) const;
 
   bool SetBody(Kel_WP_CL* body, bool owned);
+  bool SetDefaultBody();
   void DropBody();
   Kel_WP_CL* Body() const { return m_body; }
+
+  // A form page under `parent`: a new owned form pane as body with an empty owned form.
+  bool OpenForm(HWND parent, std::int16_t flags);
+  // The form of section record + 2, the title of text record + 1 and the key bar of record
+  // of the file. False without a body form, and when the section could not be read (the
+  // fallback form is then shown).
+  bool LoadForm(const char* file, std::int16_t record);
+  void Close();
+  bool RefreshBodyForm(bool updateEditable, bool selectFirst);
+  void FitToBodyForm(int column, int row);
+  void FitToForm(Kel_MSK* form, int column, int row);
+  void SetGridFromForm(Kel_MSK* form, int extraRows);
+  // A position the page keeps across fits (a moved popup display), in parent pixels.
+  void KeepPosition(std::optional<POINT> position) { m_keptPosition = position; }
 
   bool LoadKeyBar(const char* file, std::int16_t record);
   bool LoadKeyBarFrom(const char* file, std::int16_t record);
@@ -43,11 +61,17 @@ class Kel_WP_MODU : public Kel_WP {
   // The exit code a wait passes on after it took the quit request (which it posts again).
   static constexpr std::int16_t kQuitResult = KEY_EXIT;
 
+  // What the application does for the help codes: close the help window (27) and show the
+  // context help (1 and 51). Nothing happens until it installs them.
+  using HelpAction = void (*)();
+  static void SetHelpActions(HelpAction closeHelp, HelpAction showContextHelp);
+
  private:
   Kel_WP_RMU* m_keyBar = nullptr;
   Kel_WP_CL* m_body = nullptr;
   bool m_bodyOwned = false;
   std::int16_t m_keyBarHeight = 20;
+  std::optional<POINT> m_keptPosition;
 };
 
 #endif

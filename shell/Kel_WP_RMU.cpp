@@ -18,10 +18,7 @@ void DrawLabel(Kel_DC& dc, const std::string& text, std::int32_t count, std::int
 
 HWND Kel_WP_FT::CreateWindow(HWND parent) {
   HWND hwnd = CreatePaneWindow(parent, "KORVAT_WP_FT_WIN", WS_CHILD | WS_VISIBLE | WS_BORDER, 1);
-  if (hwnd) {
-    SetClassLongPtrA(hwnd, GCLP_HBRBACKGROUND,
-                     reinterpret_cast<LONG_PTR>(m_surface.PaletteBrush(15)));
-  }
+  SetClassBrush(hwnd, 15);
   return hwnd;
 }
 
@@ -95,10 +92,7 @@ Kel_WP_RMU::~Kel_WP_RMU() {
 
 HWND Kel_WP_RMU::CreateWindow(HWND parent) {
   HWND hwnd = CreatePaneWindow(parent, "KORVAT_WP_RMU_WIN", WS_CHILD | WS_VISIBLE, 1);
-  if (hwnd) {
-    SetClassLongPtrA(hwnd, GCLP_HBRBACKGROUND,
-                     reinterpret_cast<LONG_PTR>(m_surface.PaletteBrush(7)));
-  }
+  SetClassBrush(hwnd, 7);
   return hwnd;
 }
 

@@ -33,6 +33,7 @@ struct Record {
 // Every record the code asks for. Extend it with the records of new code.
 const Record kRequired[] = {
     {"TXT.TSY", 1, 1, kLine},
+    {"SYS.TSY", 31, 32, kMessage},  // field value below or above its range (#1 the range)
     {"SYS.TSY", 62, 66, kMessage},  // file layer: open, create, overwrite?, folder?, delete?
     {"SYS.TSY", 71, 72, kMessage},  // record files: create, open
     {"SYS.TSY", 73, 75,

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "model/Kel_BOX.h"
+#include "model/Kel_MSK.h"
 #include "pane_fixture.h"
 
 namespace {
@@ -100,7 +102,8 @@ TEST_F(ModuleTest, KeysInTheBodyEndTheWait) {
     int result;
   };
   const Case cases[] = {{VK_ESCAPE, 10}, {VK_F9, 10}, {VK_F12, 10}, {VK_F2, 2}, {VK_F11, 11}};
-  ASSERT_TRUE(m_page.SetBody(nullptr, true));
+  // A plain body: a form pane keeps F11 for printing.
+  ASSERT_TRUE(m_page.SetBody(new Kel_WP_CL(), true));
   for (const auto& c : cases) {
     PostMessageA(m_page.Body()->Hwnd(), WM_KEYDOWN, c.key, 0);
     EXPECT_EQ(m_page.RunModal(), c.result) << c.key;
@@ -282,6 +285,134 @@ TEST_F(ModuleTest, TheTopOfTheChainMayDropTheBodyThatSentTheCode) {
   EXPECT_EQ(m_page.Body(), nullptr);
   EXPECT_FALSE(TouchingBody::s_deletedWhileRunning);
   EXPECT_EQ(TouchingBody::s_deleted, 1);
+}
+
+// A page fitted to a form: the form's grid (at least 20 x 3, plus one) and a margin of one
+// cell all round is the client area below the key bar.
+TEST_F(ModuleTest, FittedToAFormTheClientAreaHoldsItsGrid) {
+  const int cell = m_template.CellWidth();
+  const int line = m_template.LineHeight();
+  struct Case {
+    std::int16_t right, bottom;  // the one field: value up to column right, on row bottom; 0: none
+    bool keyBar;
+    int columns, rows;  // the grid
+  };
+  const Case cases[] = {
+      {0, 0, false, 21, 4}, {0, 0, true, 21, 4}, {30, 8, false, 32, 9}, {30, 8, true, 32, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.right << " " << c.keyBar);
+    Kel_WP_MODU page;
+    ASSERT_NE(page.Attach(m_host), nullptr);
+    if (c.keyBar) {
+      page.SetKeyBarRecord("$F0End");
+    }
+    Kel_MSK form;
+    if (c.right > 0) {
+      Kel_BOX* box = form.AppendBox();
+      box->Format().column = 11;
+      box->Format().row = c.bottom;
+      box->Format().valueWidth = static_cast<std::int16_t>(c.right - 10);
+    }
+    page.FitToForm(&form, 2, 1);
+    EXPECT_EQ(page.Surface().Columns(), c.columns);
+    EXPECT_EQ(page.Surface().Rows(), c.rows);
+    RECT client{};
+    GetClientRect(page.Hwnd(), &client);
+    EXPECT_EQ(client.right, (c.columns + 2) * cell);
+    EXPECT_EQ(client.bottom, (c.rows + 2) * line + (c.keyBar ? page.KeyBarHeight() : 0));
+    RECT rc{};
+    GetWindowRect(page.Hwnd(), &rc);
+    POINT origin{rc.left, rc.top};
+    ScreenToClient(m_host, &origin);
+    EXPECT_EQ(origin.x, cell);
+    EXPECT_EQ(origin.y, line);
+    page.Close();
+  }
+}
+
+TEST_F(ModuleTest, AFitIsCutToTheParentAndKeepsAMovedPosition) {
+  Kel_WP_MODU page;
+  ASSERT_NE(page.Attach(m_host), nullptr);
+  RECT parent{};
+  GetClientRect(m_host, &parent);
+  const int cell = m_template.CellWidth();
+  Kel_MSK form;
+  Kel_BOX* box = form.AppendBox();
+  box->Format().column = 1;
+  box->Format().row = 2;
+  box->Format().valueWidth = 200;  // wider than the parent
+  page.FitToForm(&form, 11, 1);
+  RECT rc{};
+  GetWindowRect(page.Hwnd(), &rc);
+  EXPECT_LE(rc.right - rc.left, parent.right - 10 * cell + 2);
+  page.KeepPosition(POINT{30, 40});
+  page.FitToForm(&form, 11, 1);
+  GetWindowRect(page.Hwnd(), &rc);
+  POINT origin{rc.left, rc.top};
+  ScreenToClient(m_host, &origin);
+  EXPECT_EQ(origin.x, 30);
+  EXPECT_EQ(origin.y, 40);
+}
+
+TEST_F(ModuleTest, WithoutABodyFormThePageTakesFortyByFifteenCells) {
+  Kel_WP_MODU page;
+  ASSERT_NE(page.Attach(m_host), nullptr);
+  page.FitToBodyForm(2, 3);
+  RECT client{};
+  GetClientRect(page.Hwnd(), &client);
+  EXPECT_EQ(client.right + 2, 40 * m_template.CellWidth());
+  EXPECT_EQ(client.bottom + 2, 15 * m_template.LineHeight());
+}
+
+TEST_F(ModuleTest, TheGridFromAFormGoesToPageAndBody) {
+  Kel_WP_MODU page;
+  ASSERT_NE(page.Attach(m_host), nullptr);
+  ASSERT_TRUE(page.SetDefaultBody());
+  Kel_MSK form;
+  Kel_BOX* box = form.AppendBox();
+  box->Format().column = 5;
+  box->Format().row = 12;
+  box->Format().valueWidth = 40;
+  page.SetGridFromForm(&form, 3);
+  EXPECT_EQ(page.Surface().Columns(), 46);
+  EXPECT_EQ(page.Surface().Rows(), 16);
+  EXPECT_EQ(page.Body()->Surface().Columns(), 46);
+  EXPECT_EQ(page.Body()->Surface().Rows(), 16);
+}
+
+TEST_F(ModuleTest, OpenAndCloseAFormPage) {
+  ASSERT_TRUE(m_page.OpenForm(m_host, MSK_NO_REPAINT));
+  ASSERT_NE(m_page.Body(), nullptr);
+  ASSERT_NE(m_page.Body()->Content(), nullptr);
+  EXPECT_EQ(m_page.Body()->Flags(), MSK_NO_REPAINT);
+  EXPECT_EQ(GetParent(m_page.Hwnd()), m_host);
+  HWND old = m_page.Hwnd();
+  ASSERT_TRUE(m_page.OpenForm(m_host, 0));  // the first page goes
+  EXPECT_FALSE(IsWindow(old));
+  m_page.Close();
+  EXPECT_EQ(m_page.Hwnd(), nullptr);
+  EXPECT_EQ(m_page.Body(), nullptr);
+  EXPECT_EQ(m_page.KeyBar(), nullptr);
+}
+
+// The help codes go to what the application installed; 1 and 51 do not end the wait.
+TEST_F(ModuleTest, HelpCodesGoToTheApplication) {
+  static int closed = 0;
+  static int shown = 0;
+  closed = shown = 0;
+  Kel_WP_MODU::SetHelpActions([] { ++closed; }, [] { ++shown; });
+  for (WPARAM code : {27, 1, 51}) {
+    PostMessageA(m_page.Hwnd(), WMU_COMMAND, code, 0);
+  }
+  m_page.PostResult(98);
+  EXPECT_EQ(m_page.RunModal(), 98);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(shown, 2);
+  Kel_WP_MODU::SetHelpActions(nullptr, nullptr);
+  PostMessageA(m_page.Hwnd(), WMU_COMMAND, 27, 0);  // nothing installed: nothing happens
+  m_page.PostResult(98);
+  EXPECT_EQ(m_page.RunModal(), 98);
+  EXPECT_TRUE(HostCodes().empty());
 }
 
 }  // namespace

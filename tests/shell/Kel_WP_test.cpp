@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "model/install_cfg.h"
 #include "pane_fixture.h"
 
 namespace {
@@ -128,6 +129,69 @@ TEST_F(PaneBase, MoveInCellsKeepsTenByFiveCells) {
   POINT origin{rc.left, rc.top};
   ScreenToClient(m_host, &origin);
   EXPECT_EQ(origin.x, 2 * 12);
+}
+
+// A pane beside a cell rectangle spans the parent's width on the side with more room.
+TEST_F(PaneBase, MoveInsideParentTakesTheSideWithMoreRoom) {
+  RECT client{};
+  GetClientRect(m_host, &client);
+  const int line = m_template.LineHeight();
+  struct Case {
+    LONG top, bottom;  // cell rows of the rectangle
+    bool below;
+  };
+  const Case cases[] = {
+      {3, 4, true}, {1, 1, true}, {client.bottom / line - 1, client.bottom / line, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.top);
+    Kel_WP pane;
+    ASSERT_NE(pane.Attach(m_host), nullptr);
+    pane.MoveInsideParent(RECT{5, c.top, 20, c.bottom});
+    EXPECT_EQ(pane.Width(), client.right);
+    RECT rc{};
+    GetWindowRect(pane.Hwnd(), &rc);
+    POINT origin{rc.left, rc.top};
+    ScreenToClient(m_host, &origin);
+    EXPECT_EQ(origin.x, 0);
+    if (c.below) {
+      EXPECT_EQ(origin.y, c.bottom * line);
+      EXPECT_EQ(pane.Height(), client.bottom - c.bottom * line);
+    } else {
+      EXPECT_EQ(origin.y, 0);
+      EXPECT_EQ(pane.Height(), (c.top - 1) * line);
+    }
+  }
+}
+
+TEST_F(PaneBase, TitlesFromTextRecords) {
+  ASSERT_TRUE(StartOnInstallation(1));
+  Kel_WP pane;
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  pane.SetTitleFromText("PZ.TXF", 86);
+  EXPECT_EQ(w32::test::WindowText(pane.Hwnd()), "Selected row");
+  pane.SetTitleFromText("PZ.TXF", 0);    // no record 0: the title stays
+  pane.SetTitleFromText("NONE.TSY", 3);  // nor from a file that is not there
+  EXPECT_EQ(w32::test::WindowText(pane.Hwnd()), "Selected row");
+}
+
+TEST_F(PaneBase, ScrollRangesAndPosition) {
+  Kel_WP pane;
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  Kel_WP::SetScrollRanges(pane.Hwnd(), 10, 5, 100, 50);
+  SCROLLINFO v{};
+  v.cbSize = sizeof(v);
+  v.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(pane.Hwnd(), SB_VERT, &v));
+  EXPECT_EQ(v.nMax, 50);
+  EXPECT_EQ(v.nPage, 5u);
+  SCROLLINFO h = v;
+  ASSERT_TRUE(GetScrollInfo(pane.Hwnd(), SB_HORZ, &h));
+  EXPECT_EQ(h.nMax, 100);
+  EXPECT_EQ(h.nPage, 10u);
+  pane.SetVScrollPos(7);
+  ASSERT_TRUE(GetScrollInfo(pane.Hwnd(), SB_VERT, &v));
+  EXPECT_EQ(v.nPos, 7);
+  EXPECT_EQ(Kel_WP::VScrollTrackDelta(pane.Hwnd()), v.nTrackPos - 7);
 }
 
 }  // namespace
