@@ -8,14 +8,13 @@
 #include "base/Kel_BLC.h"
 #include "base/Kel_Codes.h"
 #include "base/Kel_DC.h"
+#include "base/Kel_MSG.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_ELO.h"
 #include "model/Kel_MSK.h"
 
 namespace {
-
-Kel_WP_EL_PRINTER* g_printer = nullptr;
 
 constexpr std::int16_t kFirstLineRow = 3;
 
@@ -69,9 +68,12 @@ void Kel_WP_EL::AttachList(Kel_ELO* list) {
 }
 
 bool Kel_WP_EL::CommitField() {
+  if (!Kel_WP_MSK::CommitField()) {
+    return false;
+  }
   if (m_list != nullptr) {
     m_list->ShowInMask(Form());
-    m_list->FieldRef(Form() != nullptr ? Form()->SelectedBox() : nullptr);
+    m_list->FieldRef(Editor() != nullptr ? Editor()->Field() : nullptr);
   }
   return true;
 }
@@ -91,7 +93,11 @@ bool Kel_WP_EL::MoveCursor(std::int32_t step) {
   CommitField();
   m_list->SelectForward(step);
   m_list->ShowInMask(Form());
-  m_list->FieldRef(Form()->SelectedBox());
+  if (Kel_WP_EDIT* editor = Editor()) {
+    editor->LoadField();
+    editor->Bind(Form()->SelectedBox(), this);
+    m_list->FieldRef(editor->Field());
+  }
   RepaintIfContent();
   return true;
 }
@@ -112,15 +118,27 @@ bool Kel_WP_EL::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     default:
       break;
   }
-  return Kel_WP_CL::HandleMessage(hwnd, msg, wParam, lParam);
+  return Kel_WP_MSK::HandleMessage(hwnd, msg, wParam, lParam);
 }
 
 // ---- Kel_WP_EL_CHS
 
 Kel_WP_EL_CHS::~Kel_WP_EL_CHS() = default;
 
-void Kel_WP_EL_CHS::SetPrinter(Kel_WP_EL_PRINTER* printer) {
-  g_printer = printer;
+void Kel_WP_EL_CHS::PrintList() {
+  Kel_WP_PRINTER* printer = Kel_WP_MSK::Printer();
+  if (Form() == nullptr || printer == nullptr) {
+    return;
+  }
+  const int answer = Kel_GetMessageSink()->MessageFromCatalogue(kPrintQuestionFile, kPrintQuestion,
+                                                                MB_YESNO, nullptr);
+  if (answer != IDYES) {
+    return;
+  }
+  if (Kel_DC* surface = printer->BeginPrint()) {
+    DrawList(Form(), surface);
+  }
+  printer->EndPrint();
 }
 
 bool Kel_WP_EL_CHS::Move(int x, int y, int width, int height) {
@@ -246,7 +264,8 @@ bool Kel_WP_EL_CHS::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
       UpdateRows(hwnd);
       MoveCursor(0);
       return false;
-    case WM_KEYDOWN: {
+    case WM_KEYDOWN:
+    case WMU_FIELD_KEY: {
       std::int32_t step = 0;
       switch (wParam) {
         case VK_UP:
@@ -262,9 +281,7 @@ bool Kel_WP_EL_CHS::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
           step = 10;
           break;
         case VK_F11:
-          if (Form() != nullptr && g_printer != nullptr) {
-            g_printer->PrintList(*this);
-          }
+          PrintList();
           return true;
         default:
           break;
@@ -335,7 +352,7 @@ bool Kel_WP_EL_LINE::SelectAt(int x, int y) {
     const Kel_LineWindow w =
         Kel_ComputeLineWindow(m_visibleRows, m_list->SelectedIndex(), m_list->Count());
     Form()->MoveToLine(w.cursorRow);
-    Form()->HitTest(static_cast<std::int16_t>(m_surface.PixelsToCols(x) + 1), w.cursorRow);
+    HitTestCell(m_surface.PixelsToCols(x) + 1, w.cursorRow);
   }
   return true;
 }
@@ -362,10 +379,8 @@ void Kel_WP_EL_LINE::Paint() {
 }
 
 bool Kel_WP_EL_LINE::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_KEYDOWN && wParam == VK_RETURN && Form() != nullptr) {
-    CommitField();
-    if (Form()->SelectNextFocusable() != nullptr) {
-      Repaint(true);
+  if ((msg == WM_KEYDOWN || msg == WMU_FIELD_KEY) && wParam == VK_RETURN && Form() != nullptr) {
+    if (EnterField()) {
       return true;
     }
     if (m_list != nullptr && m_list->SelectedIndex() >= m_list->Count() - 1) {
@@ -373,7 +388,9 @@ bool Kel_WP_EL_LINE::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       m_list->AppendRowAtEnd();
     }
     MoveCursor(1);
+    // On to the first field of the new current line.
     Form()->SelectFocusable(0);
+    SelectField(Form()->SelectedBox());
     return true;
   }
   return Kel_WP_EL_CHS::HandleMessage(hwnd, msg, wParam, lParam);
@@ -399,21 +416,17 @@ void Kel_WP_EL_DET::Paint() {
 }
 
 void Kel_WP_EL_DET::SelectField(Kel_BOX0* field) {
-  if (Form() != nullptr) {
-    Repaint(true);
-  }
+  Kel_WP_MSK::SelectField(field);
   if (m_list != nullptr && field != nullptr && m_hwnd != nullptr) {
     PostToParent(m_hwnd, WMU_NOTIFY, 1, m_list->FieldKeyMask(field->GetFieldId()));
   }
 }
 
 bool Kel_WP_EL_DET::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_KEYDOWN && Form() != nullptr) {
+  if ((msg == WM_KEYDOWN || msg == WMU_FIELD_KEY) && Form() != nullptr) {
     switch (wParam) {
       case VK_RETURN:
-        CommitField();
-        if (Kel_BOX* next = Form()->SelectNextFocusable()) {
-          SelectField(next);
+        if (EnterField()) {
           return true;
         }
         // The last element stays: the detail view appends nothing.

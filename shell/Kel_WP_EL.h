@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "shell/Kel_WP_CL.h"
+#include "shell/Kel_WP_MSK.h"
 
 class Kel_BOX0;
 class Kel_DC;
@@ -28,7 +28,7 @@ struct Kel_LineWindow {
 Kel_LineWindow Kel_ComputeLineWindow(std::int16_t visibleRows, std::int32_t selected,
                                      std::int32_t count);
 
-class Kel_WP_EL : public Kel_WP_CL {
+class Kel_WP_EL : public Kel_WP_MSK {
  public:
   Kel_WP_EL() = default;
   ~Kel_WP_EL() override;
@@ -40,9 +40,8 @@ class Kel_WP_EL : public Kel_WP_CL {
   Kel_MSK* Form() const { return m_content; }
   void SetPaneKeyMask(std::uint16_t mask) { m_keyMask = mask; }
 
-  // The field being edited is taken into the element (the field editor's part comes with
-  // the form pane); the list is told.
-  virtual bool CommitField();
+  // The field being edited is taken into the element, and the list is told.
+  bool CommitField() override;
   virtual bool SelectAt(int x, int y);
   // One wheel notch (120) away from the user moves one element back.
   virtual bool OnWheel(int distance);
@@ -51,13 +50,6 @@ class Kel_WP_EL : public Kel_WP_CL {
 
  protected:
   Kel_ELO* m_list = nullptr;
-};
-
-// Prints a line view's list; the report writer installs one. Without it F11 prints nothing.
-class Kel_WP_EL_PRINTER {
- public:
-  virtual ~Kel_WP_EL_PRINTER() = default;
-  virtual void PrintList(class Kel_WP_EL_CHS& pane) = 0;
 };
 
 class Kel_WP_EL_CHS : public Kel_WP_EL {
@@ -76,12 +68,12 @@ class Kel_WP_EL_CHS : public Kel_WP_EL {
   void PaintList(Kel_MSK* form) { DrawList(form, &m_surface); }
   // The line view onto a surface (the pane's own, or a printer's).
   void DrawList(Kel_MSK* form, Kel_DC* surface);
+  // Asks, then prints the whole list as line view on the report writer's printer.
+  void PrintList();
 
   std::int16_t VisibleRows() const { return m_visibleRows; }
   void SetVisibleRows(std::int16_t rows) { m_visibleRows = rows; }
   std::int16_t CursorRow() const { return m_cursorRow; }
-
-  static void SetPrinter(Kel_WP_EL_PRINTER* printer);
 
  protected:
   std::int16_t m_visibleRows = 22;
@@ -106,7 +98,7 @@ class Kel_WP_EL_DET : public Kel_WP_EL {
   void Paint() override;
   bool MoveCursor(std::int32_t step) override;
   // The field gets the focus; the parent is told the key mask the list asks for it.
-  void SelectField(Kel_BOX0* field);
+  void SelectField(Kel_BOX0* field) override;
 };
 
 #endif

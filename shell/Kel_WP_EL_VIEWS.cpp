@@ -5,6 +5,7 @@
 
 #include "shell/Kel_WP_CL.h"
 #include "shell/Kel_WP_EL.h"
+#include "shell/Kel_WP_MSK.h"
 
 Kel_WP_EL_VIEWS::~Kel_WP_EL_VIEWS() = default;
 
@@ -21,7 +22,7 @@ Kel_WP_CL* Kel_WP_EL_VIEWS::MakePane(Kel_ELO* list, Kel_ELO_PANE kind, Kel_MSK* 
       pane = new (std::nothrow) Kel_WP_EL_CHS();
       break;
     case Kel_ELO_PANE::kForm:
-      pane = new (std::nothrow) Kel_WP_CL();
+      pane = new (std::nothrow) Kel_WP_MSK();
       break;
   }
   if (pane == nullptr) {
@@ -54,6 +55,12 @@ Kel_MSK* Kel_WP_EL_VIEWS::PaneForm(Kel_WP_CL* pane) {
 
 HWND Kel_WP_EL_VIEWS::PaneWindow(Kel_WP_CL* pane) {
   return pane != nullptr ? pane->Hwnd() : nullptr;
+}
+
+void Kel_WP_EL_VIEWS::RebindEditor(Kel_WP_CL* pane) {
+  if (auto* formPane = dynamic_cast<Kel_WP_MSK*>(pane)) {
+    formPane->RebindEditor();
+  }
 }
 
 void Kel_WP_EL_VIEWS::MoveCursor(Kel_WP_CL* pane, std::int32_t step) {

@@ -10,6 +10,7 @@
 
 #include "base/Kel_BLC_ASC.h"
 #include "base/recording_message_sink.h"
+#include "model/Kel_BOX0.h"
 #include "model/Kel_LDBO.h"
 #include "model/Kel_MSK.h"
 #include "pane_fixture.h"
@@ -241,6 +242,56 @@ TEST_F(ListPanes, DetailPaneTellsItsParentTheFieldsKeyMask) {
   ASSERT_FALSE(s_records.empty());
   EXPECT_EQ(s_records.back().msg, WMU_NOTIFY);
   EXPECT_EQ(s_records.back().wParam, 1u);
+}
+
+// The detail view with its field editor on the element number (limited to 1..500).
+TEST_F(ListPanes, DetailViewEditsTheCurrentElementThroughItsForm) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    UINT leave;  // the key that leaves the field
+    std::int32_t stored;
+    std::int32_t selectedAfter;
+    bool rangeMessage;
+  };
+  const Case cases[] = {
+      {"a typed number is taken on page down", "77", VK_NEXT, 77, 2, false},
+      {"beyond the range: the limit, with a message", "999", VK_NEXT, 500, 2, true},
+      {"Esc leaves the element as it was", "123", VK_ESCAPE, 2, 1, false},
+  };
+  for (const Case& c : cases) {
+    RecordingMessageSink sink;
+    Fill(3, 1);
+    m_form.Clear();
+    Kel_BLC_ASC text;
+    text.SetText(
+        "29 0 15 12 10 3 6 6 /0 0 /15 0 0 /0 1 500 /0 0 0 0 0 ;Number;;\r\n"
+        "29 1 1 17 10 4 20 20 /0 0 /15 0 0 /0 0 0 /0 0 0 0 0 ;Name;;\r\n\r\n");
+    m_form.ReadSectionText(&text, 1);
+    Kel_WP_EL_DET pane;
+    Show(pane);
+    m_list.ShowInMask(&m_form);
+    for (std::int32_t i = 0; i < m_form.Count(); ++i) {
+      static_cast<Kel_BOX0*>(m_form.Peek(i))->SetEditable(true);
+    }
+    m_form.Select(0);
+    ASSERT_TRUE(pane.AttachFieldEditor()) << c.what;
+    ASSERT_EQ(pane.Editor()->FieldId(), 12) << c.what;
+    for (int i = 0; i < 8; ++i) {
+      w32::test::KeyDown(VK_DELETE);
+    }
+    w32::test::TypeText(c.typed);
+    RunUntilIdle();
+    s_records.clear();
+    w32::test::KeyDown(c.leave);
+    RunUntilIdle();
+    EXPECT_EQ(m_list.Peek(1)->GetNumber(), c.stored) << c.what;
+    EXPECT_EQ(m_list.SelectedIndex(), c.selectedAfter) << c.what;
+    EXPECT_EQ(!sink.messages.empty(), c.rangeMessage) << c.what;
+    if (c.leave == VK_ESCAPE) {
+      EXPECT_EQ(HostCodes(), std::vector<int>{KEY_EXIT}) << c.what;
+    }
+  }
 }
 
 TEST_F(ListPanes, LineViewPicture) {
