@@ -10,6 +10,7 @@
 
 #include "base/Kel_BLC_ASC.h"
 #include "base/recording_message_sink.h"
+#include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_LDBO.h"
 #include "model/Kel_MSK.h"
@@ -304,6 +305,23 @@ TEST_F(ListPanes, LineViewPicture) {
   ASSERT_TRUE(w32::test::DumpWindowPng(pane.Hwnd(), path.c_str()));
   EXPECT_EQ(pane.CursorRow(), Kel_ComputeLineWindow(pane.VisibleRows(), 20, 40).cursorRow);
   EXPECT_GE(pane.VisibleRows(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListPanes, DetailViewPicture) {
+  Fill(5, 3);
+  Kel_WP_EL_DET pane;
+  Show(pane);
+  pane.Repaint(true);
+  RunUntilIdle();
+  const std::string path = ::testing::TempDir() + "detail_pane.png";
+  ASSERT_TRUE(w32::test::DumpWindowPng(pane.Hwnd(), path.c_str()));
+  // The form shows the current element.
+  m_form.Select(1);
+  EXPECT_EQ(m_form.SelectedBox()->Bound(), &static_cast<Kel_LDBE*>(m_list.Peek(3))->Name());
 }
 
 }  // namespace
