@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/Kel_BLC.h"
+#include "base/Kel_BLC_View.h"
 #include "base/Kel_CFG.h"
 #include <string>
 
@@ -251,14 +252,14 @@ void Kel_WP::SetTitle(const char* text) {
 void Kel_WP::SetTitleFromText(const char* file, std::int16_t record) {
   Kel_BLC_STR text(256);
   if (file && record > 0 && g_Cfg.GetText(file, record, &text)) {
-    SetTitle(text.Text());
+    SetTitle(Kel_BLC_String(text).c_str());
   }
 }
 
 void Kel_WP::SetTitleFromFile(Kel_FILE* file, std::int16_t record) {
   Kel_BLC_STR text(256);
   if (file && record > 0 && g_Cfg.GetTextOf(file, record, &text)) {
-    SetTitle(text.Text());
+    SetTitle(Kel_BLC_String(text).c_str());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/Kel_WP_EDIT.h"
 
 #include "base/Kel_BLC.h"
+#include "base/Kel_BLC_View.h"
 #include "base/Kel_MSG.h"
 #include "model/Kel_BOX0.h"
 
@@ -20,14 +21,6 @@ Kel_BLC_STR ToBlock(const std::string& text) {
     block.SetText(text.c_str());
   }
   return block;
-}
-
-std::string FromBlock(const Kel_BLC& block) {
-  if (block.Length() <= 0 || block.Data() == nullptr) {
-    return {};
-  }
-  return std::string(reinterpret_cast<const char*>(block.Data()),
-                     static_cast<std::size_t>(block.Length()));
 }
 
 }  // namespace
@@ -75,6 +68,13 @@ void Kel_WP_EDIT::Bind(Kel_BOX0* field, Kel_WP* pane) {
   SetFocus();
 }
 
+void Kel_WP_EDIT::Release() {
+  m_field = nullptr;
+  m_text.clear();
+  m_cursor = 0;
+  Hide();
+}
+
 void Kel_WP_EDIT::LoadField() {
   if (!m_field) {
     return;
@@ -87,7 +87,7 @@ void Kel_WP_EDIT::LoadField() {
   }
   Kel_BLC_STR value(m_fieldWidth > 0 ? m_fieldWidth + 1 : 16);
   m_field->FormatValue(&value);
-  m_text = FromBlock(value);
+  m_text = Kel_BLC_String(value);
   m_hidden = m_field->DisplayType() == Kel_BOX0::kShowHidden;
   m_cursor = 1;
   switch (m_field->Format().typeWord & 0x1F) {
@@ -143,11 +143,12 @@ void Kel_WP_EDIT::Commit() {
   Kel_BLC_STR text = ToBlock(m_text);
   const std::int16_t outside = m_field->CheckRange(&text);
   if (outside == 1 || outside == 2) {
-    m_text = FromBlock(text);
+    m_text = Kel_BLC_String(text);
     Kel_BLC_STR range(64);
     m_field->RangeText(&range);
-    Kel_GetMessageSink()->ShowErrorWithText(
-        kSysMessageFile, static_cast<std::int16_t>(kRangeMessageBase + outside), range.Text());
+    Kel_GetMessageSink()->ShowErrorWithText(kSysMessageFile,
+                                            static_cast<std::int16_t>(kRangeMessageBase + outside),
+                                            Kel_BLC_String(range).c_str());
   }
   m_field->ParseValue(&text);
 }

@@ -21,6 +21,8 @@ class Kel_WP_EDIT : public Kel_WP {
   // A given field replaces the bound one; the editor then loads, places and shows it and
   // takes the focus. `pane` is the form pane whose surface the field is drawn on.
   void Bind(Kel_BOX0* field, Kel_WP* pane);
+  // Forgets the field (its form is about to lose it) and hides the editor.
+  void Release();
   void LoadField();
   void Place(Kel_WP* pane);
   void Commit();

@@ -1,6 +1,7 @@
 #include "shell/Kel_WP_MODU.h"
 
 #include "base/Kel_BLC.h"
+#include "base/Kel_BLC_View.h"
 #include "base/Kel_CFG.h"
 #include "model/Kel_MSK.h"
 #include "shell/Kel_WP_MSK.h"
@@ -166,6 +167,10 @@ bool Kel_WP_MODU::LoadForm(const char* file, std::int16_t record) {
   if (!form) {
     return false;
   }
+  // The editor must not keep a field of the form it had.
+  if (Kel_WP_MSK* pane = FormPane(m_body)) {
+    pane->ReleaseField();
+  }
   form->Clear();
   const bool loaded = form->Load(file, static_cast<std::int16_t>(record + 2));
   SetTitleFromText(file, static_cast<std::int16_t>(record + 1));
@@ -321,7 +326,8 @@ bool Kel_WP_MODU::LoadKeyBar(const char* file, std::int16_t record) {
 bool Kel_WP_MODU::LoadKeyBarFrom(const char* file, std::int16_t record) {
   Kel_BLC_STR text(256);
   const bool read = g_Cfg.GetText(file, record, &text);
-  return SetKeyBarRecord(read ? text.Text() : nullptr);
+  // The record's bytes as a string of their own: the block holds no terminator.
+  return SetKeyBarRecord(read ? Kel_BLC_String(text).c_str() : nullptr);
 }
 
 bool Kel_WP_MODU::LoadKeyBarAndTitle(const char* file, std::int16_t record) {
@@ -330,7 +336,7 @@ bool Kel_WP_MODU::LoadKeyBarAndTitle(const char* file, std::int16_t record) {
   }
   Kel_BLC_STR text(256);
   if (g_Cfg.GetText(file, static_cast<std::int16_t>(record + 1), &text)) {
-    SetTitle(text.Text());
+    SetTitle(Kel_BLC_String(text).c_str());
   }
   return true;
 }

@@ -26,8 +26,17 @@ Kel_WP_MSK::~Kel_WP_MSK() {
   m_editor = nullptr;
 }
 
+void Kel_WP_MSK::ReleaseField() {
+  if (m_editor) {
+    m_editor->Release();
+  }
+}
+
 bool Kel_WP_MSK::SetMask(Kel_MSK* form, std::int16_t flags, bool owned) {
   m_flags = flags;
+  if (form != m_content) {
+    ReleaseField();
+  }
   if (!form && owned) {
     form = new Kel_MSK();
   }

@@ -39,6 +39,8 @@ class Kel_WP_MSK : public Kel_WP_CL {
   virtual bool PollStep() { return false; }
 
   bool SetMask(Kel_MSK* form, std::int16_t flags, bool owned);
+  // Before the form's fields go (cleared, reloaded, replaced): the editor lets go of its field.
+  void ReleaseField();
   bool AttachFieldEditor();
   bool FocusFieldEditor();
   bool CommitIfEditor();

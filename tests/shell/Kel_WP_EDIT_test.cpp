@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Kel_BLC.h"
+#include "base/Kel_BLC_View.h"
 #include "model/Kel_BOX.h"
 #include "pane_fixture.h"
 
@@ -201,7 +202,7 @@ TEST_F(EditorTest, KeysEditTheText) {
     EXPECT_EQ(m_editor->Text(), c.text);
     EXPECT_EQ(m_editor->Cursor(), c.cursor);
     EXPECT_EQ(ForwardedKeys(), c.forwarded);
-    EXPECT_EQ(m_string.Text() ? std::string(m_string.Text()) : "", c.start);  // not committed
+    EXPECT_EQ(Kel_BLC_String(m_string), c.start);  // not committed
   }
 }
 
@@ -287,7 +288,7 @@ TEST_F(EditorTest, AFieldThatCannotTakeTheFocusHidesTheEditorAndKeepsItsValue) {
   EXPECT_FALSE(IsWindowVisible(m_editor->Hwnd()));
   m_editor->SetText("zzz");
   m_editor->Commit();
-  EXPECT_STREQ(m_string.Text(), "abc");
+  EXPECT_EQ(Kel_BLC_String(m_string), "abc");
 }
 
 TEST_F(EditorTest, TheOwnerOfTheDataMayRefuseTypedText) {
@@ -305,11 +306,11 @@ TEST_F(EditorTest, TheOwnerOfTheDataMayRefuseTypedText) {
   EXPECT_EQ(m_editor->Text(), "abc");
   m_editor->SetText("a;b");  // however it came there, it is not stored
   m_editor->Commit();
-  EXPECT_STREQ(m_string.Text(), "ab");
+  EXPECT_EQ(Kel_BLC_String(m_string), "ab");
   EXPECT_EQ(m_editor->Text(), "ab");
   m_editor->SetText("xy");
   m_editor->Commit();
-  EXPECT_STREQ(m_string.Text(), "xy");
+  EXPECT_EQ(Kel_BLC_String(m_string), "xy");
 }
 
 }  // namespace

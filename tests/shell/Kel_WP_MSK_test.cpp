@@ -3,15 +3,12 @@
 #include "shell/Kel_WP_MSK.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/Kel_BLC.h"
+#include "base/Kel_BLC_View.h"
 #include "w32/gdi_test.h"
 #include "base/Kel_MSG.h"
 #include "model/Kel_BOX.h"
@@ -110,25 +107,12 @@ class FormPaneTest : public PaneTest {
     w32::test::RunUntilIdle();
   }
   std::int32_t Selected() { return Form()->SelectedIndex(); }
-  // The page's wait, ended with -1 by a watchdog when no code comes within two seconds.
+  // The page's wait, ended with -1 when no code comes within two seconds.
   std::int16_t Wait() {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    HWND page = m_page.Hwnd();
-    std::thread watchdog([&] {
-      std::unique_lock<std::mutex> lock(m);
-      if (!cv.wait_for(lock, std::chrono::seconds(2), [&] { return done; })) {
-        PostMessageA(page, WMU_RESULT, static_cast<WPARAM>(-1), 0);
-      }
-    });
+    s_watched = m_page.Hwnd();
+    SetTimer(m_host, kWatchdogTimer, 2000, nullptr);
     const std::int16_t code = m_page.RunModal();
-    {
-      std::lock_guard<std::mutex> lock(m);
-      done = true;
-    }
-    cv.notify_one();
-    watchdog.join();
+    KillTimer(m_host, kWatchdogTimer);
     return code;
   }
   // The middle of a cell of the form pane, in its client pixels.
@@ -340,7 +324,7 @@ TEST_F(FormPaneTest, OutOfRangeValuesBecomeTheLimitWithAMessage) {
 
 TEST_F(FormPaneTest, CommitsAreReportedWhenAsked) {
   BuildNumberForm(*Form(), m_values);
-  Pane()->SetMask(Form(), MSK_REPORT_COMMITS, false);
+  Pane()->SetMask(Form(), MSK_REPORT_COMMITS, true);
   ASSERT_TRUE(m_page.RefreshBodyForm(false, true));
   w32::test::KeyDown(VK_TAB);
   EXPECT_EQ(Wait(), CMD_FIELD_COMMITTED);
@@ -373,7 +357,7 @@ TEST_F(FormPaneTest, ClickCodesClimbOrEndTheWait) {
   BuildNumberForm(*Form(), m_values);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.column << "," << c.row << " " << c.reportCommits);
-    Pane()->SetMask(Form(), c.reportCommits ? MSK_REPORT_COMMITS : 0, false);
+    Pane()->SetMask(Form(), c.reportCommits ? MSK_REPORT_COMMITS : 0, true);
     ASSERT_TRUE(m_page.RefreshBodyForm(false, true));
     s_records.clear();
     ClickCell(c.column, c.row);
@@ -470,7 +454,7 @@ class RecordingDc : public Kel_DC {
   RecordingDc() { SetDC(w32::test::CreateImageDC(400, 300, RGB(255, 255, 255))); }
   ~RecordingDc() override { DeleteDC(DC()); }
   bool TextAtCell(const Kel_BLC* text, std::int32_t col, std::int32_t row) override {
-    texts.emplace_back(text && text->Text() ? text->Text() : "");
+    texts.push_back(text ? Kel_BLC_String(*text) : std::string());
     (void)col;
     (void)row;
     return true;
@@ -554,7 +538,7 @@ TEST_F(FormPaneTest, TheWaitReloadsAndCommitsTheEditorUnlessKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.flags << " " << c.paneCode);
     m_values[0] = 42;
-    Pane()->SetMask(Form(), c.flags, false);
+    Pane()->SetMask(Form(), c.flags, true);
     ASSERT_TRUE(m_page.RefreshBodyForm(false, true));
     Pane()->OnCommand(c.paneCode);
     w32::test::KeyDown(VK_HOME);
@@ -602,6 +586,214 @@ TEST_F(FormPaneTest, ADetailFormIsDrawnWithTheEditorOverItsValue) {
       EXPECT_TRUE(w32::test::DumpWindowPng(m_host, path.c_str()));
     }
   }
+}
+
+// A pane that refreshes its data when polled: the editor is committed first, then reloaded
+// when the poll changed something or when asked.
+class PollingPane : public Kel_WP_MSK {
+ public:
+  bool PollStep() override {
+    if (next == 0) {
+      return false;
+    }
+    *data = next;
+    next = 0;
+    return true;
+  }
+  std::int16_t* data = nullptr;
+  std::int16_t next = 0;
+};
+
+TEST_F(FormPaneTest, APollThatFindsAChangeReloadsTheEditor) {
+  auto* pane = new PollingPane();
+  m_page.DropBody();
+  ASSERT_TRUE(m_page.SetBody(pane, true));
+  pane->SetMask(nullptr, 0, true);
+  BuildNumberForm(*pane->Content(), m_values);
+  ASSERT_TRUE(m_page.RefreshBodyForm(false, true));
+  pane->data = &m_values[0];
+  pane->Editor()->SetText("77");
+  pane->PollAndRefresh(false);
+  EXPECT_EQ(m_values[0], 77);  // committed
+  EXPECT_EQ(pane->Editor()->Text(), "77");
+  pane->next = 1234;
+  pane->PollAndRefresh(false);
+  EXPECT_EQ(pane->Editor()->Text(), "   1234");
+  pane->PollAndRefresh(true);
+  EXPECT_EQ(pane->Editor()->Text(), "   1234");
+  EXPECT_EQ(pane->Editor()->Cursor(), 4);
+}
+
+TEST_F(FormPaneTest, ALineListGoesWithThePane) {
+  auto* list = new Kel_OLLI();
+  list->AppendNewN(3);
+  Pane()->SetLineList(list);
+  auto* other = new Kel_OLLI();
+  other->AppendNewN(2);
+  Pane()->SetLineList(other);  // the first list goes
+  EXPECT_EQ(Pane()->LineList(), other);
+  m_page.DropBody();  // and the second with the pane (the leak checker sees both)
+}
+
+// Loading another form into a page whose editor holds a field of the old one: the editor lets
+// go of it, so the wait's end commits nothing into a field that is gone.
+TEST_F(FormPaneTest, LoadingAnotherFormReleasesTheEditorsField) {
+  UseNumberForm();
+  ASSERT_NE(Pane()->Editor()->Field(), nullptr);
+  ASSERT_TRUE(StartOnInstallation(1));
+  ASSERT_TRUE(m_page.LoadForm("PZ.TXF", 85));
+  EXPECT_EQ(Pane()->Editor()->Field(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(Pane()->Editor()->Hwnd()));
+  w32::test::KeyDown(VK_F2);
+  EXPECT_EQ(Wait(), 2);
+  Kel_MSK other;
+  Pane()->SetMask(&other, 0, false);
+  EXPECT_EQ(Pane()->Editor()->Field(), nullptr);
+  Pane()->SetMask(nullptr, 0, true);
+}
+
+// The road of each input as the panes see it, in order: a hook on every pane of the chain
+// records the input and code messages before the pane handles them.
+struct Seen {
+  char who;  // 'e' editor, 'f' form pane, 'p' page, 'h' host
+  UINT msg;
+  WPARAM code;
+  bool operator==(const Seen&) const = default;
+};
+
+class RoadHook : public Kel_WP_HOOK {
+ public:
+  RoadHook(char who, std::vector<Seen>* road) : m_who(who), m_road(road) {}
+  bool HandleMessage(HWND, UINT msg, WPARAM wParam, LPARAM) override {
+    switch (msg) {
+      case WM_KEYDOWN:
+      case WMU_FIELD_KEY:
+      case WMU_COMMAND:
+      case WMU_RESULT:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONDOWN:
+        m_road->push_back(
+            {m_who, msg, msg >= WM_LBUTTONDOWN && msg <= WM_RBUTTONDOWN ? 0 : wParam});
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  char m_who;
+  std::vector<Seen>* m_road;
+};
+
+void PrintTo(const Seen& s, std::ostream* os) {
+  *os << s.who << ":" << s.msg << "/" << s.code;
+}
+
+TEST_F(FormPaneTest, TheRoadOfEachInput) {
+  enum Input { kKey, kClickLabel, kDoubleClickEditor, kRightClickEditor };
+  struct Case {
+    const char* name;
+    Input input;
+    UINT key;
+    std::int32_t field;   // selected before
+    std::int16_t result;  // the wait's code; 0: no wait
+    std::vector<Seen> road;
+  };
+  const UINT K = WM_KEYDOWN;
+  const UINT C = WMU_COMMAND;
+  const UINT R = WMU_RESULT;
+  const Case cases[] = {
+      {"F2", kKey, VK_F2, 0, 2, {{'e', K, VK_F2}, {'f', K, VK_F2}, {'p', C, 2}, {'p', R, 2}}},
+      {"Esc",
+       kKey,
+       VK_ESCAPE,
+       0,
+       10,
+       {{'e', K, VK_ESCAPE}, {'f', K, VK_ESCAPE}, {'p', C, 10}, {'p', R, 10}}},
+      {"Tab", kKey, VK_TAB, 0, 0, {{'e', K, VK_TAB}, {'f', K, VK_TAB}}},
+      {"Enter inside", kKey, VK_RETURN, 0, 0, {{'e', K, VK_RETURN}, {'f', K, VK_RETURN}}},
+      {"Enter at the end",
+       kKey,
+       VK_RETURN,
+       2,
+       KEY_ENTER,
+       {{'e', K, VK_RETURN}, {'f', K, VK_RETURN}, {'f', C, 13}, {'p', C, 13}, {'p', R, 13}}},
+      {"PgDn",
+       kKey,
+       VK_NEXT,
+       0,
+       KEY_PAGE_DOWN,
+       {{'e', K, VK_NEXT}, {'f', K, VK_NEXT}, {'f', R, 34}, {'p', R, 34}}},
+      {"Right in the middle", kKey, VK_RIGHT, 0, 0, {{'e', K, VK_RIGHT}}},
+      {"label",
+       kClickLabel,
+       0,
+       0,
+       0,
+       {{'f', WM_LBUTTONDOWN, 0}, {'f', C, 92}, {'p', C, 92}, {'h', C, 92}}},
+      {"double click",
+       kDoubleClickEditor,
+       0,
+       0,
+       KEY_DOUBLE_CLICK,
+       {{'e', WM_LBUTTONDOWN, 0},
+        {'e', WM_LBUTTONDBLCLK, 0},
+        {'e', C, 22},
+        {'f', C, 22},
+        {'p', C, 22},
+        {'p', R, 22}}},
+      {"right click",
+       kRightClickEditor,
+       0,
+       0,
+       KEY_RIGHT_CLICK,
+       {{'e', WM_RBUTTONDOWN, 0}, {'e', C, 20}, {'f', C, 20}, {'p', C, 20}, {'p', R, 20}}},
+  };
+  UseNumberForm();
+  std::vector<Seen> road;
+  RoadHook editorHook('e', &road);
+  RoadHook formHook('f', &road);
+  RoadHook pageHook('p', &road);
+  Pane()->Editor()->SetHook(&editorHook, true);
+  Pane()->SetHook(&formHook, true);
+  m_page.SetHook(&pageHook, true);
+  s_onCommand = [&road](std::int16_t code) {
+    road.push_back({'h', WMU_COMMAND, static_cast<WPARAM>(code)});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form()->SelectFocusable(c.field);
+    Pane()->SelectField(Form()->SelectedBox());
+    road.clear();
+    switch (c.input) {
+      case kKey:
+        w32::test::KeyDown(c.key);
+        break;
+      case kClickLabel: {
+        const POINT p = CellCenter(13, 3);
+        w32::test::Click(Pane()->Hwnd(), p.x, p.y);
+        break;
+      }
+      case kDoubleClickEditor:
+        w32::test::DoubleClick(Pane()->Editor()->Hwnd(), 3, 3);
+        break;
+      case kRightClickEditor:
+        w32::test::Click(Pane()->Editor()->Hwnd(), 3, 3, w32::test::Button::Right);
+        break;
+    }
+    if (c.result == 0) {
+      w32::test::RunUntilIdle();
+    } else {
+      EXPECT_EQ(Wait(), c.result);
+    }
+    EXPECT_EQ(road, c.road);
+  }
+  s_onCommand = nullptr;
+  m_page.ReleaseHook();
+  Pane()->ReleaseHook();
+  Pane()->Editor()->ReleaseHook();
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ class PaneTest : public ::testing::Test {
   }
 
   static LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER && wParam == kWatchdogTimer) {
+      PostMessageA(s_watched, WMU_RESULT, static_cast<WPARAM>(-1), 0);
+      return 0;
+    }
     if (msg == WMU_COMMAND || msg == WMU_RESULT || msg == WM_KEYDOWN || msg == WMU_FIELD_KEY ||
         msg == WM_COMMAND || msg == WMU_NOTIFY) {
       s_records.push_back({msg, wParam});
@@ -72,6 +76,11 @@ class PaneTest : public ::testing::Test {
     }
     return codes;
   }
+
+  // A tick of this timer on the host ends the wait of the watched page with -1, so that a
+  // wait no code ends fails instead of hanging.
+  static constexpr UINT_PTR kWatchdogTimer = 0x5A5A;
+  static inline HWND s_watched = nullptr;
 
   static inline std::vector<HostRecord> s_records;
   static inline std::function<void(std::int16_t)> s_onCommand;

@@ -21,8 +21,8 @@ bool Storable(const Kel_BLC* text) {
   return true;
 }
 
-constexpr UINT kKeys[] = {VK_LEFT,  VK_RIGHT, VK_HOME, VK_END, VK_BACK,
-                          VK_DELETE, VK_INSERT, VK_TAB, VK_RETURN, VK_F2};
+constexpr UINT kKeys[] = {VK_LEFT,   VK_RIGHT,  VK_HOME, VK_END,    VK_BACK,
+                          VK_DELETE, VK_INSERT, VK_TAB,  VK_RETURN, VK_F2};
 
 }  // namespace
 
@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto width = static_cast<std::int16_t>(1 + data[1] % 40);
   Kel_BOX box;
   Kel_MASKE& f = box.Format();
-  f.typeWord = number ? Kel_BOX0::kShowInt : ((data[0] & 2) ? Kel_BOX0::kShowHidden : Kel_BOX0::kShowText);
+  f.typeWord =
+      number ? Kel_BOX0::kShowInt : ((data[0] & 2) ? Kel_BOX0::kShowHidden : Kel_BOX0::kShowText);
   f.fieldId = 17;
   f.column = 3;
   f.row = 2;
