@@ -449,7 +449,6 @@ TEST(EditLoops, InFrame) {
   const LoopCase cases[] = {
       // The cut row comes back under its own number.
       {"F5 duplicates, F6 cuts, F7 pastes", 3, 0, {5, 6, 7, 10}, 10, "1 2 4 3", 2, nullptr},
-      {"F4 sorts, 84 sorts too", 3, 0, {84, 2}, 2, "1 2 3", 0, nullptr},
       {"F8 runs the detail view; Enter on the last row appends and stays",
        2,
        1,
@@ -477,6 +476,31 @@ TEST(EditLoops, InFrame) {
       EXPECT_EQ(Log(ui), c.log) << c.what;
     }
   }
+}
+
+TEST(EditLoops, InFrameEveryFourCodeSorts) {
+  for (std::int16_t code :
+       {std::int16_t{4}, std::int16_t{54}, std::int16_t{84}, std::int16_t{115}}) {
+    FakeListUI ui;
+    Kel_LDBO list;
+    Fill(list, 3, 0);
+    for (std::int32_t i = 0; i < 3; ++i) {
+      list.Peek(i)->SetSortKey(3 - i);
+    }
+    ui.Script({code, 2});
+    EXPECT_EQ(list.EditInFrameWith(0, 1, 0), 2) << code;
+    EXPECT_EQ(Numbers(list), "3 2 1") << code;
+  }
+}
+
+// A list that cannot make an element is never shown.
+TEST(EditLoops, AnEmptyListWithoutElementsShowsNothing) {
+  struct NoElements : Kel_ELO {
+    Kel_ELLI* NewElement() override { return nullptr; }
+  } list;
+  FakeListUI ui;
+  EXPECT_EQ(list.EditDefault(1), 0);
+  EXPECT_TRUE(ui.log.empty());
 }
 
 TEST(EditLoops, InFrameWithoutAFrameEndsAtOnce) {

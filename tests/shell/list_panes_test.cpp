@@ -245,6 +245,23 @@ TEST_F(ListPanes, DetailPaneTellsItsParentTheFieldsKeyMask) {
   EXPECT_EQ(s_records.back().wParam, 1u);
 }
 
+TEST_F(ListPanes, OnlyTheDetailPaneSendsAKeyMask) {
+  KeyMaskList list;
+  list.AppendNew();
+  list.AppendNew();
+  Kel_WP_EL_LINE pane;
+  pane.SetContent(&m_form, false);
+  pane.AttachList(&list);
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  s_records.clear();
+  m_form.Select(1);
+  Key(pane, VK_RETURN);
+  for (const HostRecord& r : s_records) {
+    EXPECT_NE(r.msg, WMU_NOTIFY);
+  }
+  EXPECT_EQ(list.SelectedIndex(), 1);
+}
+
 // The detail view with its field editor on the element number (limited to 1..500).
 TEST_F(ListPanes, DetailViewEditsTheCurrentElementThroughItsForm) {
   struct Case {
