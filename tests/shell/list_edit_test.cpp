@@ -1,0 +1,122 @@
+// The editable list's loops on the list panes and pages of their own, on the headless back
+// end with the demo installation's masks and key bars: keys typed into the panes end the
+// page's wait with their codes, and the list, its selection and the page follow.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/Kel_LDBO.h"
+#include "model/install_cfg.h"
+#include "pane_fixture.h"
+#include "shell/Kel_WP_EL.h"
+#include "shell/Kel_WP_EL_PAGES.h"
+#include "shell/Kel_WP_MODU.h"
+
+namespace {
+
+class ListEditPages : public PaneTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(StartOnInstallation(1)); }
+  void SetUp() override {
+    PaneTest::SetUp();
+    m_pages = std::make_unique<Kel_WP_EL_PAGES>(m_host);
+    m_previous = Kel_SetListUI(m_pages.get());
+    for (int i = 1; i <= 3; ++i) {
+      auto* e = static_cast<Kel_LDBE*>(m_list.AppendNew());
+      e->Name().SetText(("Entry " + std::to_string(i)).c_str());
+    }
+    m_list.Select(0);
+  }
+  void TearDown() override {
+    Kel_SetListUI(m_previous);
+    m_pages.reset();
+    PaneTest::TearDown();
+  }
+  std::string Numbers() {
+    std::string s;
+    for (std::int32_t i = 0; i < m_list.Count(); ++i) {
+      s += (i > 0 ? " " : "") + std::to_string(m_list.Peek(i)->GetNumber());
+    }
+    return s;
+  }
+
+  Kel_LDBO m_list;
+  std::unique_ptr<Kel_WP_EL_PAGES> m_pages;
+  Kel_ELO_UI* m_previous = nullptr;
+};
+
+TEST_F(ListEditPages, KeysThroughTheFramesListAndDetailViews) {
+  struct Case {
+    const char* what;
+    std::vector<UINT> keys;
+    std::int16_t result;
+    const char* numbers;
+    std::int32_t selected;
+    std::int16_t view;
+  };
+  const Case cases[] = {
+      {"F10 ends at once", {VK_F10}, KEY_EXIT, "1 2 3", 0, 0},
+      {"F5 duplicates, F2 accepts", {VK_F5, VK_F2}, 2, "1 4 2 3", 1, 0},
+      {"down, F6 cuts the second row", {VK_DOWN, VK_F6, VK_F10}, KEY_EXIT, "1 3", 1, 0},
+      {"F8 to the detail view and F10 there", {VK_F8, VK_F10}, KEY_EXIT, "1 2 3", 0, 1},
+      {"F8 to the detail view and back with F8", {VK_F8, VK_F8, VK_F2}, 2, "1 2 3", 0, 0},
+  };
+  for (const Case& c : cases) {
+    m_list.SetView(0);
+    for (UINT key : c.keys) {
+      w32::test::KeyDown(key);
+    }
+    Kel_LDBO& list = m_list;
+    Kel_LDBO copy;
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+      copy.AppendCopyOf(list.Peek(i));
+    }
+    EXPECT_EQ(list.EditInFrameWith(0, 1, 0), c.result) << c.what;
+    EXPECT_EQ(Numbers(), c.numbers) << c.what;
+    EXPECT_EQ(list.SelectedIndex(), c.selected) << c.what;
+    EXPECT_EQ(list.View(), c.view) << c.what;
+    EXPECT_EQ(m_pages->Page(), nullptr) << c.what << ": the page is gone";
+    // Back to the three rows for the next case.
+    list.Clear();
+    for (std::int32_t i = 0; i < copy.Count(); ++i) {
+      list.AppendCopyOf(copy.Peek(i));
+    }
+    list.Select(0);
+    w32::test::RunUntilIdle();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Pages that take a picture of the host at the first wait, then end it with F10.
+class PicturePages : public Kel_WP_EL_PAGES {
+ public:
+  PicturePages(HWND host, std::string path) : Kel_WP_EL_PAGES(host), m_host(host), m_path(path) {}
+  std::int16_t WaitForCode() override {
+    if (!taken) {
+      w32::test::RunUntilIdle();
+      taken = w32::test::DumpWindowPng(m_host, m_path.c_str());
+      w32::test::KeyDown(VK_F10);
+    }
+    return Kel_WP_EL_PAGES::WaitForCode();
+  }
+  bool taken = false;
+
+ private:
+  HWND m_host;
+  std::string m_path;
+};
+
+TEST_F(ListEditPages, InFrameListPagePicture) {
+  PicturePages pages(m_host, ::testing::TempDir() + "list_edit_page.png");
+  Kel_SetListUI(&pages);
+  m_list.Select(1);
+  EXPECT_EQ(m_list.EditInFrameWith(0, 1, 0), KEY_EXIT);
+  EXPECT_TRUE(pages.taken);
+  Kel_SetListUI(m_pages.get());
+}
+
+}  // namespace
