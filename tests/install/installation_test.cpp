@@ -37,19 +37,24 @@ const Record kRequired[] = {
     {"SYS.TSY", 62, 66, kMessage},  // file layer: open, create, overwrite?, folder?, delete?
     {"SYS.TSY", 71, 72, kMessage},  // record files: create, open
     {"SYS.TSY", 73, 75,
-     kMessage},                  // list-database entry: bad text, list cut on load, line too long
-    {"SYS.TSY", 80, 81, kLine},  // key bar and title of the fallback form 82
-    {"SYS.TSY", 90, 91, kMessage},  // serial settings refused: baud rate, port number
-    {"COM.TSY", 33, 33, kMessage},  // simulation: command carried out?
-    {"COM.TSY", 35, 35, kMessage},  // simulation: byte received?
-    {"COM.TSY", 40, 45, kMessage},  // link stopped at connect state 0-4; connected
-    {"PZ.TSY", 3, 8, kLine},        // key bars and titles: detail, list, choose
-    {"PZ.TSY", 17, 17, kLine},      // key bar of the file choice with new names
-    {"DB.TSY", 10, 12, kLine},      // list-database titles and column header
-    {"PZ.TXF", 65, 66, kLine},      // key bar and title of the edit menu
-    {"THEMEN.TME", 1, 1, kLine},    // the topics table: at least one topic
-    {"DHW.TSY", 52, 52, kMessage},  // hardware data: neither the block file nor its text form
-    {"DHW.TSY", 54, 54, kMessage},  // hardware data: not saved
+     kMessage},  // list-database entry: bad text, list cut on load, line too long
+    {"SYS.TSY", 76, 76, kMessage},   // a table full at 999 rows
+    {"SYS.TSY", 80, 81, kLine},      // key bar and title of the fallback form 82
+    {"SYS.TSY", 90, 91, kMessage},   // serial settings refused: baud rate, port number
+    {"COM.TSY", 33, 33, kMessage},   // simulation: command carried out?
+    {"COM.TSY", 35, 35, kMessage},   // simulation: byte received?
+    {"COM.TSY", 40, 45, kMessage},   // link stopped at connect state 0-4; connected
+    {"PZ.TSY", 3, 8, kLine},         // key bars and titles: detail, list, choose
+    {"PZ.TSY", 17, 17, kLine},       // key bar of the file choice with new names
+    {"DB.TSY", 10, 12, kLine},       // list-database titles and column header
+    {"PZ.TXF", 65, 66, kLine},       // key bar and title of the edit menu
+    {"PZeEL.TXF", 10, 11, kLine},    // the base form file's list page,
+    {"PZeEL.TXF", 30, 31, kLine},    // choose page,
+    {"PZeEL.TXF", 50, 51, kLine},    // detail page
+    {"PZeEL.TXF", 300, 301, kLine},  // and short detail page
+    {"THEMEN.TME", 1, 1, kLine},     // the topics table: at least one topic
+    {"DHW.TSY", 52, 52, kMessage},   // hardware data: neither the block file nor its text form
+    {"DHW.TSY", 54, 54, kMessage},   // hardware data: not saved
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;

@@ -119,4 +119,90 @@ TEST_F(ListEditPages, InFrameListPagePicture) {
   Kel_SetListUI(m_pages.get());
 }
 
+TEST_F(ListEditPages, ModalDetailPagePicture) {
+  PicturePages pages(m_host, ::testing::TempDir() + "list_detail_page.png");
+  Kel_SetListUI(&pages);
+  m_list.Select(2);
+  EXPECT_EQ(m_list.EditDefault(2), KEY_EXIT);
+  EXPECT_TRUE(pages.taken);
+  Kel_SetListUI(m_pages.get());
+}
+
+}  // namespace
+
+namespace {
+
+// Pages that note which page of the form file each view asked for.
+class RecordingPages : public Kel_WP_EL_PAGES {
+ public:
+  explicit RecordingPages(HWND host) : Kel_WP_EL_PAGES(host) {}
+  bool OpenFormPage(Kel_WP_CL* pane, const char* file, std::int16_t n) override {
+    pages += (pages.empty() ? "" : " ") + std::string(file) + ":" + std::to_string(n);
+    return Kel_WP_EL_PAGES::OpenFormPage(pane, file, n);
+  }
+  std::string pages;
+};
+
+TEST_F(ListEditPages, KeysThroughTheModalPages) {
+  struct Case {
+    const char* what;
+    std::int16_t mode;
+    std::vector<UINT> keys;
+    std::int16_t result;
+    const char* numbers;
+    std::int32_t selected;
+    const char* pages;
+  };
+  const Case cases[] = {
+      {"F8 to the detail page, F8 back, F10 ends",
+       1,
+       {VK_F8, VK_F8, VK_F10},
+       KEY_EXIT,
+       "1 2 3",
+       0,
+       "PZeEL.TXF:10 PZeEL.TXF:50 PZeEL.TXF:10"},
+      {"page down in the detail page steps one entry",
+       2,
+       {VK_NEXT, VK_F2},
+       2,
+       "1 2 3",
+       1,
+       "PZeEL.TXF:50"},
+      {"F5 in the list page duplicates",
+       1,
+       {VK_F5, VK_F10},
+       KEY_EXIT,
+       "1 4 2 3",
+       1,
+       "PZeEL.TXF:10"},
+      {"F7 in the detail page: the short form and back",
+       2,
+       {VK_F7, VK_F7, VK_F10},
+       KEY_EXIT,
+       "1 2 3",
+       0,
+       "PZeEL.TXF:50 PZeEL.TXF:300 PZeEL.TXF:50"},
+  };
+  for (const Case& c : cases) {
+    RecordingPages pages(m_host);
+    Kel_SetListUI(&pages);
+    m_list.Clear();
+    for (int i = 1; i <= 3; ++i) {
+      m_list.AppendNew();
+    }
+    m_list.Select(0);
+    m_list.SetAltForm(false);
+    for (UINT key : c.keys) {
+      w32::test::KeyDown(key);
+    }
+    EXPECT_EQ(m_list.EditDefault(c.mode), c.result) << c.what;
+    EXPECT_EQ(Numbers(), c.numbers) << c.what;
+    EXPECT_EQ(m_list.SelectedIndex(), c.selected) << c.what;
+    EXPECT_EQ(pages.pages, c.pages) << c.what;
+    EXPECT_EQ(pages.Page(), nullptr) << c.what;
+    w32::test::RunUntilIdle();
+    Kel_SetListUI(m_pages.get());
+  }
+}
+
 }  // namespace
