@@ -22,11 +22,17 @@ class ListEditPages : public PaneTest {
     PaneTest::SetUp();
     m_pages = std::make_unique<Kel_WP_EL_PAGES>(m_host);
     m_previous = Kel_SetListUI(m_pages.get());
+    Refill();
+  }
+  // Entries "Entry 1" to "Entry 3" numbered 1 to 3, the first current.
+  void Refill() {
+    m_list.Clear();
     for (int i = 1; i <= 3; ++i) {
       auto* e = static_cast<Kel_LDBE*>(m_list.AppendNew());
       e->Name().SetText(("Entry " + std::to_string(i)).c_str());
     }
     m_list.Select(0);
+    m_list.SetAltForm(false);
   }
   void TearDown() override {
     Kel_SetListUI(m_previous);
@@ -63,26 +69,16 @@ TEST_F(ListEditPages, KeysThroughTheFramesListAndDetailViews) {
       {"F8 to the detail view and back with F8", {VK_F8, VK_F8, VK_F2}, 2, "1 2 3", 0, 0},
   };
   for (const Case& c : cases) {
+    Refill();
     m_list.SetView(0);
     for (UINT key : c.keys) {
       w32::test::KeyDown(key);
     }
-    Kel_LDBO& list = m_list;
-    Kel_LDBO copy;
-    for (std::int32_t i = 0; i < list.Count(); ++i) {
-      copy.AppendCopyOf(list.Peek(i));
-    }
-    EXPECT_EQ(list.EditInFrameWith(0, 1, 0), c.result) << c.what;
+    EXPECT_EQ(m_list.EditInFrameWith(0, 1, 0), c.result) << c.what;
     EXPECT_EQ(Numbers(), c.numbers) << c.what;
-    EXPECT_EQ(list.SelectedIndex(), c.selected) << c.what;
-    EXPECT_EQ(list.View(), c.view) << c.what;
+    EXPECT_EQ(m_list.SelectedIndex(), c.selected) << c.what;
+    EXPECT_EQ(m_list.View(), c.view) << c.what;
     EXPECT_EQ(m_pages->Page(), nullptr) << c.what << ": the page is gone";
-    // Back to the three rows for the next case.
-    list.Clear();
-    for (std::int32_t i = 0; i < copy.Count(); ++i) {
-      list.AppendCopyOf(copy.Peek(i));
-    }
-    list.Select(0);
     w32::test::RunUntilIdle();
   }
 }
@@ -186,12 +182,7 @@ TEST_F(ListEditPages, KeysThroughTheModalPages) {
   for (const Case& c : cases) {
     RecordingPages pages(m_host);
     Kel_SetListUI(&pages);
-    m_list.Clear();
-    for (int i = 1; i <= 3; ++i) {
-      m_list.AppendNew();
-    }
-    m_list.Select(0);
-    m_list.SetAltForm(false);
+    Refill();
     for (UINT key : c.keys) {
       w32::test::KeyDown(key);
     }
