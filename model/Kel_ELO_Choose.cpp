@@ -165,6 +165,7 @@ bool Kel_ELO::RunChooser(std::int32_t& number, ChooseWait codes,
     return false;
   }
   form.SelectFocusable(0);
+  Kel_GetListUI()->AttachEditor(dialog.pane());
   const std::int32_t before = SelectedIndex();
   bool none = false;
   const std::int16_t code = WaitForChoice(*this, form, dialog.pane(), codes, none);
@@ -307,6 +308,7 @@ bool Kel_ELO::RunFieldPopup(Kel_WP_CL* pane, const std::string& file, std::int16
   // The pop-up edits the caller's value: its field-id-1 fields share that binding.
   form.BindOnlyValueField(field);
   PrepareFocus(form);
+  ui->AttachEditor(dialog.pane());
   WaitInPopup(code);
   ui->RebindEditor(pane);
   return true;
@@ -341,6 +343,7 @@ bool Kel_ELO::ShowPopupMask(std::int16_t& code, std::int16_t column, std::int16_
     return false;
   }
   PrepareFocus(*form);
+  ui->AttachEditor(dialog.pane());
   WaitInPopup(&code);
   ui->RebindEditor(pane);
   return true;

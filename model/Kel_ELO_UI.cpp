@@ -25,6 +25,8 @@ void Kel_ELO_UI::MoveCursor(Kel_WP_CL*, std::int32_t) {}
 
 void Kel_ELO_UI::RebindEditor(Kel_WP_CL*) {}
 
+void Kel_ELO_UI::AttachEditor(Kel_WP_CL*) {}
+
 bool Kel_ELO_UI::OpenFormPage(Kel_WP_CL*, const char*, std::int16_t) {
   return false;
 }

@@ -32,6 +32,8 @@ class Kel_ELO_UI {
   virtual void MoveCursor(Kel_WP_CL* pane, std::int32_t step);
   // The pane's field editor bound again to the form's selected field, showing its value.
   virtual void RebindEditor(Kel_WP_CL* pane);
+  // The pane's field editor attached to the form's selected field, once the form is bound.
+  virtual void AttachEditor(Kel_WP_CL* pane);
 
   // A page of its own with the pane as body: key bar n, title n + 1 and form n + 2 of the
   // table file (located along the text folders); false when no page or no file.

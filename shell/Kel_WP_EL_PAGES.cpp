@@ -7,6 +7,8 @@
 #include "base/Kel_CFG.h"
 #include "base/Kel_Codes.h"
 #include "base/Kel_FILE.h"
+#include "model/Kel_BOX0.h"
+#include "model/Kel_MSK.h"
 #include "shell/Kel_WP_CL.h"
 #include "shell/Kel_WP_MODU.h"
 
@@ -21,6 +23,7 @@ bool FileFound(const char* name) {
 }  // namespace
 
 Kel_WP_EL_PAGES::~Kel_WP_EL_PAGES() {
+  CloseOne(m_sub);
   Close();
 }
 
@@ -40,16 +43,16 @@ bool Kel_WP_EL_PAGES::Open(Kel_WP_CL* pane) {
   return true;
 }
 
-void Kel_WP_EL_PAGES::Close() {
-  if (m_page != nullptr) {
+void Kel_WP_EL_PAGES::CloseOne(Kel_WP_MODU*& page) {
+  if (page != nullptr) {
     // The loop's pane is the loop's: it leaves the page before the page goes.
-    if (Kel_WP_CL* body = m_page->Body()) {
+    if (Kel_WP_CL* body = page->Body()) {
       body->DestroyWindow();
     }
-    m_page->DropKeyBar();
-    m_page->DestroyWindow();
-    Kel_WP::Delete(m_page);
-    m_page = nullptr;
+    page->DropKeyBar();
+    page->DestroyWindow();
+    Kel_WP::Delete(page);
+    page = nullptr;
   }
 }
 
@@ -119,8 +122,79 @@ void Kel_WP_EL_PAGES::EndPanePage() {
 }
 
 void Kel_WP_EL_PAGES::DropPane(Kel_WP_CL* pane) {
+  if (m_sub != nullptr && m_sub->Body() == pane) {
+    CloseOne(m_sub);
+  }
   if (m_page != nullptr && m_page->Body() == pane) {
     Close();
   }
   Kel_WP_EL_VIEWS::DropPane(pane);
+}
+
+bool Kel_WP_EL_PAGES::OpenSub(HWND owner, Kel_WP_CL* body) {
+  CloseOne(m_sub);
+  if (body == nullptr) {
+    return false;
+  }
+  m_sub = new (std::nothrow) Kel_WP_MODU();
+  if (m_sub == nullptr || m_sub->Attach(owner != nullptr ? owner : m_parent) == nullptr ||
+      !m_sub->SetBody(body, false)) {
+    CloseOne(m_sub);
+    return false;
+  }
+  return true;
+}
+
+bool Kel_WP_EL_PAGES::OpenSubWindow(HWND owner, Kel_WP_CL* body, const char* file, std::int16_t n,
+                                    Kel_BOX0* near) {
+  if (file == nullptr || !FileFound(file) || !OpenSub(owner, body)) {
+    return false;
+  }
+  m_sub->LoadForm(file, n);
+  std::int16_t column = 0;
+  std::int16_t row = 0;
+  if (near != nullptr) {
+    near->PopupPosition(column, row);
+  }
+  m_sub->FitToBodyForm(column, row);
+  return true;
+}
+
+bool Kel_WP_EL_PAGES::OpenPopup(HWND owner, Kel_WP_CL* body, const char* file, std::int16_t keyBar,
+                                std::int16_t title, std::int16_t formRecord, std::int16_t column,
+                                std::int16_t row) {
+  if (file == nullptr || !FileFound(file) || !OpenSub(owner, body)) {
+    return false;
+  }
+  if (formRecord != 0 && body->Content() != nullptr) {
+    body->Content()->Load(file, formRecord);
+  }
+  m_sub->LoadKeyBarFrom(file, keyBar);
+  m_sub->SetTitleFromText(file, title);
+  m_sub->FitToBodyForm(column, row);
+  return true;
+}
+
+bool Kel_WP_EL_PAGES::OpenSubWindowAt(HWND owner, Kel_WP_CL* body, const char* file, std::int16_t n,
+                                      std::int16_t column, std::int16_t row, std::int16_t width,
+                                      std::int16_t height) {
+  if (file == nullptr || !FileFound(file) || !OpenSub(owner, body)) {
+    return false;
+  }
+  m_sub->LoadForm(file, n);
+  m_sub->MoveInCells(column, row, width, height);
+  m_sub->LayoutChildren();
+  return true;
+}
+
+std::int16_t Kel_WP_EL_PAGES::WaitSubCode() {
+  return m_sub != nullptr && m_sub->Body() != nullptr ? m_sub->RunModal() : KEY_EXIT;
+}
+
+bool Kel_WP_EL_PAGES::IsSubExitCode(std::int16_t code) {
+  return m_sub != nullptr ? m_sub->IsExitCode(code) : code == KEY_EXIT;
+}
+
+void Kel_WP_EL_PAGES::CloseSubWindow() {
+  CloseOne(m_sub);
 }

@@ -1,5 +1,6 @@
 // Pages of their own for the editable list's loops under one parent window: each page is a
-// key bar over the loop's pane, its wait gives the codes. The frame's page stack stands in
+// key bar over the loop's pane, its wait gives the codes; dialogs get a sub-window of the
+// same kind over their owner. The frame's page stack stands in
 // for this once it shows list pages inside the main window; tools and tests use it as is.
 #ifndef SERANTO_SHELL_KEL_WP_EL_PAGES_H
 #define SERANTO_SHELL_KEL_WP_EL_PAGES_H
@@ -26,15 +27,32 @@ class Kel_WP_EL_PAGES : public Kel_WP_EL_VIEWS {
   void EndPanePage() override;
   void DropPane(Kel_WP_CL* pane) override;
 
+  bool OpenSubWindow(HWND owner, Kel_WP_CL* body, const char* file, std::int16_t n,
+                     Kel_BOX0* near) override;
+  bool OpenPopup(HWND owner, Kel_WP_CL* body, const char* file, std::int16_t keyBar,
+                 std::int16_t title, std::int16_t formRecord, std::int16_t column,
+                 std::int16_t row) override;
+  bool OpenSubWindowAt(HWND owner, Kel_WP_CL* body, const char* file, std::int16_t n,
+                       std::int16_t column, std::int16_t row, std::int16_t width,
+                       std::int16_t height) override;
+  std::int16_t WaitSubCode() override;
+  bool IsSubExitCode(std::int16_t code) override;
+  void CloseSubWindow() override;
+
   Kel_WP_MODU* Page() const { return m_page; }
+  Kel_WP_MODU* SubWindow() const { return m_sub; }
 
  private:
   // A page under the parent with the pane as body, filling the parent; false without one.
   bool Open(Kel_WP_CL* pane);
-  void Close();
+  void Close() { CloseOne(m_page); }
+  // A sub-window under owner (the parent when none) with the pane as body.
+  bool OpenSub(HWND owner, Kel_WP_CL* body);
+  static void CloseOne(Kel_WP_MODU*& page);
 
   HWND m_parent;
   Kel_WP_MODU* m_page = nullptr;
+  Kel_WP_MODU* m_sub = nullptr;
 };
 
 #endif

@@ -63,6 +63,12 @@ void Kel_WP_EL_VIEWS::RebindEditor(Kel_WP_CL* pane) {
   }
 }
 
+void Kel_WP_EL_VIEWS::AttachEditor(Kel_WP_CL* pane) {
+  if (auto* formPane = dynamic_cast<Kel_WP_MSK*>(pane)) {
+    formPane->AttachFieldEditor();
+  }
+}
+
 void Kel_WP_EL_VIEWS::MoveCursor(Kel_WP_CL* pane, std::int32_t step) {
   if (auto* listPane = dynamic_cast<Kel_WP_EL*>(pane)) {
     listPane->MoveCursor(step);

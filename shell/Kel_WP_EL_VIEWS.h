@@ -16,6 +16,7 @@ class Kel_WP_EL_VIEWS : public Kel_ELO_UI {
   HWND PaneWindow(Kel_WP_CL* pane) override;
   void MoveCursor(Kel_WP_CL* pane, std::int32_t step) override;
   void RebindEditor(Kel_WP_CL* pane) override;
+  void AttachEditor(Kel_WP_CL* pane) override;
 };
 
 #endif

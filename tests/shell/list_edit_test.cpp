@@ -3,9 +3,11 @@
 // page's wait with their codes, and the list, its selection and the page follow.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "model/Kel_BOX.h"
 #include "model/Kel_LDBO.h"
 #include "model/install_cfg.h"
 #include "pane_fixture.h"
@@ -194,6 +196,67 @@ TEST_F(ListEditPages, KeysThroughTheModalPages) {
     w32::test::RunUntilIdle();
     Kel_SetListUI(m_pages.get());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Pages that run a step at each wait of a page and of a sub-window, in order.
+class ScriptedPages : public Kel_WP_EL_PAGES {
+ public:
+  explicit ScriptedPages(HWND host) : Kel_WP_EL_PAGES(host) {}
+  std::int16_t WaitForCode() override {
+    Run(atWait);
+    return Kel_WP_EL_PAGES::WaitForCode();
+  }
+  std::int16_t WaitSubCode() override {
+    Run(atSubWait);
+    return Kel_WP_EL_PAGES::WaitSubCode();
+  }
+  std::vector<std::function<void()>> atWait;
+  std::vector<std::function<void()>> atSubWait;
+
+ private:
+  static void Run(std::vector<std::function<void()>>& steps) {
+    if (!steps.empty()) {
+      auto step = steps.front();
+      steps.erase(steps.begin());
+      step();
+    }
+  }
+};
+
+TEST_F(ListEditPages, ChooseInASubWindow) {
+  ScriptedPages pages(m_host);
+  Kel_SetListUI(&pages);
+  pages.atSubWait.push_back([] {
+    w32::test::KeyDown(VK_DOWN);
+    w32::test::KeyDown(VK_DOWN);
+    w32::test::KeyDown(VK_RETURN);
+  });
+  Kel_BOX field;
+  std::int32_t number = 1;
+  EXPECT_TRUE(m_list.ChooseInSubWindow(number, &field, m_host));
+  EXPECT_EQ(number, 3);
+  EXPECT_EQ(pages.SubWindow(), nullptr);
+  Kel_SetListUI(m_pages.get());
+}
+
+TEST_F(ListEditPages, ARightClickInTheDetailPageOpensTheFieldsPopup) {
+  ScriptedPages pages(m_host);
+  Kel_SetListUI(&pages);
+  pages.atWait.push_back(
+      [&pages] { PostMessageA(pages.Page()->Body()->Hwnd(), WMU_COMMAND, KEY_RIGHT_CLICK, 0); });
+  pages.atSubWait.push_back([] {
+    w32::test::TypeText("7");
+    w32::test::KeyDown(VK_RETURN);
+  });
+  pages.atWait.push_back([] { w32::test::KeyDown(VK_F10); });
+  EXPECT_EQ(m_list.EditDefault(2), KEY_EXIT);
+  EXPECT_EQ(m_list.Peek(0)->GetKind(), 7) << "the pop-up edits the kind field's value";
+  EXPECT_TRUE(pages.atSubWait.empty());
+  Kel_SetListUI(m_pages.get());
 }
 
 }  // namespace
