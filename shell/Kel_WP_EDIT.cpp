@@ -142,15 +142,16 @@ void Kel_WP_EDIT::Commit() {
   }
   Kel_BLC_STR text = ToBlock(m_text);
   const std::int16_t outside = m_field->CheckRange(&text);
+  m_field->ParseValue(&text);
   if (outside == 1 || outside == 2) {
     m_text = Kel_BLC_String(text);
     Kel_BLC_STR range(64);
     m_field->RangeText(&range);
+    // Last: the box runs its own message loop, in which the page may go away.
     Kel_GetMessageSink()->ShowErrorWithText(kSysMessageFile,
                                             static_cast<std::int16_t>(kRangeMessageBase + outside),
                                             Kel_BLC_String(range).c_str());
   }
-  m_field->ParseValue(&text);
 }
 
 void Kel_WP_EDIT::RefreshParent() {

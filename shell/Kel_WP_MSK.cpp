@@ -223,9 +223,7 @@ void Kel_WP_MSK::RebindEditor() {
 }
 
 void Kel_WP_MSK::BeginModal() {
-  if (!(m_flags & MSK_NO_REPAINT)) {
-    Repaint(true);
-  }
+  Kel_WP_CL::BeginModal();
   if (!(m_flags & MSK_KEEP_EDITOR)) {
     RebindEditor();
   } else if ((m_flags & MSK_EDITOR_ON_CODE) && m_result > 0 && m_result != KEY_TIMER) {

@@ -313,4 +313,41 @@ TEST_F(EditorTest, TheOwnerOfTheDataMayRefuseTypedText) {
   EXPECT_EQ(Kel_BLC_String(m_string), "xy");
 }
 
+// A double or right click on an option takes it at once instead of giving its code; the
+// marked kind (37) has no visible editor. Typed text is never committed into an option.
+TEST_F(EditorTest, ClicksOnAnOptionChooseIt) {
+  struct Case {
+    std::int16_t type;
+    bool visible;
+  };
+  const Case cases[] = {{Kel_BOX0::kShowOption, true}, {Kel_BOX0::kShowOptionMark, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    m_number = 0;
+    Describe(c.type, 3);
+    m_box.Format().decimals = 3;  // the value this option stands for
+    m_box.BindShort(&m_number);
+    m_editor->Bind(&m_box, nullptr);
+    EXPECT_EQ(IsWindowVisible(m_editor->Hwnd()) != FALSE, c.visible);
+    m_editor->Commit();
+    EXPECT_EQ(m_number, 0);
+    s_records.clear();
+    if (c.visible) {
+      w32::test::DoubleClick(m_editor->Hwnd(), 2, 2);
+      w32::test::RunUntilIdle();
+      EXPECT_TRUE(HostCodes().empty());
+    } else {
+      EXPECT_TRUE(m_editor->TakeChoice());
+    }
+    EXPECT_EQ(m_number, 3);
+    EXPECT_FALSE(m_editor->ToggleCheck());
+  }
+  // A text field takes no choice and toggles nothing: its clicks go on as codes.
+  BindText("abc", 6);
+  s_records.clear();
+  w32::test::Click(m_editor->Hwnd(), 2, 2, w32::test::Button::Right);
+  w32::test::RunUntilIdle();
+  EXPECT_EQ(HostCodes(), std::vector<int>{KEY_RIGHT_CLICK});
+}
+
 }  // namespace

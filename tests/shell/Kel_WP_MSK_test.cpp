@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,13 @@ class RecordingSink : public Kel_MSG_SINK {
   };
   int ShowErrorWithText(const char* file, std::int16_t record, const char* replacement) override {
     shown.push_back({file, record, replacement ? replacement : ""});
+    if (whileShown) {
+      whileShown();
+    }
     return IDOK;
   }
+  // What happens while a box is up (its own message loop may run anything).
+  std::function<void()> whileShown;
   int MessageFromCatalogue(const char* file, std::int16_t record, std::uint32_t,
                            const char* replacement) override {
     shown.push_back({file, record, replacement ? replacement : ""});
@@ -794,6 +800,25 @@ TEST_F(FormPaneTest, TheRoadOfEachInput) {
   m_page.ReleaseHook();
   Pane()->ReleaseHook();
   Pane()->Editor()->ReleaseHook();
+}
+
+// The end of a wait commits a value out of range; while its message is up the page drops
+// its form pane, editor and all. The value is stored before the message, nothing is touched
+// after it.
+TEST_F(FormPaneTest, ThePageMayGoWhileARangeMessageIsUp) {
+  UseNumberForm();
+  Form()->SelectFocusable(1);
+  Pane()->SelectField(Form()->SelectedBox());
+  m_sink.whileShown = [this] { m_page.DropBody(); };
+  w32::test::KeyDown(VK_HOME);
+  w32::test::TypeText("9999");
+  w32::test::KeyDown(VK_F2);
+  EXPECT_EQ(Wait(), 2);
+  EXPECT_EQ(m_values[1], 500);
+  ASSERT_EQ(m_sink.shown.size(), 1u);
+  EXPECT_EQ(m_sink.shown[0].record, 32);
+  EXPECT_EQ(m_page.Body(), nullptr);
+  m_sink.whileShown = nullptr;
 }
 
 }  // namespace
