@@ -137,7 +137,7 @@ class Kel_ELO : public Kel_OLLI {
   bool SelectRowNumber(std::int32_t n);
   // The new row at the end that Enter on the last line or detail asks for.
   bool AppendRowAtEnd();
-  // True when one more row fits; otherwise shows the message once and gives false.
+  // True when one more row fits; otherwise shows the table-full message and gives false.
   bool RoomForRow();
 
   bool EditReferenced(std::int16_t& code, Kel_BOX0* field);

@@ -16,6 +16,7 @@
 #include "model/Kel_ER.h"
 #include "model/Kel_LDBO.h"
 #include "model/Kel_MSK.h"
+#include "model/install_cfg.h"
 #include "model/list_ui_fake.h"
 
 namespace {
@@ -239,6 +240,45 @@ TEST(EditableList, BindingTheCurrentElement) {
   list.Clear();
   list.ShowInMask(&form);
   EXPECT_FALSE(name->IsBound());
+}
+
+// Masks and titles from the list's mask file on the demo installation; a list whose mask file
+// is not installed leaves form and text as they were.
+TEST(EditableList, MasksAndTitlesOfTheMaskFile) {
+  ASSERT_TRUE(StartOnInstallation(1));
+  struct Case {
+    const char* what;
+    bool (*load)(Kel_ELO&, Kel_MSK&);
+    bool loaded;
+    std::int32_t fields;
+  };
+  const Case cases[] = {
+      {"list mask", [](Kel_ELO& l, Kel_MSK& f) { return l.LoadListMask(&f, 0); }, true, 3},
+      {"detail mask", [](Kel_ELO& l, Kel_MSK& f) { return l.LoadDetailMask(&f, 12); }, true, 4},
+      {"detail mask by the list's number",
+       [](Kel_ELO& l, Kel_MSK& f) { return l.LoadDetailMaskDefault(&f); }, true, 4},
+  };
+  for (const Case& c : cases) {
+    Kel_LDBO list;
+    Kel_MSK form;
+    EXPECT_EQ(c.load(list, form), c.loaded) << c.what;
+    EXPECT_EQ(form.Count(), c.fields) << c.what;
+  }
+  Kel_LDBO list;
+  Kel_BLC_STR text;
+  ASSERT_TRUE(list.LoadListTitle(&text));
+  EXPECT_EQ(std::string(text.Text(), static_cast<std::size_t>(text.Length())), "Entries");
+  ASSERT_TRUE(list.LoadHeaderTitle(&text));
+  EXPECT_EQ(std::string(text.Text(), 3), "No.");
+
+  Kel_ELO base;  // "EL.TSY" is no file of the installation
+  Kel_MSK form;
+  form.AppendBox();
+  Kel_BLC_STR kept("kept");
+  EXPECT_FALSE(base.LoadListMask(&form, 0));
+  EXPECT_EQ(form.Count(), 1);
+  EXPECT_FALSE(base.LoadTitle(10, &kept));
+  EXPECT_EQ(std::string(kept.Text(), 4), "kept");
 }
 
 // ---- edit loops
