@@ -56,7 +56,7 @@ class Kel_ELO_UI {
   // A sub-window under owner with the pane as body and page n of file (the pane's form
   // gets form n + 2), placed at the field's value; false when it cannot be made or loaded.
   virtual bool OpenSubWindow(HWND owner, Kel_WP_CL* body, const char* file, std::int16_t n,
-                             Kel_BOX0* near);
+                             Kel_BOX0* field);
   // A sub-window under owner with the pane as body, key bar and title from those records of
   // file, the pane's form read from formRecord of file (0: it is loaded already); sized for
   // the form and placed at the cell.

@@ -146,15 +146,15 @@ bool Kel_WP_EL_PAGES::OpenSub(HWND owner, Kel_WP_CL* body) {
 }
 
 bool Kel_WP_EL_PAGES::OpenSubWindow(HWND owner, Kel_WP_CL* body, const char* file, std::int16_t n,
-                                    Kel_BOX0* near) {
+                                    Kel_BOX0* field) {
   if (file == nullptr || !FileFound(file) || !OpenSub(owner, body)) {
     return false;
   }
   m_sub->LoadForm(file, n);
   std::int16_t column = 0;
   std::int16_t row = 0;
-  if (near != nullptr) {
-    near->PopupPosition(column, row);
+  if (field != nullptr) {
+    field->PopupPosition(column, row);
   }
   m_sub->FitToBodyForm(column, row);
   return true;

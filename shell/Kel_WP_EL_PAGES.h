@@ -28,7 +28,7 @@ class Kel_WP_EL_PAGES : public Kel_WP_EL_VIEWS {
   void DropPane(Kel_WP_CL* pane) override;
 
   bool OpenSubWindow(HWND owner, Kel_WP_CL* body, const char* file, std::int16_t n,
-                     Kel_BOX0* near) override;
+                     Kel_BOX0* field) override;
   bool OpenPopup(HWND owner, Kel_WP_CL* body, const char* file, std::int16_t keyBar,
                  std::int16_t title, std::int16_t formRecord, std::int16_t column,
                  std::int16_t row) override;
