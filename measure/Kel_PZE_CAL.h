@@ -150,7 +150,8 @@ class Kel_PZO_CAL : public Kel_PZO {
   // reference that closes a cycle through the row.
   void ResolveChain(Kel_PZE_CAL* row);
   // After the chain field of the selected row was edited.
-  void FieldRef(std::int16_t fieldId);
+  using Kel_PZO::FieldRef;
+  void FieldRef(std::int16_t fieldId) override;
 
   Kel_PZE_CAL* CalAt(std::int32_t i);
 

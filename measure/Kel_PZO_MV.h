@@ -29,7 +29,8 @@ class Kel_PZO_MV : public Kel_PZO {
   // Calibration chains, slot calibrations and module references; always true.
   bool CheckRefs() override;
   // After the calibration field of a slot (60-67) of the selected row was edited.
-  void FieldRef(std::int16_t fieldId);
+  using Kel_PZO::FieldRef;
+  void FieldRef(std::int16_t fieldId) override;
 
   Kel_PZE_MV* DefinitionAt(std::int32_t i);
 

@@ -640,6 +640,8 @@ bool Kel_BOX0::RangeText(Kel_BLC* block) {
       FormatReal(m_format.max, block);
     }
   }
+  // Messages take the range as a C string.
+  block->Terminate(0);
   return true;
 }
 

@@ -157,11 +157,7 @@ Kel_ELLI* Kel_LDBO::NewElement() {
 }
 
 bool Kel_LDBO::MaskFile(Kel_FILE* file) {
-  if (file == nullptr) {
-    return false;
-  }
-  file->SetPath("DB.TSY");
-  return g_Cfg.LocateTextFile(file);
+  return LocateMaskFile(file, "DB.TSY");
 }
 
 bool Kel_LDBO::EnsureCurrent() {
@@ -312,6 +308,16 @@ bool Kel_LDBO::Save() {
   Kel_BLC_ASC text;
   // Nothing is written unless every line could be built.
   return BuildFileText(&text) && text.SaveFile(&m_file);
+}
+
+Kel_LDBE* Kel_LDBO::PeekName(const Kel_BLC* name) const {
+  if (name == nullptr) {
+    return nullptr;
+  }
+  return static_cast<Kel_LDBE*>(FindWhere([name](const Kel_ELLI& e) {
+    const auto* entry = dynamic_cast<const Kel_LDBE*>(&e);
+    return entry != nullptr && entry->Name().EqualsNoCase(name);
+  }));
 }
 
 bool Kel_LDBO::FindName(const Kel_BLC* name) {

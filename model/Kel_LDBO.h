@@ -10,7 +10,7 @@
 #include "base/Kel_FILE.h"
 #include "base/Kel_KOPF.h"
 #include "model/Kel_ELLI.h"
-#include "model/Kel_OLLI.h"
+#include "model/Kel_ELO.h"
 
 class Kel_BLC_ASC;
 
@@ -53,7 +53,7 @@ class Kel_LDBE : public Kel_ELE {
   Kel_BLC_STR m_text;
 };
 
-class Kel_LDBO : public Kel_OLLI {
+class Kel_LDBO : public Kel_ELO {
  public:
   // The message shown when an entry holds a character the file line cannot keep.
   static constexpr std::int16_t kMsgBadEntryText = 73;
@@ -67,8 +67,8 @@ class Kel_LDBO : public Kel_OLLI {
 
   Kel_ELLI* NewElement() override;
   // The list's mask file, located along the text folders.
-  virtual bool MaskFile(Kel_FILE* file);
-  virtual bool EnsureCurrent();
+  bool MaskFile(Kel_FILE* file) override;
+  bool EnsureCurrent() override;
   virtual bool LoadDefault();
   virtual bool Load();
   virtual bool Save();
@@ -76,6 +76,8 @@ class Kel_LDBO : public Kel_OLLI {
 
   // Case-blind search from the cursor with wrap-around; a hit leaves the cursor on it.
   bool FindName(const Kel_BLC* name);
+  // The same search from the head, leaving the cursor alone (for readers on other threads).
+  Kel_LDBE* PeekName(const Kel_BLC* name) const;
 
   // The entries of a list file's text, as Load reads them (merge: see LoadFrom); no message.
   void ReadFileText(Kel_BLC_ASC* text, bool merge);

@@ -109,11 +109,10 @@ void Kel_LDBO_TXT::ResolveText(Kel_BLC* text) {
     }
   }
   key.Terminate(0);
-  const std::int32_t cursor = CursorIndex();
-  const bool hit = FindName(&key);
-  auto* entry = hit ? dynamic_cast<Kel_LDBE*>(Current()) : nullptr;
+  // Reports resolve texts on the run's thread while forms do on this one: the lookup
+  // leaves the cursor alone.
+  const Kel_LDBE* entry = PeekName(&key);
   if (entry == nullptr) {
-    Seek(cursor);
     text->SetPos(0);
     return;
   }

@@ -394,14 +394,15 @@ bool Kel_OLLI::Select(std::int32_t i) {
   }
   const bool inside = i >= 0 && i < m_count;
   i = ClampInto(i, m_count);
+  // The cursor stays: panes select each line they paint.
   if (i != m_selected) {
-    if (Kel_ELLI* old = At(m_prevSelected)) {
+    if (Kel_ELLI* old = Peek(m_prevSelected)) {
       old->ClearSelected();
     }
     m_selected = i;
   }
   // Set even when the index stays, so a fresh list's first selection carries its flag.
-  if (Kel_ELLI* now = At(i)) {
+  if (Kel_ELLI* now = Peek(i)) {
     now->SetSelected();
   }
   return inside;
@@ -414,6 +415,31 @@ bool Kel_OLLI::SelectNumber(std::int32_t n) {
   }
   Select(m_cursor);
   return true;
+}
+
+Kel_ELLI* Kel_OLLI::Peek(std::int32_t i) const {
+  if (m_count <= 0) {
+    return nullptr;
+  }
+  const Node* n = NodeAt(ClampInto(i, m_count));
+  return n != nullptr ? n->element : nullptr;
+}
+
+std::int32_t Kel_OLLI::IndexOfNumber(std::int32_t n) const {
+  if (n < 1) {
+    return -1;
+  }
+  std::int32_t idx = 0;
+  for (const Node* node = m_head; node != nullptr; node = node->next, ++idx) {
+    if (node->element != nullptr && node->element->HasNumber(n)) {
+      return idx;
+    }
+  }
+  return -1;
+}
+
+Kel_ELLI* Kel_OLLI::PeekNumber(std::int32_t n) const {
+  return FindWhere([n](const Kel_ELLI& e) { return e.HasNumber(n); });
 }
 
 bool Kel_OLLI::HasNumberAt(std::int32_t i, std::int32_t n) {
@@ -461,7 +487,8 @@ bool Kel_OLLI::Resolve(Kel_ER* reference, bool required) {
   }
   const std::int32_t n = reference->Number();
   if (n != 0) {
-    Kel_ELLI* e = FindByNumber(n);
+    // Resolving runs while tables are read by the run, so it must not move the cursor.
+    Kel_ELLI* e = PeekNumber(n);
     reference->Bind(e);
     return e != nullptr;
   }
@@ -473,9 +500,10 @@ bool Kel_OLLI::ReadFieldOfNumber(std::int32_t n, std::int32_t& out) {
   if (m_count <= 0) {
     return false;
   }
-  Kel_ELLI* e = FindByNumber(n);
+  // Panes read this while painting; the cursor stays where the editing left it.
+  Kel_ELLI* e = PeekNumber(n);
   if (e == nullptr) {
-    e = At(0);
+    e = Peek(0);
   }
   if (e == nullptr) {
     return false;
@@ -576,9 +604,17 @@ void Kel_OLLI::Swap(std::int32_t a, std::int32_t b) {
   if (a == b || m_count <= 0) {
     return;
   }
-  Node* na = NodeAt(ClampInto(a, m_count));
-  Node* nb = NodeAt(ClampInto(b, m_count));
+  a = ClampInto(a, m_count);
+  b = ClampInto(b, m_count);
+  Node* na = NodeAt(a);
+  Node* nb = NodeAt(b);
   std::swap(na->element, nb->element);
+  // The selection follows its element, as its selected flag does.
+  if (m_selected == a) {
+    m_selected = b;
+  } else if (m_selected == b) {
+    m_selected = a;
+  }
   m_modified = true;
 }
 
@@ -596,8 +632,15 @@ bool Kel_OLLI::Sort() {
   if (v == before) {
     return false;
   }
+  const Kel_ELLI* selected = m_selected >= 0 && m_selected < m_count
+                                 ? before[static_cast<std::size_t>(m_selected)]
+                                 : nullptr;
   std::size_t i = 0;
   for (Node* n = m_head; n != nullptr; n = n->next) {
+    // The current element stays current where it went, with its selected flag.
+    if (v[i] == selected) {
+      m_selected = static_cast<std::int32_t>(i);
+    }
     n->element = v[i++];
   }
   m_modified = true;

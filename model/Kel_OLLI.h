@@ -80,6 +80,22 @@ class Kel_OLLI {
   bool SelectForward(std::int32_t n) { return Select(m_selected + n); }
   bool SelectCursor() { return Select(m_cursor); }
 
+  // Lookups that leave the cursor alone, for readers that must not disturb it (paints,
+  // another thread): the element at a clamped index, and by number (-1 / null when none).
+  Kel_ELLI* Peek(std::int32_t i) const;
+  std::int32_t IndexOfNumber(std::int32_t n) const;
+  Kel_ELLI* PeekNumber(std::int32_t n) const;
+  // The first element from the head that pred (const Kel_ELLI&) accepts, or null.
+  template <class Pred>
+  Kel_ELLI* FindWhere(Pred pred) const {
+    for (const Node* n = m_head; n != nullptr; n = n->next) {
+      if (n->element != nullptr && pred(*n->element)) {
+        return n->element;
+      }
+    }
+    return nullptr;
+  }
+
   bool HasNumberAt(std::int32_t i, std::int32_t n);
   bool SeekNumber(std::int32_t n);
   Kel_ELLI* FindByNumber(std::int32_t n);
@@ -105,6 +121,8 @@ class Kel_OLLI {
  protected:
   // Readers that set numbers after appending keep the highest number themselves.
   void SetHighestNumber(std::int32_t n) { m_highest = n; }
+  // Sets the selected index alone; the elements' selected flags stay as they are.
+  void SetSelectedIndexOnly(std::int32_t i) { m_selected = i; }
 
  private:
   struct Node {

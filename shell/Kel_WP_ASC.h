@@ -19,7 +19,7 @@ class Kel_WP_ASC : public Kel_WP_CL {
   // The program's text operations count in 16 bits: longer texts are refused.
   static constexpr std::int32_t kMaxText = 32767;
   static constexpr std::int16_t kMsgNoMemory = 60;
-  static constexpr std::int16_t kMsgTooLong = 67;
+  static constexpr std::int16_t kMsgTooLong = 69;
   static constexpr std::int16_t kMsgNotText = 68;
   // The zero bytes a loaded file ends in.
   static constexpr std::int32_t kLoadPadding = 2;

@@ -16,6 +16,10 @@ Kel_WP_PRINTER* Kel_WP_MSK::SetPrinter(Kel_WP_PRINTER* printer) {
   return previous;
 }
 
+Kel_WP_PRINTER* Kel_WP_MSK::Printer() {
+  return g_printer;
+}
+
 Kel_WP_MSK::~Kel_WP_MSK() {
   // The editor may still be forwarding the key that led to this pane's deletion.
   Kel_WP::Delete(m_editor);

@@ -58,6 +58,8 @@ class Kel_WP_MSK : public Kel_WP_CL {
   Kel_WP_EDIT* Editor() const { return m_editor; }
 
   static Kel_WP_PRINTER* SetPrinter(Kel_WP_PRINTER* printer);
+  // The printer installed, or null.
+  static Kel_WP_PRINTER* Printer();
 
  private:
   // Commits, then selects the field the form's selector gives; false without an editor.

@@ -31,8 +31,8 @@ inline constexpr std::int16_t MSG_COM_SIM_COMMAND = 33;
 inline constexpr std::int16_t MSG_COM_SIM_READ = 35;
 inline constexpr std::int16_t MSG_COM_STOPPED = 40;  // + the connect state reached; 45 connected
 // Settings the port refuses, in "SYS.TSY" ("#1" the value).
-inline constexpr std::int16_t MSG_COM_BAD_BAUD = 90;
-inline constexpr std::int16_t MSG_COM_BAD_PORT = 91;
+inline constexpr std::int16_t MSG_COM_BAD_BAUD = 95;
+inline constexpr std::int16_t MSG_COM_BAD_PORT = 96;
 
 // The settings as the file and the form hold them.
 struct Kel_COM_SETTINGS {

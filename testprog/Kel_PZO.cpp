@@ -19,24 +19,8 @@ Kel_ELLI* Kel_PZO::NewElement() {
   return new (std::nothrow) Kel_PZE();
 }
 
-bool Kel_PZO::CheckRefs() {
-  return true;
-}
-
-bool Kel_PZO::LocateMaskFile(Kel_FILE* file, const char* name) {
-  if (file == nullptr) {
-    return false;
-  }
-  file->SetPath(name);
-  return g_Cfg.LocateTextFile(file);
-}
-
 bool Kel_PZO::MaskFile(Kel_FILE* file) {
   return LocateMaskFile(file, "PZ.TSY");
-}
-
-std::int16_t Kel_PZO::EditInFrameWith(std::int16_t, std::int16_t, std::int16_t) {
-  return KEY_EXIT;
 }
 
 Kel_PZE* Kel_PZO::RowAt(std::int32_t i) {
@@ -112,10 +96,11 @@ bool Kel_PZO::NumberToName(std::int32_t number, Kel_BLC* text) {
 }
 
 bool Kel_PZO::AppendNameOfNumber(std::int32_t number, Kel_BLC* text) {
-  if (text == nullptr || !SeekNumber(number)) {
+  if (text == nullptr) {
     return false;
   }
-  const auto* row = dynamic_cast<const Kel_PZE*>(Current());
+  // Names are looked up while other rows are edited or painted: the cursor stays.
+  const auto* row = dynamic_cast<const Kel_PZE*>(PeekNumber(number));
   return row != nullptr && row->AppendName(text);
 }
 

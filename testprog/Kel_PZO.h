@@ -1,12 +1,12 @@
 // The table base of every test-program table: an owning list of rows with a text-line id
 // range, counting, lookups by number and by name, and the record-line and text-line readers
-// and writers. The slots the later editable-list base provides are declared here until then.
+// and writers, on the editable list that gives every table its editing.
 #ifndef SERANTO_TESTPROG_KEL_PZO_H
 #define SERANTO_TESTPROG_KEL_PZO_H
 
 #include <cstdint>
 
-#include "model/Kel_OLLI.h"
+#include "model/Kel_ELO.h"
 #include "testprog/Kel_PZE.h"
 
 class Kel_BLC;
@@ -14,7 +14,7 @@ class Kel_BLC_ASC;
 class Kel_BLC_PZ;
 class Kel_FILE;
 
-class Kel_PZO : public Kel_OLLI {
+class Kel_PZO : public Kel_ELO {
  public:
   // Rows the text-line form can address: positions 0 to kTextRowMax.
   static constexpr std::int32_t kTextRowMax = 999;
@@ -25,14 +25,8 @@ class Kel_PZO : public Kel_OLLI {
 
   // A new, cleared row of the table's class.
   Kel_ELLI* NewElement() override;
-  // Re-resolves the rows' references; a table without references has nothing to do.
-  virtual bool CheckRefs();
-  // The table's mask file, located along the text folders.
-  virtual bool MaskFile(Kel_FILE* file);
-  // The table's edit loop inside the main frame; the ending code. Until the frame's list
-  // editing exists the table is left as it is and the loop ends at once.
-  virtual std::int16_t EditInFrameWith(std::int16_t detailForm, std::int16_t mode,
-                                       std::int16_t flags);
+  // The table's mask file, located along the text folders ("PZ.TSY").
+  bool MaskFile(Kel_FILE* file) override;
 
   // Record lines.
   virtual std::int16_t ReadRecordsReplace(Kel_BLC_PZ* stream);
@@ -72,8 +66,6 @@ class Kel_PZO : public Kel_OLLI {
   std::int16_t LastId() const { return m_lastId; }
 
  protected:
-  // A table's mask file of that name, located along the text folders.
-  static bool LocateMaskFile(Kel_FILE* file, const char* name);
   std::int16_t ReadRecordsFrom(Kel_BLC_PZ* stream, bool replace);
 
   std::int16_t m_firstId = 0;

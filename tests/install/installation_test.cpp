@@ -42,11 +42,13 @@ const Record kRequired[] = {
     {"SYS.TSY", 62, 66, kMessage},   // file layer: open, create, overwrite?, folder?, delete?
     {"SYS.TSY", 71, 72, kMessage},   // record files: create, open
     {"SYS.TSY", 73, 75,
-     kMessage},                  // list-database entry: bad text, list cut on load, line too long
-    {"SYS.TSY", 80, 81, kLine},  // key bar and title of the fallback form 82
-    {"SYS.TSY", 90, 91, kMessage},   // serial settings refused: baud rate, port number
+     kMessage},  // list-database entry: bad text, list cut on load, line too long
+    {"SYS.TSY", 76, 76, kMessage},   // a table full at 999 rows
+    {"SYS.TSY", 80, 81, kLine},      // key bar and title of the fallback form 82
+    {"SYS.TSY", 90, 90, kMessage},   // save a program taken from a result file?
     {"SYS.TSY", 92, 92, kMessage},   // counter: no free file name after its search
     {"SYS.TSY", 93, 94, kMessage},   // run log: no structure record, other points per run
+    {"SYS.TSY", 95, 96, kMessage},   // serial settings refused: baud rate, port number
     {"COM.TSY", 33, 33, kMessage},   // simulation: command carried out?
     {"COM.TSY", 35, 35, kMessage},   // simulation: byte received?
     {"COM.TSY", 40, 45, kMessage},   // link stopped at connect state 0-4; connected
@@ -54,11 +56,15 @@ const Record kRequired[] = {
     {"PZ.TSY", 17, 17, kLine},       // key bar of the file choice with new names
     {"DB.TSY", 10, 12, kLine},       // list-database titles and column header
     {"PZ.TXF", 65, 66, kLine},       // key bar and title of the edit menu
+    {"PZeEL.TXF", 10, 11, kLine},    // the base form file's list page,
+    {"PZeEL.TXF", 30, 31, kLine},    // choose page,
+    {"PZeEL.TXF", 50, 51, kLine},    // detail page
+    {"PZeEL.TXF", 300, 301, kLine},  // and short detail page
     {"THEMEN.TME", 1, 1, kLine},     // the topics table: at least one topic
     {"DHW.TSY", 52, 52, kMessage},   // hardware data: neither the block file nor its text form
     {"DHW.TSY", 54, 54, kMessage},   // hardware data: not saved
     {"SYS.TSY", 60, 60, kMessage},   // no memory for the editor's text
-    {"SYS.TSY", 67, 68, kMessage},   // the editor's text is too long, or holds a 0 byte
+    {"SYS.TSY", 68, 69, kMessage},   // the editor's text holds a 0 byte, or is too long
     {"DOKU.TSY", 2, 2, kLine},       // the base document of a menu page
     {"DOKU.TSY", 20, 20, kLine},     // page label once printing
     {"DOKU.TSY", 50, 52, kLine},     // title, header text, page label

@@ -267,6 +267,42 @@ TEST(OwningList, SortIsStable) {
   EXPECT_FALSE(list.Sort());
 }
 
+// The current element stays current when sorting or swapping moves it, so that a later
+// selection moves its flag and no second element keeps one.
+TEST(OwningList, SelectionFollowsItsElement) {
+  struct Case {
+    const char* what;
+    std::int32_t selected;
+    bool sort;  // else swap 0 and 2
+    std::int32_t after;
+  };
+  const Case cases[] = {
+      {"sort", 0, true, 2},
+      {"sort", 3, true, 1},
+      {"swap", 0, false, 2},
+      {"swap", 2, false, 0},
+      {"swap, not involved", 1, false, 1},
+  };
+  for (const Case& c : cases) {
+    Kel_OLLI list;
+    for (std::int32_t key : {3, 1, 4, 2}) {
+      auto* e = new Kel_ELLI();
+      e->SetSortKey(key);
+      list.Append(e);
+    }
+    list.Select(c.selected);
+    if (c.sort) {
+      list.Sort();
+    } else {
+      list.Swap(0, 2);
+    }
+    EXPECT_EQ(list.SelectedIndex(), c.after) << c.what << c.selected;
+    EXPECT_TRUE(list.Selected()->IsSelected()) << c.what << c.selected;
+    list.Select(3 - c.after);
+    EXPECT_EQ(list.CountWithFlag(4), 1) << c.what << c.selected;
+  }
+}
+
 TEST(OwningList, CopiesAndLookups) {
   Kel_OLLI list;
   list.SetNumberingMode(Kel_OLLI::kNumberNext);

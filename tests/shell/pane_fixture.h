@@ -56,7 +56,7 @@ class PaneTest : public ::testing::Test {
       return 0;
     }
     if (msg == WMU_COMMAND || msg == WMU_RESULT || msg == WM_KEYDOWN || msg == WMU_FIELD_KEY ||
-        msg == WM_COMMAND) {
+        msg == WM_COMMAND || msg == WMU_NOTIFY) {
       s_records.push_back({msg, wParam});
       if (msg == WMU_COMMAND && s_onCommand) {
         s_onCommand(static_cast<std::int16_t>(wParam));

@@ -58,7 +58,7 @@ TEST(LinkSettingsForm, AnUnsupportedRateIsRefusedAndNotStored) {
   EXPECT_FALSE(com.EditSettings(210));
   ASSERT_EQ(sink.messages.size(), 1u);
   EXPECT_EQ(sink.messages[0].file, "SYS.TSY");
-  EXPECT_EQ(sink.messages[0].record, 90);
+  EXPECT_EQ(sink.messages[0].record, MSG_COM_BAD_BAUD);
   EXPECT_EQ(sink.messages[0].replacement, "12345");
   EXPECT_NE(com.Settings().baud, 12345u);
 }

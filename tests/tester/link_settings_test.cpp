@@ -155,7 +155,7 @@ TEST(LinkSettingsFile, TestLinkNamesTheRefusedSetting) {
   EXPECT_FALSE(com.TestLink());
   ASSERT_EQ(sink.messages.size(), 1u);
   EXPECT_EQ(sink.messages[0].file, "SYS.TSY");
-  EXPECT_EQ(sink.messages[0].record, 91);
+  EXPECT_EQ(sink.messages[0].record, MSG_COM_BAD_PORT);
   EXPECT_EQ(sink.messages[0].replacement, "25");
 }
 
