@@ -1,6 +1,11 @@
 # Shared settings for the project's own targets.
 
 set(SERANTO_WARNINGS -Wall -Wextra -Werror)
+# g++ 12 at -O3 warns of an overlapping copy inside std::string's operator+ where there is
+# none; the warning stays, but it does not stop the build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND SERANTO_WARNINGS -Wno-error=restrict)
+endif()
 
 if(SERANTO_SANITIZE)
   add_compile_options(-fsanitize=${SERANTO_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

@@ -184,7 +184,7 @@ TEST_F(TextEditorTest, TextsGoInAndComeBack) {
       {"line 1\r\nline 2\r\n", true, {}},
       {std::string(32000, 'x'), true, {}},
       {std::string(32767, 'y'), true, {}},
-      {std::string(32768, 'z'), false, {67}},
+      {std::string(32768, 'z'), false, {Kel_WP_ASC::kMsgTooLong}},
   };
   for (const Case& c : cases) {
     sink.Reset(1);
@@ -213,7 +213,7 @@ TEST_F(TextEditorTest, FilesTheControlCannotHoldAreRefusedAndKept) {
   } cases[] = {
       {"a 0 byte inside", std::string("before\0after", 12), 68},
       {"a 0 byte at the end", std::string("text\0", 5), 68},
-      {"longer than the limit", std::string(32768, 'l'), 67},
+      {"longer than the limit", std::string(32768, 'l'), Kel_WP_ASC::kMsgTooLong},
   };
   const std::filesystem::path path = m_pdfFolder.Path() / "BINARY.TXT";
   for (const Case& c : cases) {
@@ -241,7 +241,7 @@ TEST_F(TextEditorTest, ATooLongWindowTextIsRefusedOnReadingBack) {
   Kel_BLC_STR back("kept");
   EXPECT_FALSE(m_editor.GetText(&back));
   EXPECT_STREQ(back.Text(), "kept");
-  EXPECT_EQ(sink.Records(), (std::vector<int>{67}));
+  EXPECT_EQ(sink.Records(), (std::vector<int>{Kel_WP_ASC::kMsgTooLong}));
 }
 
 TEST_F(TextEditorTest, TypingStopsAtTheLimit) {

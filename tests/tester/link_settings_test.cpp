@@ -127,11 +127,15 @@ struct FaultCase {
 
 TEST(LinkSettingsFile, RefusesPortsAndRatesThePortCannotTake) {
   const FaultCase cases[] = {
-      {{1, 4800, 2, 5, 0}, 0, 0},         {{19, 115200, 2, 5, 0}, 0, 0},
-      {{0, 4800, 2, 5, 0}, 91, 0},        {{20, 4800, 2, 5, 0}, 91, 20},
-      {{25, 4800, 2, 5, 0}, 91, 25},      {{1, 12345, 2, 5, 0}, 90, 12345},
-      {{1, 0, 2, 5, 0}, 90, 0},           {{1, 38400, 2, 5, 0}, 0, 0},
-      {{1, 256000, 2, 5, 0}, 90, 256000},
+      {{1, 4800, 2, 5, 0}, 0, 0},
+      {{19, 115200, 2, 5, 0}, 0, 0},
+      {{0, 4800, 2, 5, 0}, MSG_COM_BAD_PORT, 0},
+      {{20, 4800, 2, 5, 0}, MSG_COM_BAD_PORT, 20},
+      {{25, 4800, 2, 5, 0}, MSG_COM_BAD_PORT, 25},
+      {{1, 12345, 2, 5, 0}, MSG_COM_BAD_BAUD, 12345},
+      {{1, 0, 2, 5, 0}, MSG_COM_BAD_BAUD, 0},
+      {{1, 38400, 2, 5, 0}, 0, 0},
+      {{1, 256000, 2, 5, 0}, MSG_COM_BAD_BAUD, 256000},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.settings.port) + " " + std::to_string(c.settings.baud));
