@@ -8,6 +8,7 @@
 #include "model/Kel_BOX0.h"
 #include "model/Kel_MSK.h"
 #include "shell/Kel_APP.h"
+#include "shell/Kel_UVT.h"
 #include "shell/Kel_WP_MSK.h"
 
 namespace {
@@ -48,6 +49,23 @@ std::string WithoutBarText(const std::string& record) {
 }  // namespace
 
 Kel_FRM g_Frame;
+
+void Kel_FRM_DOKU_HOST::WriteCurrentDocument() {
+  if (Kel_UVT* page = g_App.RunningPage()) {
+    page->WriteDocument();
+  }
+}
+
+HWND Kel_FRM_DOKU_HOST::MainPaneWindow() {
+  return g_Frame.MainPane().Hwnd();
+}
+
+void Kel_FRM_DOKU_HOST::Heading(Kel_BLC* out) {
+  const Kel_BLC* heading = g_Frame.Heading();
+  if (out != nullptr) {
+    out->SetText(heading != nullptr && heading->Text() ? heading->Text() : "");
+  }
+}
 
 Kel_FRM::Kel_FRM() : m_interfaceThread(std::this_thread::get_id()) {
   m_mainPane.SetHook(&m_homeKeys, true);
@@ -163,6 +181,7 @@ void Kel_FRM::TakeTemplate() {
 
 void Kel_FRM::Close() {
   ClearPage();
+  m_popup.DropPopup();
   DropStatusLine();
   if (m_mainWindow) {
     DestroyWindow(m_mainWindow);
@@ -209,8 +228,10 @@ void Kel_FRM::Layout() {
   const int width = client.right - client.left;
   int height = client.bottom - client.top;
   if (m_status) {
-    m_status->Move(0, height - m_statusHeight, width, m_statusHeight);
-    height -= m_statusHeight;
+    // The report writer sizes the line to its screen font once it is set up.
+    const int statusHeight = g_Doku.StatusLineHeight();
+    m_status->Move(0, height - statusHeight, width, statusHeight);
+    height -= statusHeight;
   }
   if (m_mainPane.Hwnd()) {
     m_mainPane.Move(0, 0, width, height);
@@ -281,6 +302,8 @@ void Kel_FRM::LeaveCommandMode() {
 }
 
 void Kel_FRM::ClearPage() {
+  // The popup display may be a child of the page's window, which goes now.
+  m_popup.DropPopup();
   m_home = false;
   m_homeForm = nullptr;
   m_mainPane.DropBody();
@@ -409,9 +432,27 @@ void Kel_FRM::OnStartPageCommand(std::int16_t) {
 void Kel_FRM::CreateStatusLine() {
   DropStatusLine();
   m_status = new Kel_WP_SZ();
+  m_status->Fields().SetClickHandler(m_statusClickOffer);
   m_status->Attach(m_mainWindow);
   Layout();
   m_status->Repaint(true);
+}
+
+void Kel_FRM::SetStatusClickOffer(Kel_SZ_ClickHandler offer) {
+  m_statusClickOffer = std::move(offer);
+  if (m_status) {
+    m_status->Fields().SetClickHandler(m_statusClickOffer);
+  }
+}
+
+void Kel_FRM::ToggleStatusPopup(const char* text) {
+  if (m_popup.Shown() || !m_popup.ShowPopup()) {
+    m_popup.HidePopup();
+    return;
+  }
+  Kel_WP_DSP* display = m_popup.Display();
+  display->ShowLines(text ? text : "");
+  display->FitToForm(&display->Form(), 10, 3);
 }
 
 void Kel_FRM::DropStatusLine() {
