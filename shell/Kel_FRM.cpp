@@ -288,6 +288,7 @@ void Kel_FRM::EnterCommandMode() {
   m_home = false;
   HideMenuBar();
   EnableMenuItem(GetSystemMenu(m_mainWindow, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  g_App.MainForm().Clear();
   if (Kel_WP_CL* body = m_mainPane.Body()) {
     if (Kel_MSK* form = body->Content()) {
       form->Clear();

@@ -15,6 +15,7 @@
 
 #include "base/Kel_CFG.h"
 #include "base/temp_folder.h"
+#include "model/Kel_BOX.h"
 #include "pdf_text.h"
 #include "shell/Kel_APP.h"
 #include "shell/Kel_DOKU.h"
@@ -472,6 +473,51 @@ TEST_F(Wiring, AClickOnAStatusFieldShowsItsWholeTextInThePopupDisplay) {
   EXPECT_TRUE(g_Frame.Popup().Shown());
   ASSERT_NE(g_Frame.Popup().Display(), nullptr);
   EXPECT_NE(g_Frame.Popup().Display()->Hwnd(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Wiring, WithoutAMainPaneWindowTheMainFormIsDrawnOnTheMainWindowAndItsField2Starts) {
+  HWND main = g_Frame.MainWindow();
+  Kel_MSK& form = g_App.MainForm();
+  ASSERT_TRUE(form.Load("SYS.TSY", 100));
+  // The home page's field 2 is a caption, which takes no clicks: a value field 2 over it.
+  auto* start = new Kel_BOX();
+  start->SetNumber(2);
+  start->Format().column = 10;
+  start->Format().row = 20;
+  start->Format().valueWidth = 8;
+  form.Append(start);
+  g_Frame.MainPane().DestroyWindow();
+  // The form is what the main window shows now.
+  InvalidateRect(main, nullptr, TRUE);
+  w32::test::RunUntilIdle();
+  const char* png = getenv("SERANTO_MAIN_FORM_PNG");
+  ASSERT_TRUE(w32::test::DumpWindowPng(main, png ? png : (m_tmp.Path() / "main.png").c_str()));
+  const Kel_DC& screen = g_Doku.OwnScreen();
+  const int cell = screen.CellWidth();
+  const int line = screen.LineHeight();
+  struct Case {
+    const char* what;
+    int column;
+    int row;
+    std::size_t boxes;  // the start command's page does not run items: message 51
+  };
+  const Case cases[] = {
+      {"beside every field", 120, 60, 0},
+      {"on field 2", 12, 20, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessageA(main, WM_LBUTTONDOWN, 0,
+                 MAKELPARAM((c.column - 1) * cell + cell / 2, (c.row - 1) * line + line / 2));
+    w32::test::RunUntilIdle();
+    EXPECT_EQ(Boxes().size(), c.boxes);
+  }
+  // The command emptied it.
+  EXPECT_EQ(form.Count(), 0);
 }
 
 }  // namespace
