@@ -150,7 +150,9 @@ bool Kel_FRM::CreateMainWindow(HINSTANCE instance, int) {
   // F1 on any page asks the application; the help viewer that would close on 27 is not there.
   Kel_WP_MODU::SetHelpActions(nullptr, [] { g_App.ShowContextHelp(); });
   Kel_DC::SetMainWindow(m_mainWindow);
-  if (HBRUSH brush = m_mainPane.Surface().PaletteBrush(20)) {
+  // The report writer's screen lives as long as the program; the main pane's copy of a
+  // template may be older than the window.
+  if (HBRUSH brush = g_Doku.OwnScreen().PaletteBrush(20)) {
     SetClassLongPtrA(m_mainWindow, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush));
   }
   ShowWindow(m_mainWindow, SW_SHOWMAXIMIZED);
