@@ -183,7 +183,6 @@ void Kel_FRM::TakeTemplate() {
 
 void Kel_FRM::Close() {
   ClearPage();
-  m_popup.DropPopup();
   DropStatusLine();
   if (m_mainWindow) {
     DestroyWindow(m_mainWindow);
