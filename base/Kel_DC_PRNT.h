@@ -19,6 +19,8 @@ class Kel_DC_PRNT : public Kel_DC {
   void InitDocInfo();
   void SetDocName(const Kel_BLC* name);
   bool SelectPrinter(std::uint8_t which);
+  // The next SelectPrinter reads the configured name again, even for the same index.
+  void ForgetPrinter() { m_selected = 0; }
   bool CreatePrinterDC();
   void ReleasePrinterDC();
   bool StartDoc();

@@ -7,37 +7,102 @@
 #include "measure/Kel_DHW.h"
 #include "model/Kel_LDBO_TXT.h"
 #include "shell/Kel_APP.h"
+#include "shell/Kel_DOKU.h"
 #include "shell/Kel_FRM.h"
 #include "shell/Kel_UVT.h"
+#include "shell/Kel_WP_EDIT.h"
+#include "shell/Kel_WP_MSK.h"
 #include "tester/Kel_COM.h"
 #include "tester/Kel_FRM_SEAM.h"
+#include "testprog/Kel_FORM_PAGE.h"
+#include "testprog/Kel_PZE.h"
+#include "testprog/Kel_PZO_MS.h"
 
 Kel_DHW g_Dhw;
 Kel_COM g_Com;
 
 namespace {
 
-// The screen surface every pane copies its fonts, palette and grid from, until the report
-// writer keeps it.
-struct ScreenTemplate {
-  Kel_FONTS fonts;
-  Kel_Farben palette;
-  Kel_DC surface;
-};
-
-ScreenTemplate& Template() {
-  static ScreenTemplate screen;
-  return screen;
+// The report writer sets up its fonts, header texts and surfaces; its own screen surface is
+// the one every pane copies its fonts, palette and grid from.
+void SetUpReportWriter() {
+  g_Doku.Setup(1);
+  g_Doku.SetHost(g_Frame.DokuHost());
+  Kel_WP::SetTemplate(&g_Doku.OwnScreen());
+  g_Frame.TakeTemplate();
+  // The status line takes its height from the writer's screen font.
+  g_Frame.Layout();
 }
 
-// The report writer sets up its fonts, header texts and the panes' template here.
-void SetUpReportWriter() {
-  ScreenTemplate& screen = Template();
-  screen.surface.SetFonts(&screen.fonts);
-  screen.surface.SetPalette(&screen.palette);
-  screen.surface.MakeScreenFonts(80, 60, 300, 200);
-  Kel_WP::SetTemplate(&screen.surface);
-  g_Frame.TakeTemplate();
+// F11 on a form prints it on the report writer's first printer.
+class FormPrinter : public Kel_WP_PRINTER {
+ public:
+  Kel_DC* BeginPrint() override {
+    g_Doku.Printer().InitDocInfo();
+    return g_Doku.BeginPrint(1) ? &g_Doku.Printer() : nullptr;
+  }
+  void EndPrint() override { g_Doku.EndPrint(); }
+};
+
+FormPrinter g_formPrinter;
+
+// The overall result of a piece in the status line; the frame queues writes of the worker.
+class StatusSink : public Kel_STATUS_SINK {
+ public:
+  void SetStatusColors(std::int16_t field, std::int16_t background,
+                       std::int16_t textColor) override {
+    g_Frame.SetStatusColors(field, background, textColor);
+  }
+  void SetStatusString(std::int16_t field, const Kel_BLC* text) override {
+    g_Frame.SetStatusString(field, text);
+  }
+};
+
+StatusSink g_statusSink;
+
+// The form page that records and counters edit themselves in: a form page in the main pane,
+// held busy while it waits.
+class FramePage : public Kel_FORM_PAGE {
+ public:
+  Kel_MSK* Show(const char* file, std::int16_t n) override {
+    return g_Frame.OpenFormPage(file, n, 0);
+  }
+  void Refresh() override {
+    g_Frame.MainPane().RefreshBodyForm(false, false);
+    g_Frame.Layout();
+  }
+  std::int16_t WaitForCode() override {
+    Kel_WP_MODU& pane = g_Frame.MainPane();
+    if (pane.Body() == nullptr) {
+      return KEY_EXIT;
+    }
+    Kel_FRM::BusyScope busy(g_Frame);
+    return pane.RunModal();
+  }
+  std::int16_t Run() override {
+    // The caller has just bound the fields: which of them can be edited is known only now.
+    g_Frame.MainPane().RefreshBodyForm(true, true);
+    g_Frame.Layout();
+    std::int16_t code = 0;
+    do {
+      code = WaitForCode();
+    } while (code != KEY_ENTER && !g_Frame.MainPane().IsExitCode(code));
+    return code;
+  }
+  bool Confirm() override {
+    const std::int16_t code = Run();
+    return code == KEY_F2 || code == KEY_ENTER || code == KEY_BUTTON_BASE + 2;
+  }
+  void End() override { g_Frame.ClearPage(); }
+};
+
+FramePage g_framePage;
+
+// A click on a status field: the test data takes every click but a left press (with no
+// effect) and shows its own view for some fields; until it is there, a left press on any
+// field other than 0 is left to the field, which shows its text.
+bool StatusClickTaken(std::int16_t field, UINT msg) {
+  return msg != WM_LBUTTONDOWN || field == 0;
 }
 
 // What the tester link shows through the frame: its progress in the status line. Its pages
@@ -77,6 +142,11 @@ std::int16_t EditionStartUp() {
 
 void EditionInstall() {
   Kel_SetFrameSeam(&g_testerFrame);
+  Kel_WP_MSK::SetPrinter(&g_formPrinter);
+  Kel_WP_EDIT::SetTextCheck(&Kel_PZE::AcceptsFieldText);
+  Kel_SetStatusSink(&g_statusSink);
+  Kel_SetFormPage(&g_framePage);
+  g_Frame.SetStatusClickOffer(&StatusClickTaken);
   g_App.SetStartUp(&EditionStartUp);
   g_App.SetShutdown([] { g_Com.ClosePort(); });
 }

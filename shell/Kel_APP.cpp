@@ -5,6 +5,7 @@
 #include "base/Kel_MSG.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_MSK.h"
+#include "shell/Kel_DOKU.h"
 #include "shell/Kel_FRM.h"
 
 Kel_APP g_App;
@@ -409,6 +410,21 @@ std::int16_t Kel_APP::RunChecklist(const char* file, std::int16_t form) {
 
 // The main window.
 
+void Kel_APP::OnMainFormClick(int x, int y) {
+  std::int32_t column = x;
+  std::int32_t row = y;
+  if (!g_Doku.OwnScreen().PixelsToCells(column, row)) {
+    return;
+  }
+  if (m_mainForm.HitTest(static_cast<std::int16_t>(column + 1),
+                         static_cast<std::int16_t>(row + 1)) == 0) {
+    return;
+  }
+  if (Kel_ELLI* field = m_mainForm.Selected(); field && field->GetNumber() == 2) {
+    g_Cfg.PostStartCommand();
+  }
+}
+
 bool Kel_APP::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
@@ -421,6 +437,20 @@ bool Kel_APP::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam != SIZE_MINIMIZED) {
         g_Frame.Layout();
       }
+      return false;
+    case WM_PAINT:
+      if (g_Frame.MainPane().Hwnd()) {
+        return false;
+      }
+      if (g_Doku.OwnScreen().BeginPaint(hwnd)) {
+        m_mainForm.Draw(&g_Doku.OwnScreen());
+        g_Doku.OwnScreen().EndPaint(hwnd);
+        return true;
+      }
+      return false;
+    case WM_LBUTTONDOWN:
+      OnMainFormClick(static_cast<std::int16_t>(LOWORD(lParam)),
+                      static_cast<std::int16_t>(HIWORD(lParam)));
       return false;
     case WM_KEYDOWN:
     case WMU_FIELD_KEY:

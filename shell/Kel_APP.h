@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/Kel_Codes.h"
+#include "model/Kel_MSK.h"
 #include "shell/Kel_UVT.h"
 
 // A page's help texts written by another thread wait for the interface thread on this.
@@ -82,6 +83,10 @@ class Kel_APP {
   HINSTANCE Instance() const { return m_instance; }
   Kel_UVT* RunningPage() const { return m_running; }
   Kel_HVT& Pages() { return m_pages; }
+  // The form drawn straight onto the main window while the main pane has no window; a click
+  // on its field 2 posts the start command.
+  Kel_MSK& MainForm() { return m_mainForm; }
+  void OnMainFormClick(int x, int y);
 
   // What the start-up needs of the edition, and what ends with the loop (the serial link).
   void SetStartUp(std::function<std::int16_t()> startUp) { m_startUp = std::move(startUp); }
@@ -106,6 +111,7 @@ class Kel_APP {
   std::function<void()> m_shutdown;
   Kel_HLP_SINK m_noHelp;
   Kel_HLP_SINK* m_help = nullptr;
+  Kel_MSK m_mainForm;
 
   std::atomic<unsigned> m_command{0};  // changes whenever a command starts or ends
   std::mutex m_helpLock;

@@ -60,7 +60,8 @@ bool Kel_DOKU::Setup(std::uint8_t printer) {
   m_ownScreen.SetPalette(&m_screenPalette);
   m_ownScreen.MakeScreenFonts(m_fontColumns, m_smallFont, m_largeFont, m_mediumFont);
   m_printer.PrinterName().Clear();
-  m_printer.SelectPrinter(0);
+  // Asked again after the settings changed: the printer's name is read anew.
+  m_printer.ForgetPrinter();
   m_printer.SelectPrinter(printer);
   m_printer.SetFonts(&m_printerFonts);
   m_printer.SetPalette(&m_printerPalette);

@@ -8,6 +8,7 @@
 #include "model/Kel_BOX0.h"
 #include "model/Kel_MSK.h"
 #include "shell/Kel_APP.h"
+#include "shell/Kel_UVT.h"
 #include "shell/Kel_WP_MSK.h"
 
 namespace {
@@ -48,6 +49,23 @@ std::string WithoutBarText(const std::string& record) {
 }  // namespace
 
 Kel_FRM g_Frame;
+
+void Kel_FRM_DOKU_HOST::WriteCurrentDocument() {
+  if (Kel_UVT* page = g_App.RunningPage()) {
+    page->WriteDocument();
+  }
+}
+
+HWND Kel_FRM_DOKU_HOST::MainPaneWindow() {
+  return g_Frame.MainPane().Hwnd();
+}
+
+void Kel_FRM_DOKU_HOST::Heading(Kel_BLC* out) {
+  const Kel_BLC* heading = g_Frame.Heading();
+  if (out != nullptr) {
+    out->SetText(heading != nullptr && heading->Text() ? heading->Text() : "");
+  }
+}
 
 Kel_FRM::Kel_FRM() : m_interfaceThread(std::this_thread::get_id()) {
   m_mainPane.SetHook(&m_homeKeys, true);
@@ -132,7 +150,9 @@ bool Kel_FRM::CreateMainWindow(HINSTANCE instance, int) {
   // F1 on any page asks the application; the help viewer that would close on 27 is not there.
   Kel_WP_MODU::SetHelpActions(nullptr, [] { g_App.ShowContextHelp(); });
   Kel_DC::SetMainWindow(m_mainWindow);
-  if (HBRUSH brush = m_mainPane.Surface().PaletteBrush(20)) {
+  // The report writer's screen lives as long as the program; the main pane's copy of a
+  // template may be older than the window.
+  if (HBRUSH brush = g_Doku.OwnScreen().PaletteBrush(20)) {
     SetClassLongPtrA(m_mainWindow, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush));
   }
   ShowWindow(m_mainWindow, SW_SHOWMAXIMIZED);
@@ -209,8 +229,10 @@ void Kel_FRM::Layout() {
   const int width = client.right - client.left;
   int height = client.bottom - client.top;
   if (m_status) {
-    m_status->Move(0, height - m_statusHeight, width, m_statusHeight);
-    height -= m_statusHeight;
+    // The report writer sizes the line to its screen font once it is set up.
+    const int statusHeight = g_Doku.StatusLineHeight();
+    m_status->Move(0, height - statusHeight, width, statusHeight);
+    height -= statusHeight;
   }
   if (m_mainPane.Hwnd()) {
     m_mainPane.Move(0, 0, width, height);
@@ -267,6 +289,7 @@ void Kel_FRM::EnterCommandMode() {
   m_home = false;
   HideMenuBar();
   EnableMenuItem(GetSystemMenu(m_mainWindow, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  g_App.MainForm().Clear();
   if (Kel_WP_CL* body = m_mainPane.Body()) {
     if (Kel_MSK* form = body->Content()) {
       form->Clear();
@@ -281,6 +304,8 @@ void Kel_FRM::LeaveCommandMode() {
 }
 
 void Kel_FRM::ClearPage() {
+  // The popup display may be a child of the page's window, which goes now.
+  m_popup.DropPopup();
   m_home = false;
   m_homeForm = nullptr;
   m_mainPane.DropBody();
@@ -409,9 +434,27 @@ void Kel_FRM::OnStartPageCommand(std::int16_t) {
 void Kel_FRM::CreateStatusLine() {
   DropStatusLine();
   m_status = new Kel_WP_SZ();
+  m_status->Fields().SetClickHandler(m_statusClickOffer);
   m_status->Attach(m_mainWindow);
   Layout();
   m_status->Repaint(true);
+}
+
+void Kel_FRM::SetStatusClickOffer(Kel_SZ_ClickHandler offer) {
+  m_statusClickOffer = std::move(offer);
+  if (m_status) {
+    m_status->Fields().SetClickHandler(m_statusClickOffer);
+  }
+}
+
+void Kel_FRM::ToggleStatusPopup(const char* text) {
+  if (m_popup.Shown() || !m_popup.ShowPopup()) {
+    m_popup.HidePopup();
+    return;
+  }
+  Kel_WP_DSP* display = m_popup.Display();
+  display->ShowLines(text ? text : "");
+  display->FitToForm(&display->Form(), 10, 3);
 }
 
 void Kel_FRM::DropStatusLine() {

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "base/Kel_MSG.h"
+#include "shell/Kel_DOKU.h"
 #include "shell/Kel_WP_MODU.h"
+#include "shell/Kel_WP_SUB_RUN.h"
 #include "shell/Kel_WP_SZ.h"
 
 class Kel_BLC;
@@ -78,6 +80,15 @@ class Kel_FRM_HOME_KEYS : public Kel_WP_HOOK {
   bool HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 };
 
+// What the report writer asks of the frame: the main pane's window, the running menu page's
+// document and the station's heading.
+class Kel_FRM_DOKU_HOST : public Kel_DOKU_HOST {
+ public:
+  void WriteCurrentDocument() override;
+  HWND MainPaneWindow() override;
+  void Heading(Kel_BLC* out) override;
+};
+
 class Kel_FRM : public Kel_MSG_SINK {
  public:
   static constexpr std::int16_t kMinWidth = 300;
@@ -119,6 +130,8 @@ class Kel_FRM : public Kel_MSG_SINK {
   void SetHeading(const Kel_BLC* heading) { m_heading = heading; }
   // Header lines 1 and 2 of the hardware data, the units of home fields 10 and 11.
   void SetHeaderBlock(const Kel_KOPF* header) { m_header = header; }
+  const Kel_BLC* Heading() const { return m_heading; }
+  Kel_DOKU_HOST* DokuHost() { return &m_dokuHost; }
 
   // Command mode and home page.
   void EnterCommandMode();
@@ -164,11 +177,19 @@ class Kel_FRM : public Kel_MSG_SINK {
   void SetStatusNumber(std::int16_t field, std::int32_t value, std::int16_t width, char pad);
   void SetStatusColors(std::int16_t field, std::int16_t background, std::int16_t textColor);
   void ClearStatusField(std::int16_t field);
+  // Offered every click on a status field before the field shows its own text; none: the
+  // field always shows it.
+  void SetStatusClickOffer(Kel_SZ_ClickHandler offer);
+  // A field's whole text in the popup display, or the display hidden when it is shown.
+  void ToggleStatusPopup(const char* text);
   // Applies the writes queued by other threads (interface thread).
   void ApplyPendingStatus();
   bool OnInterfaceThread() const;
   // Posts to the main window from any thread; false when there is none.
   bool PostToMainWindow(UINT msg, WPARAM wParam, LPARAM lParam);
+
+  // The popup display, dropped at the end of every page.
+  Kel_POPUP& Popup() { return m_popup; }
 
   // Message boxes.
   int ShowBox(const char* caption, const char* text, std::uint32_t type) override;
@@ -219,7 +240,11 @@ class Kel_FRM : public Kel_MSG_SINK {
   void RepaintStatus();
 
   Kel_WP_MODU m_mainPane;
+  // After the main pane: its window may be a child of the page's, so it goes first.
+  Kel_POPUP m_popup{[this] { return OwnerWindow(); }};
   Kel_FRM_HOME_KEYS m_homeKeys;
+  Kel_FRM_DOKU_HOST m_dokuHost;
+  Kel_SZ_ClickHandler m_statusClickOffer;
   Kel_WP_SZ* m_status = nullptr;
   HWND m_mainWindow = nullptr;
   HMENU m_currentMenu = nullptr;
@@ -229,7 +254,6 @@ class Kel_FRM : public Kel_MSG_SINK {
   std::int16_t m_startColor = 20;
   std::int16_t m_startRecord = 98;
   HMENU m_mainMenu = nullptr;
-  std::int16_t m_statusHeight = 22;
 
   const Kel_BLC* m_heading = nullptr;
   const Kel_KOPF* m_header = nullptr;

@@ -1,5 +1,8 @@
 #include "shell/Kel_UVT.h"
 
+#include "base/Kel_CFG.h"
+#include "shell/Kel_DOKU.h"
+
 Kel_UVT::~Kel_UVT() = default;
 
 bool Kel_UVT::Init(std::int16_t number) {
@@ -17,6 +20,15 @@ bool Kel_UVT::PreExecute(std::int16_t) {
 bool Kel_UVT::Execute(std::int16_t item) {
   m_lastCommand = item;
   return false;
+}
+
+void Kel_UVT::WriteDocument() {
+  Kel_BLC_STR text(128);
+  g_Cfg.GetText(Kel_DOKU::kTextFile, Kel_DOKU::kRecordBaseDocument, &text);
+  text.Trim();
+  g_Doku.HeaderText().SetText(text.Text() ? text.Text() : "");
+  g_Doku.WriteTitleBlock(text.Text() ? text.Text() : "");
+  g_Doku.Underline(0);
 }
 
 void Kel_UVT::SetDefaultHelp() {

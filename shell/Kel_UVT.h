@@ -22,6 +22,9 @@ class Kel_UVT : public Kel_ELLI {
   // Runs one item to its end; true when the page executed it.
   virtual bool Execute(std::int16_t item);
   virtual void SetDefaultHelp();
+  // Writes the page's whole document through the report writer, onto whatever output it is
+  // directed at; the base writes the plain title block.
+  virtual void WriteDocument();
 
   // The page's help, else the caller's when not empty, else "SERANTO.HTM" at "START".
   bool GetHelp(std::string* file, std::string* topic) const;

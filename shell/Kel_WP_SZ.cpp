@@ -4,6 +4,7 @@
 
 #include "base/Kel_BLC.h"
 #include "base/Kel_DC.h"
+#include "shell/Kel_FRM.h"
 
 // Fields.
 
@@ -15,7 +16,7 @@ void Kel_ELE_SZ::Clear() {
 }
 
 void Kel_ELE_SZ::OnClick() {
-  // The popup display that shows a field's whole text is not part of the status line.
+  g_Frame.ToggleStatusPopup(m_hasText ? m_text.c_str() : "");
 }
 
 void Kel_ELE_SZ::Define(std::int16_t number, std::int16_t sortKey, std::int16_t column,

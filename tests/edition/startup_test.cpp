@@ -8,15 +8,25 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "base/Kel_CFG.h"
 #include "base/temp_folder.h"
+#include "model/Kel_BOX.h"
+#include "pdf_text.h"
 #include "shell/Kel_APP.h"
+#include "shell/Kel_DOKU.h"
 #include "shell/Kel_FRM.h"
+#include "shell/Kel_UVT.h"
+#include "shell/Kel_WP_EDIT.h"
+#include "shell/Kel_WP_MSK.h"
 #include "tester/Kel_FRM_SEAM.h"
+#include "testprog/Kel_FORM_PAGE.h"
+#include "testprog/Kel_PZE.h"
+#include "testprog/Kel_PZO_MS.h"
 #include "w32/kernel_layer.h"
 #include "w32/user_test.h"
 
@@ -260,6 +270,254 @@ TEST_F(StartUp, TheStartUpSequenceAsTheMainWindowSeesIt) {
     EXPECT_EQ(g_log, c.log) << "flags " << c.flags;
     EXPECT_EQ(Boxes(), c.boxes) << "flags " << c.flags;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What the start-up connects: the report writer and its host, the form printer, the field
+// check, the status sink, the form page and the status line's popup display.
+class Wiring : public StartUp {
+ protected:
+  void SetUp() override {
+    StartUp::SetUp();
+    EditionInstall();
+    ASSERT_TRUE(g_App.Init(nullptr, nullptr, GetCommandLineA(), SW_SHOWDEFAULT));
+  }
+  void TearDown() override {
+    StartUp::TearDown();
+    g_App.Pages().Clear();
+  }
+  static int Height(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r.bottom - r.top;
+  }
+};
+
+TEST_F(Wiring, TheReportWritersScreenIsThePanesTemplateAndSizesTheStatusLine) {
+  EXPECT_EQ(g_Doku.ActiveScreen(), &g_Doku.OwnScreen());
+  EXPECT_EQ(Kel_WP::Template(), &g_Doku.OwnScreen());
+  EXPECT_NE(g_Doku.DocumentList(), nullptr);
+  EXPECT_TRUE(g_Doku.ScreenOutput());
+  ASSERT_GT(g_Doku.OwnScreen().LineHeight(), 0);
+  EXPECT_EQ(g_Frame.MainPane().Surface().LineHeight(), g_Doku.OwnScreen().LineHeight());
+  const int statusHeight = g_Doku.OwnScreen().LineHeight() * 11 / 10;
+  EXPECT_EQ(g_Doku.StatusLineHeight(), statusHeight);
+  g_Frame.DefineCommandStatusFields();
+  RECT client{};
+  GetClientRect(g_Frame.MainWindow(), &client);
+  EXPECT_EQ(Height(g_Frame.StatusPane()->Hwnd()), statusHeight);
+  EXPECT_EQ(Height(g_Frame.MainPane().Hwnd()), client.bottom - statusHeight);
+}
+
+// A menu page that writes its document from inside its item, as a document page does.
+class DocumentPage : public Kel_UVT {
+ public:
+  bool Execute(std::int16_t) override {
+    g_Doku.WriteCurrentDocument();
+    return true;
+  }
+  void WriteDocument() override {
+    ++written;
+    Kel_UVT::WriteDocument();
+  }
+  int written = 0;
+};
+
+TEST_F(Wiring, TheReportWriterAsksTheFrameForThePageTheRunningDocumentAndTheHeading) {
+  Kel_DOKU_HOST* host = g_Frame.DokuHost();
+  EXPECT_EQ(host->MainPaneWindow(), g_Frame.MainPane().Hwnd());
+  Kel_BLC_STR heading(64);
+  host->Heading(&heading);
+  ASSERT_NE(heading.Text(), nullptr);
+  EXPECT_EQ(std::string(heading.Text()) + " - " + g_Frame.Subtitle(), g_Frame.TitleText());
+  // No command runs: there is no document to write.
+  host->WriteCurrentDocument();
+  auto* page = new DocumentPage();
+  ASSERT_TRUE(g_App.AddPage(page, 77));
+  EXPECT_TRUE(g_App.RunMenuItem(77, 1, nullptr));
+  EXPECT_EQ(page->written, 1);
+  // The plain document names itself in the page headers.
+  EXPECT_EQ(std::string(g_Doku.HeaderText().Text()), "Demodokument");
+}
+
+TEST_F(Wiring, F11PrintsTheFormOnTheReportWritersPrinter) {
+  TempFolder pdfs;
+  setenv("SERANTO_W32_PDF_DIR", pdfs.Path().c_str(), 1);
+  g_Cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_1)->SetText("SERANTO PDF");
+  struct Case {
+    int answer;
+    std::size_t files;
+  };
+  const Case cases[] = {{IDNO, 0}, {IDYES, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    w32::test::ScriptMessageBoxes({{c.answer, nullptr}});
+    SendMessageA(g_Frame.MainPane().Body()->Hwnd(), WM_KEYDOWN, VK_F11, 0);
+    EXPECT_FALSE(g_Doku.Printing());
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(pdfs.Path())) {
+      files.push_back(e.path());
+    }
+    ASSERT_EQ(files.size(), c.files);
+    if (c.files != 0) {
+      const std::vector<std::string> pages = testing_pdf::PagesOf(files[0]);
+      ASSERT_EQ(pages.size(), 1u);
+      EXPECT_NE(pages[0].find("Demo station"), std::string::npos) << pages[0];
+    }
+  }
+  unsetenv("SERANTO_W32_PDF_DIR");
+}
+
+TEST_F(Wiring, TypedTextIsCheckedByTheTestProgramsRows) {
+  const Kel_WP_EDIT::TextCheck check = Kel_WP_EDIT::SetTextCheck(nullptr);
+  Kel_WP_EDIT::SetTextCheck(check);
+  EXPECT_EQ(check, &Kel_PZE::AcceptsFieldText);
+}
+
+TEST_F(Wiring, AWorkerThreadsResultReachesTheStatusLineThroughTheInterfaceThread) {
+  Kel_STATUS_SINK* sink = Kel_SetStatusSink(nullptr);
+  Kel_SetStatusSink(sink);
+  ASSERT_NE(sink, nullptr);
+  g_Frame.DefineRunStatusFields();
+  std::thread worker([sink] {
+    Kel_BLC_STR text("IO;Good piece");
+    sink->SetStatusColors(5, 12, 3);
+    sink->SetStatusString(5, &text);
+  });
+  worker.join();
+  Kel_ELE_SZ* field = g_Frame.StatusPane()->Fields().Field(5);
+  ASSERT_NE(field, nullptr);
+  // Queued until the interface thread pumps.
+  EXPECT_EQ(field->Text(), nullptr);
+  w32::test::RunUntilIdle();
+  ASSERT_NE(field->Text(), nullptr);
+  EXPECT_EQ(*field->Text(), "IO;Good piece");
+  EXPECT_EQ(field->Background(), 12);
+  EXPECT_EQ(field->TextColor(), 3);
+}
+
+TEST_F(Wiring, RecordsEditThemselvesInAFormPageOfTheMainPane) {
+  Kel_FORM_PAGE* page = Kel_GetFormPage();
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    std::vector<std::int16_t> codes;  // the results the page gets, in order
+    std::int16_t ended;
+    bool confirmed;
+  };
+  // Codes without a key of the bar do not end the wait; Enter and Esc always do.
+  const Case cases[] = {
+      {{KEY_ENTER}, KEY_ENTER, true},
+      {{KEY_EXIT}, KEY_EXIT, false},
+      {{7, 33, KEY_ENTER}, KEY_ENTER, true},
+  };
+  for (bool confirm : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "confirm " << confirm << " ends " << c.ended);
+      Kel_MSK* form = page->Show("SYS.TSY", 98);
+      ASSERT_NE(form, nullptr);
+      ASSERT_NE(g_Frame.MainPane().Body(), nullptr);
+      EXPECT_EQ(g_Frame.MainPane().Body()->Content(), form);
+      EXPECT_FALSE(g_Frame.MainPaneBusy());
+      for (std::int16_t code : c.codes) {
+        PostMessageA(g_Frame.MainPane().Hwnd(), WMU_RESULT, static_cast<WPARAM>(code), 0);
+      }
+      if (confirm) {
+        EXPECT_EQ(page->Confirm(), c.confirmed);
+      } else {
+        EXPECT_EQ(page->Run(), c.ended);
+      }
+      EXPECT_FALSE(g_Frame.MainPaneBusy());
+      page->End();
+      EXPECT_EQ(g_Frame.MainPane().Body(), nullptr);
+    }
+  }
+  // Without a page nothing waits.
+  EXPECT_EQ(page->WaitForCode(), KEY_EXIT);
+}
+
+TEST_F(Wiring, AClickOnAStatusFieldShowsItsWholeTextInThePopupDisplay) {
+  g_Frame.DefineCommandStatusFields();
+  g_Frame.SetStatusText(4, "Title;Lead line;value");
+  Kel_WP_SZ* status = g_Frame.StatusPane();
+  const int x = (23 - 1) * status->Surface().CellWidth() + 2;
+  struct Case {
+    const char* what;
+    UINT msg;
+    bool shown;
+  };
+  // The test data takes right and double clicks; a left press toggles the display.
+  const Case cases[] = {
+      {"right click", WM_RBUTTONDOWN, false},
+      {"double click", WM_LBUTTONDBLCLK, false},
+      {"left press", WM_LBUTTONDOWN, true},
+      {"right click while shown", WM_RBUTTONDOWN, true},
+      {"left press again", WM_LBUTTONDOWN, false},
+      {"and once more", WM_LBUTTONDOWN, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessageA(status->Hwnd(), c.msg, 0, MAKELPARAM(x, 3));
+    EXPECT_EQ(g_Frame.Popup().Shown(), c.shown);
+  }
+  ASSERT_NE(g_Frame.Popup().Display(), nullptr);
+  EXPECT_STREQ(g_Frame.Popup().Display()->LastTitle(), "Title");
+  EXPECT_TRUE(IsWindowVisible(g_Frame.Popup().Display()->Hwnd()));
+  // The page under the display ends: the display goes with it, and comes back on a click.
+  g_Frame.ClearPage();
+  EXPECT_EQ(g_Frame.Popup().Display(), nullptr);
+  EXPECT_FALSE(g_Frame.Popup().Shown());
+  SendMessageA(status->Hwnd(), WM_LBUTTONDOWN, 0, MAKELPARAM(x, 3));
+  EXPECT_TRUE(g_Frame.Popup().Shown());
+  ASSERT_NE(g_Frame.Popup().Display(), nullptr);
+  EXPECT_NE(g_Frame.Popup().Display()->Hwnd(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Wiring, WithoutAMainPaneWindowTheMainFormIsDrawnOnTheMainWindowAndItsField2Starts) {
+  HWND main = g_Frame.MainWindow();
+  Kel_MSK& form = g_App.MainForm();
+  ASSERT_TRUE(form.Load("SYS.TSY", 100));
+  // The home page's field 2 is a caption, which takes no clicks: a value field 2 over it.
+  auto* start = new Kel_BOX();
+  start->SetNumber(2);
+  start->Format().column = 10;
+  start->Format().row = 20;
+  start->Format().valueWidth = 8;
+  form.Append(start);
+  g_Frame.MainPane().DestroyWindow();
+  // The form is what the main window shows now.
+  InvalidateRect(main, nullptr, TRUE);
+  w32::test::RunUntilIdle();
+  const char* png = getenv("SERANTO_MAIN_FORM_PNG");
+  ASSERT_TRUE(w32::test::DumpWindowPng(main, png ? png : (m_tmp.Path() / "main.png").c_str()));
+  const Kel_DC& screen = g_Doku.OwnScreen();
+  const int cell = screen.CellWidth();
+  const int line = screen.LineHeight();
+  struct Case {
+    const char* what;
+    int column;
+    int row;
+    std::size_t boxes;  // the start command's page does not run items: message 51
+  };
+  const Case cases[] = {
+      {"beside every field", 120, 60, 0},
+      {"on field 2", 12, 20, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessageA(main, WM_LBUTTONDOWN, 0,
+                 MAKELPARAM((c.column - 1) * cell + cell / 2, (c.row - 1) * line + line / 2));
+    w32::test::RunUntilIdle();
+    EXPECT_EQ(Boxes().size(), c.boxes);
+  }
+  // The command emptied it.
+  EXPECT_EQ(form.Count(), 0);
 }
 
 }  // namespace

@@ -60,6 +60,17 @@ TEST_F(DokuTest, SetupTakesThePrinterGridAndTheTexts) {
   EXPECT_GT(m_doku->StatusLineHeight(), m_doku->OwnScreen().LineHeight());
 }
 
+TEST_F(DokuTest, SetupAgainTakesTheConfiguredPrinterAnew) {
+  EXPECT_STREQ(m_doku->Printer().PrinterName().Text(), "SERANTO PDF");
+  for (const char* name : {"Other printer", "SERANTO PDF"}) {
+    SCOPED_TRACE(name);
+    g_Cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_1)->SetText(name);
+    ASSERT_TRUE(m_doku->Setup(1));
+    EXPECT_EQ(m_doku->Printer().SelectedPrinter(), 1);
+    EXPECT_STREQ(m_doku->Printer().PrinterName().Text(), name);
+  }
+}
+
 TEST_F(DokuTest, LinesBreakIntoPagesWhoseContentStartsOnLineThree) {
   struct Case {
     int lines;

@@ -19,6 +19,7 @@
 #include "base/Kel_MSG.h"
 #include "model/install_cfg.h"
 #include "shell/Kel_APP.h"
+#include "shell/Kel_DOKU.h"
 #include "shell/Kel_FRM.h"
 #include "w32/user_test.h"
 
@@ -69,6 +70,9 @@ class FrameTest : public ::testing::Test {
     g_App.ClearEntries();
     g_Frame.Close();
     w32::test::RunUntilIdle();
+    // The frame outlives this test's template: it goes back to the report writer's surface.
+    Kel_WP::SetTemplate(&g_Doku.OwnScreen());
+    g_Frame.TakeTemplate();
     Kel_WP::SetTemplate(nullptr);
     Kel_SetMessageSink(nullptr);
     g_Cfg.startFlags = 0;
