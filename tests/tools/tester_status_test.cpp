@@ -62,7 +62,8 @@ TEST_P(TesterStatus, BitsAfterEachCommandAndRead) {
   const StatusCase& c = GetParam();
   SimulatedTester tester;
   ASSERT_TRUE(tester.Start(std::string("baud 115200\n") + c.script + "\n", Transport::kInProcess));
-  testlink::Link link("COM9");
+  // No case here waits for silence: a loaded machine gets all the time it needs.
+  testlink::Link link("COM9", CBR_4800, 20, 100);
   ASSERT_TRUE(link.IsOpen());
   int i = 0;
   for (const Step& step : c.steps) {
@@ -91,7 +92,8 @@ TEST(TesterResults, TheScriptedBytesOfEachPointOnceTheMeasurementIsDone) {
                    "result 0x7F 0xEE\n"               // padded with zeros
                    "result default 0xDD 0xDD\n",
                    Transport::kInProcess));
-  testlink::Link link("COM9");
+  // No case here waits for silence: a loaded machine gets all the time it needs.
+  testlink::Link link("COM9", CBR_4800, 20, 100);
   ASSERT_TRUE(link.IsOpen());
   struct Point {
     std::uint8_t command;
