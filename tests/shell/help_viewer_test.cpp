@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "base/temp_folder.h"
+#include "pdf_text.h"
+#include "shell/Kel_DOKU.h"
 #include "model/Kel_BOX.h"
 #include "shell/Kel_WP_SUB.h"
 #include "shell/frame_fixture.h"
@@ -23,7 +25,7 @@
 namespace {
 
 // "text@column,row/font" plus ">label" for links and "#label" for anchors.
-std::vector<std::string> Boxes(Kel_MSK& page) {
+std::vector<std::string> PageBoxes(Kel_MSK& page) {
   std::vector<std::string> out;
   for (std::int32_t i = 0; i < page.Count(); ++i) {
     auto* box = dynamic_cast<Kel_BOX0*>(page.Peek(i));
@@ -46,7 +48,7 @@ std::vector<std::string> Boxes(Kel_MSK& page) {
 std::vector<std::string> Parse(const std::string& html) {
   Kel_HLP viewer;
   viewer.ParseHtml(reinterpret_cast<const unsigned char*>(html.data()), html.size());
-  return Boxes(viewer.Page());
+  return PageBoxes(viewer.Page());
 }
 
 using List = std::vector<std::string>;
@@ -251,6 +253,64 @@ TEST_F(HelpViewerTest, FieldHelpOnlyForChecklistFields) {
   EXPECT_EQ(m_viewer->PageFile(), "SERANTO.HTM");
   EXPECT_EQ(m_viewer->Anchor(), "CKL_SUB");
 }
+
+// The page printed to the file printer, read back from its PDF; not while a menu page runs.
+TEST_F(HelpViewerTest, PrintsThePageToThePdfPrinter) {
+  TempFolder pdfs;
+  setenv("SERANTO_W32_PDF_DIR", pdfs.Path().c_str(), 1);
+  Kel_BLC_STR* printer = g_Cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_1);
+  const std::string saved = printer->Text();
+  printer->SetText("SERANTO PDF");
+  ASSERT_TRUE(g_Doku.Setup(1));
+  Kel_HLP::SetDocumentRunner([] {
+    if (g_Doku.BeginPrint(1)) {
+      g_Doku.PrintList();
+      g_Doku.EndPrint();
+    }
+  });
+  m_viewer->Show("SERANTO.HTM", "DOKU");
+  SendMessageA(m_viewer->Window()->Body()->Hwnd(), WMU_COMMAND, 8, 0);
+  Kel_HLP::SetDocumentRunner(nullptr);
+  printer->SetText(saved.c_str());
+  unsetenv("SERANTO_W32_PDF_DIR");
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(pdfs.Path())) {
+    files.push_back(e.path());
+  }
+  ASSERT_EQ(files.size(), 1u);
+  const std::vector<std::string> pages = testing_pdf::PagesOf(files[0]);
+  ASSERT_FALSE(pages.empty());
+  EXPECT_NE(pages[0].find("About SERANTO"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("PDF documents"), std::string::npos) << pages[0];
+
+  ScriptedPage* page = AddPage(40);
+  page->run = [&](std::int16_t) {
+    EXPECT_FALSE(m_viewer->Print());
+    return true;
+  };
+  g_App.RunMenuItem(40, 1, nullptr);
+  EXPECT_EQ(m_viewer->Anchor(), "PrintVersionError");
+}
+
+// The home help in each language, looked at as a PNG (kept in SERANTO_PNG_DIR when set).
+class HelpPageLanguageTest : public HelpViewerTest, public ::testing::WithParamInterface<int> {
+ protected:
+  int Language() const override { return GetParam(); }
+};
+
+TEST_P(HelpPageLanguageTest, ShowsTheHomeHelpOfTheLanguage) {
+  ASSERT_EQ(m_viewer->Show("F1.HTM", ""), HLP_SHOWN);
+  const std::vector<std::string> boxes = PageBoxes(m_viewer->Page());
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0], GetParam() == 0 ? "SERANTO Hilfe@2,2/4#INDEX" : "SERANTO help@2,2/4#INDEX");
+  w32::test::RunUntilIdle();
+  const char* dir = std::getenv("SERANTO_PNG_DIR");
+  const std::string png = (dir ? std::string(dir) + "/" : testing::TempDir()) + "help-" +
+                          std::to_string(GetParam()) + ".png";
+  EXPECT_TRUE(w32::test::DumpWindowPng(m_viewer->Window()->Hwnd(), png.c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HelpPageLanguageTest, ::testing::Values(0, 1));
 
 // PDF documents with a program standing in for the reader: it writes its arguments.
 class HelpPdfTest : public HelpViewerTest {
