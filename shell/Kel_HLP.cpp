@@ -675,8 +675,9 @@ class ViewerSink : public Kel_HLP_SINK {
 }  // namespace
 
 Kel_HLP& Kel_TheHelpViewer() {
-  static Kel_HLP viewer;
-  return viewer;
+  // Kept to the very end: its window must not outlive the window layer's own state.
+  static Kel_HLP* viewer = new Kel_HLP();
+  return *viewer;
 }
 
 void Kel_InstallHelpViewer() {

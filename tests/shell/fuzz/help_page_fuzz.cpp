@@ -9,14 +9,15 @@
 
 namespace {
 
-std::int32_t Signature(Kel_HLP& viewer) {
-  std::int32_t sum = viewer.Page().Count();
+std::uint32_t Signature(Kel_HLP& viewer) {
+  auto sum = static_cast<std::uint32_t>(viewer.Page().Count());
   for (std::int32_t i = 0; i < viewer.Page().Count(); ++i) {
     auto* box = dynamic_cast<Kel_BOX0*>(viewer.Page().Peek(i));
     if (box == nullptr || box->Format().unit == nullptr || box->GetRow() < 1) {
       std::abort();
     }
-    sum = sum * 31 + box->GetRow() * 7 + box->Format().column + box->Format().graphicKind;
+    sum = sum * 31u + static_cast<std::uint32_t>(box->GetRow() * 7 + box->Format().column +
+                                                 box->Format().graphicKind);
   }
   return sum;
 }
