@@ -243,6 +243,50 @@ TEST_F(HelpViewerTest, ALinkClickedOpensItsPlace) {
   EXPECT_EQ(m_viewer->PageFile(), "MANUAL.HTM");
   SendMessageA(view->Hwnd(), WMU_COMMAND, 4, 0);
   EXPECT_EQ(m_viewer->Anchor(), "INDEX");
+  // A click on a link opens it; one on plain text does nothing.
+  m_viewer->Show("F1.HTM", "");
+  view = m_viewer->Window()->Body();
+  auto clickAt = [&](const char* text) {
+    for (std::int32_t i = 0; i < m_viewer->Page().Count(); ++i) {
+      auto* box = dynamic_cast<Kel_BOX0*>(m_viewer->Page().Peek(i));
+      if (box->Format().unit && std::string(box->Format().unit->Text()) == text) {
+        std::int32_t x = box->Format().column - 1;
+        std::int32_t y = box->GetRow() - 1;
+        view->Surface().CellToPixel(x, y, true);
+        PostMessageA(view->Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x + 3, y + 3));
+        w32::test::RunUntilIdle();
+        return;
+      }
+    }
+    ADD_FAILURE() << text;
+  };
+  clickAt("Choose a link with the mouse or F2.");
+  EXPECT_EQ(m_viewer->PageFile(), "F1.HTM");
+  clickAt("Automatic test");
+  EXPECT_EQ(m_viewer->PageFile(), "TEST.HTM");
+  EXPECT_EQ(m_viewer->Anchor(), "TEST_MODUL");
+}
+
+// The main window puts the application's viewer behind the help hooks: the application's
+// requests open it and a module pane's code 27 closes it.
+TEST_F(HelpViewerTest, TheApplicationsHelpGoesToItsViewer) {
+  Kel_InstallHelpViewer();
+  Kel_HLP& viewer = Kel_TheHelpViewer();
+  g_App.ShowHelp("MANUAL.HTM", "DMU");
+  EXPECT_TRUE(viewer.IsWindowOpen());
+  EXPECT_EQ(viewer.PageFile(), "MANUAL.HTM");
+  g_App.Help().ShowReference("SERANTO.HTM#DOKU");
+  EXPECT_EQ(viewer.Anchor(), "DOKU");
+  EXPECT_EQ(viewer.History().size(), 2u);
+  Kel_WP_MODU pane;
+  ASSERT_NE(pane.Attach(g_Frame.MainWindow()), nullptr);
+  PostMessageA(pane.Hwnd(), WMU_COMMAND, 27, 0);
+  pane.PostResult(98);
+  EXPECT_EQ(pane.RunModal(), 98);
+  EXPECT_FALSE(viewer.IsWindowOpen());
+  EXPECT_TRUE(viewer.PageFile().empty());
+  EXPECT_TRUE(viewer.History().empty());
+  pane.DestroyWindow();
 }
 
 TEST_F(HelpViewerTest, FieldHelpOnlyForChecklistFields) {
