@@ -75,6 +75,7 @@ class Kel_APP {
   void SetCommandHelp(std::uint16_t id, Kel_UVT* page);
   // Any thread; off the interface thread the texts go to the page through the queue.
   void SetPageHelp(const char* file, const char* topic);
+  void ShowHelp(const char* file, const char* topic) { Help().Open(file, topic); }
   void ShowContextHelp();
   void ShowDocumentHelp();
   void ShowManual();

@@ -8,6 +8,7 @@
 #include "model/Kel_BOX0.h"
 #include "model/Kel_MSK.h"
 #include "shell/Kel_APP.h"
+#include "shell/Kel_HLP.h"
 #include "shell/Kel_UVT.h"
 #include "shell/Kel_WP_MSK.h"
 
@@ -147,8 +148,8 @@ bool Kel_FRM::CreateMainWindow(HINSTANCE instance, int) {
   }
   g_Cfg.SetCommandWindow(m_mainWindow);
   Kel_SetMessageSink(this);
-  // F1 on any page asks the application; the help viewer that would close on 27 is not there.
-  Kel_WP_MODU::SetHelpActions(nullptr, [] { g_App.ShowContextHelp(); });
+  // F1 on any page asks the application, 27 closes the help window.
+  Kel_InstallHelpViewer();
   Kel_DC::SetMainWindow(m_mainWindow);
   // The report writer's screen lives as long as the program; the main pane's copy of a
   // template may be older than the window.

@@ -49,6 +49,8 @@ const Record kRequired[] = {
     {"SYS.TSY", 92, 92, kMessage},   // counter: no free file name after its search
     {"SYS.TSY", 93, 94, kMessage},   // run log: no structure record, other points per run
     {"SYS.TSY", 95, 96, kMessage},   // serial settings refused: baud rate, port number
+    {"SYS.TSY", 20, 20, kLine},      // key bar of the help window
+    {"SYS.TSY", 135, 135, kMessage},  // a help page that is not there
     {"COM.TSY", 33, 33, kMessage},   // simulation: command carried out?
     {"COM.TSY", 35, 35, kMessage},   // simulation: byte received?
     {"COM.TSY", 40, 45, kMessage},   // link stopped at connect state 0-4; connected
@@ -184,6 +186,32 @@ TEST(Installation, EveryRequiredRecordIsInEveryTextFolder) {
 
 // The settings files stand as the program itself would write them, so a save after the
 // first start changes no byte.
+// The help pages the program names, with the anchors it asks for.
+TEST(Installation, EveryTextFolderHasTheHelpPagesAndAnchors) {
+  const struct {
+    const char* file;
+    std::vector<std::string> anchors;
+  } pages[] = {
+      {"F1.HTM", {"INDEX"}},
+      {"INFO.HTM", {"START"}},
+      {"TEST.HTM", {"TEST_MODUL"}},
+      {"MANUAL.HTM", {"START", "DMU", "INDEX"}},
+      {"SERANTO.HTM", {"START", "DOKU", "CKL_SUB", "PdfError", "PrintVersionError", "INDEX"}},
+  };
+  for (const char* lang : {"DE", "EN"}) {
+    for (const auto& page : pages) {
+      const fs::path p = kRoot / "TXT" / lang / page.file;
+      SCOPED_TRACE(p.string());
+      ASSERT_TRUE(fs::exists(p));
+      const std::string text = ReadBytes(p);
+      for (const std::string& anchor : page.anchors) {
+        EXPECT_NE(text.find("<A NAME=\"" + anchor + "\">"), std::string::npos) << anchor;
+      }
+    }
+    EXPECT_TRUE(fs::exists(kRoot / "TXT" / lang / "MANUAL.PDF"));
+  }
+}
+
 TEST(Installation, SettingsFilesAreWhatTheProgramWrites) {
   {
     Kel_CFG_SYS sys;
