@@ -116,8 +116,8 @@ bool Kel_PZO_TBL_KOPF::BuildFromSteps(Kel_PZO_DSE* steps) {
       break;
     }
     const Kel_PZE_DPR* proc = step->procedure.Row();
-    if ((kind != Kel_PZE_DSE::kMeasure && kind != Kel_PZE_DSE::kMeasureAlt) ||
-        step->Usage() <= 0 || proc == nullptr) {
+    if ((kind != Kel_PZE_DSE::kMeasure && kind != Kel_PZE_DSE::kMeasureAlt) || step->Usage() <= 0 ||
+        proc == nullptr) {
       continue;
     }
     for (std::int16_t r = 0; r < step->Usage(); ++r) {
@@ -212,8 +212,8 @@ bool Kel_PZO_TBL_RUMPF::BuildFromPoints(Kel_PZO_MS* points) {
   return true;
 }
 
-void Kel_PZO_TBL_RUMPF::AddCell(std::int32_t number, std::int16_t pointIndex,
-                                std::int16_t channel, const Kel_PZE_MS* point) {
+void Kel_PZO_TBL_RUMPF::AddCell(std::int32_t number, std::int16_t pointIndex, std::int16_t channel,
+                                const Kel_PZE_MS* point) {
   Kel_PZE_TBL_RUMPF cell;
   cell.number = number;
   cell.pointIndex = pointIndex;
@@ -507,8 +507,7 @@ class Kel_TBL::DocumentSink : public Kel_TBL::Sink {
   bool Break() override { return m_doku.NextListLine(); }
   void HeadLinesAndSeparator() override {
     m_table.WriteHeadLines(m_doku, 1, 3);
-    m_doku.AddSeparator(Narrow(m_table.blockWidth * std::max<int>(1, m_table.blocksPerLine)),
-                        '-');
+    m_doku.AddSeparator(Narrow(m_table.blockWidth * std::max<int>(1, m_table.blocksPerLine)), '-');
   }
   void Text(const std::string& text, int x, bool failed) override {
     Kel_BOX* box = m_doku.AddTextAt(text.c_str(), Narrow(x), failed ? 3 : 0);

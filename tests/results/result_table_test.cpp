@@ -66,7 +66,10 @@ TEST(ResultTable, HeadsPerRepetitionAndQuantity) {
         {4, 0, 1, "MEAS_INS"}}},
       {"quantities 1 and 3",
        0x05,
-       {{3, 0, 1, "MEAS_UIR"}, {3, 0, 3, "MEAS_UIR"}, {3, 1, 1, "2"}, {3, 1, 3, "2"},
+       {{3, 0, 1, "MEAS_UIR"},
+        {3, 0, 3, "MEAS_UIR"},
+        {3, 1, 1, "2"},
+        {3, 1, 3, "2"},
         {4, 0, 1, "MEAS_INS"}}},
       {"none: the step has no column", 0x00, {{4, 0, 1, "MEAS_INS"}}},
   };
@@ -101,9 +104,9 @@ TEST(ResultTable, HeadWidthFromCalibrationOrStepName) {
     std::int16_t widthRep0, widthRep1;
   };
   const Case cases[] = {
-      {"S", false, 2, 2},          // no calibration: 2
-      {"MEAS_UIR", false, 8, 2},   // the name widens only repetition 0
-      {"S", true, 8, 8},           // the calibration's minimum width ("U", "mV" are shorter)
+      {"S", false, 2, 2},         // no calibration: 2
+      {"MEAS_UIR", false, 8, 2},  // the name widens only repetition 0
+      {"S", true, 8, 8},          // the calibration's minimum width ("U", "mV" are shorter)
       {"A_LONG_STEP", true, 11, 8},
   };
   for (const Case& c : cases) {
@@ -219,7 +222,7 @@ TEST(ResultTable, ExportColumns) {
   };
   const Case cases[] = {
       {0, "POS_A", "POS_B"}, {1, "MEAS_UIR", "MEAS_UIR"}, {2, "U", "I"},
-      {3, "mV", "mA"},       {4, "    1", "   12"},        {7, "    1", "   12"},
+      {3, "mV", "mA"},       {4, "    1", "   12"},       {7, "    1", "   12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
