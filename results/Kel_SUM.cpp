@@ -130,6 +130,14 @@ void PrintLabel(Kel_DOKU& doku, std::int16_t record, std::int16_t column) {
 
 }  // namespace
 
+void Kel_SUM::WriteReport(Kel_DOKU& doku) const {
+  WriteReport([&doku](const Kel_BLC& text) { doku.WriteLine(&text); });
+}
+
+void Kel_SUM::WriteGoodLine(Kel_DOKU& doku) const {
+  WriteGoodLine([&doku](const Kel_BLC& text) { doku.WriteLine(&text); });
+}
+
 void Kel_SUM::PrintLine(Kel_DOKU& doku, std::int16_t label, std::int32_t count, double percent,
                         const Kel_BLC& suffix) const {
   PrintLabel(doku, label, 25);

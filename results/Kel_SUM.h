@@ -41,6 +41,9 @@ class Kel_SUM {
   void WriteReport(const std::function<void(const Kel_BLC&)>& line) const;
   // One line: the good count, then its label in the interface language.
   void WriteGoodLine(const std::function<void(const Kel_BLC&)>& line) const;
+  // The same lines written by the report writer.
+  void WriteReport(Kel_DOKU& doku) const;
+  void WriteGoodLine(Kel_DOKU& doku) const;
   // The same as document-list lines of the report writer.
   void PrintReport(Kel_DOKU& doku) const;
   void PrintReport() const;

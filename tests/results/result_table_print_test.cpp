@@ -267,3 +267,22 @@ TEST_F(ResultCountsPrintTest, NothingCountedPrintsOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResultCountsPrintTest, ReportLinesOnThePrinter) {
+  Kel_SUM sum;
+  sum.Add(4, 2);
+  sum.Add(12, 1);
+  ASSERT_TRUE(m_doku->BeginPrint(1));
+  sum.WriteReport(*m_doku);
+  sum.WriteGoodLine(*m_doku);
+  m_doku->EndPrint();
+  const std::vector<std::string> pages = PrintedPages();
+  ASSERT_EQ(pages.size(), 1u);
+  for (const char* text : {"Tested:", "Of these:", "Good:", "66.66%", "33.33%", "2 good parts"}) {
+    EXPECT_NE(pages[0].find(text), std::string::npos) << text << "\n" << pages[0];
+  }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Kel_BLC_View.h"
+#include "measure/Kel_PZE_MV.h"
 #include "tests/testprog/demo_points.h"
 #include "tests/testprog/demo_program.h"
 
@@ -261,6 +262,42 @@ TEST(ResultTable, ValuesLineOfAMeasuredPiece) {
   }
   EXPECT_EQ(s, expected);
   EXPECT_GT(s.size(), 14u * 3);  // values, not the state marks of an unmeasured point
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResultTable, ChannelEightIsAColumnLikeAnyOther) {
+  DemoTable d;
+  // Slot 8 of the voltage-current definition takes the same quantity as slot 1.
+  auto* mv = dynamic_cast<Kel_PZE_MV*>(d.program.dhw.definitions.FindByNumber(1));
+  ASSERT_NE(mv, nullptr);
+  mv->slots[7].mode = mv->slots[0].mode;
+  mv->slots[7].index = mv->slots[0].index;
+  mv->slots[7].SetNumber(mv->slots[0].Number());
+  d.program.dhw.Calibrations().Resolve(&mv->slots[7], false);
+  d.program.Procedure(1)->mask = 0x81;
+  d.Build();
+  RunDemoPiece(d.program, d.points, 'A');
+  // Heads of step 3: channels 1 and 8 per repetition.
+  ASSERT_GE(d.table.heads.Count(), 2);
+  EXPECT_EQ(d.table.heads.At(1).channel, 8);
+  EXPECT_EQ(d.table.heads.At(1).HeadText(2), d.table.heads.At(0).HeadText(2));
+  const Kel_PZE_TBL_RUMPF& one = d.table.cells.At(0);
+  const Kel_PZE_TBL_RUMPF& eight = d.table.cells.At(1);
+  ASSERT_EQ(eight.channel, 8);
+  ASSERT_NE(eight.head, nullptr);
+  EXPECT_EQ(eight.head->channel, 8);
+  Kel_BLC_STR line;
+  d.table.ValuesText(&line);
+  const std::string s = Kel_BLC_String(line);
+  const std::size_t first = s.find(';');
+  const std::string v1 = s.substr(0, first);
+  const std::string v8 = s.substr(first + 1, s.find(';', first + 1) - first - 1);
+  EXPECT_EQ(v8, v1);
+  EXPECT_NE(v1.find("1200.0"), std::string::npos) << s;
+  EXPECT_EQ(one.point, eight.point);
 }
 
 }  // namespace
