@@ -381,8 +381,10 @@ bool Kel_TBL::NextBlock() {
   if (blocksPerLine < 2 || blockIndex >= blocksPerLine) {
     return false;
   }
+  // The next block begins with its first group, as one begun on a fresh row does.
   ++blockIndex;
   ++blockCounter;
+  groupIndex = 1;
   xOffset = blockIndex == 1 ? std::int16_t{0} : Narrow(blockWidth * (blockIndex - 1));
   return true;
 }

@@ -301,3 +301,59 @@ TEST(ResultTable, ChannelEightIsAColumnLikeAnyOther) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResultTable, BlocksAndGroupsSideBySide) {
+  DemoTable d;
+  d.Build();
+  // Two position groups per block (150 wide with the spare number width), two blocks per
+  // line: the groups of two tests fill a line, then a new line begins.
+  d.table.Layout(0, 400, 0, 0, 2, 0);
+  ASSERT_EQ(d.table.groupsPerBlock, 2);
+  ASSERT_EQ(d.table.blocksPerLine, 2);
+  ASSERT_EQ(d.table.blockWidth, 150);
+  d.table.ResetPaging();
+  struct Step {
+    bool sameLine;
+    std::int16_t x;
+  };
+  const Step kSteps[] = {{false, 0}, {true, 68}, {true, 150}, {true, 218}, {false, 0}};
+  for (const Step& s : kSteps) {
+    const bool same = d.table.NextBlock();
+    if (!same) {
+      d.table.NewLine();
+    }
+    EXPECT_EQ(same, s.sameLine);
+    EXPECT_EQ(d.table.xOffset, s.x);
+  }
+}
+
+TEST(ResultTable, LayoutForThePrinterWidth) {
+  struct Case {
+    std::int16_t width;
+    std::int16_t numberWidth, cellStart, blockWidth, blocksPerLine, linesPerRow;
+  };
+  // Position column 6 wide: cells start after number, names and one blank.
+  const Case cases[] = {
+      {100, 14, 21, 89, 1, 1},  // spare width, at most 10
+      {50, 4, 11, 79, 1, 2},    // wider than the page: on two lines
+      {0, 4, 11, 79, 1, 1},
+      {160, 4, 11, 79, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    DemoTable d;
+    d.Build();
+    d.table.Layout(0, 72, 0, 0, 0, 0);
+    d.table.LayoutForWidth(c.width);
+    EXPECT_EQ(d.table.numberWidth, c.numberWidth);
+    EXPECT_EQ(d.table.cellStart, c.cellStart);
+    EXPECT_EQ(d.table.blockWidth, c.blockWidth);
+    EXPECT_EQ(d.table.blocksPerLine, c.blocksPerLine);
+    EXPECT_EQ(d.table.positionCount, c.linesPerRow);
+    EXPECT_EQ(d.table.positionStart, 5);
+  }
+}
+
+}  // namespace
