@@ -554,8 +554,7 @@ bool Kel_TBL::TestFailed() const {
   return blockData != nullptr && (blockData->result & Kel_PZE_MS::kNotGoodMask) != 0;
 }
 
-void Kel_TBL::Rows(Sink& sink) {
-  blockCounter = 0;
+void Kel_TBL::Rows(Sink& sink, bool cellMap) {
   for (std::int32_t i = 0; i < cells.Count(); ++i) {
     const Kel_PZE_TBL_RUMPF& cell = cells.At(i);
     if (blockCounter < cell.block) {
@@ -582,6 +581,14 @@ void Kel_TBL::Rows(Sink& sink) {
       continue;
     }
     std::string value = "**";
+    if (cellMap) {
+      value = cell.point != nullptr
+                  ? std::to_string(cell.point->GetNumber()) + ":" + std::to_string(cell.channel)
+                  : std::to_string(cell.pointIndex) + "-" + std::to_string(cell.channel);
+      sink.Text(RightAligned(value, cell.head->width), xOffset + cellStart + cell.head->column,
+                false);
+      continue;
+    }
     if (cell.point != nullptr && cell.channel >= 1 && cell.channel <= 8) {
       Kel_BLC_STR text;
       cell.point->ValueText(cell.channel, &text);
@@ -595,7 +602,8 @@ void Kel_TBL::Rows(Sink& sink) {
 
 void Kel_TBL::PrintRows(Kel_DOKU& doku) {
   PrinterSink sink(*this, doku);
-  Rows(sink);
+  blockCounter = 0;
+  Rows(sink, false);
 }
 
 void Kel_TBL::PrintAll(Kel_DOKU& doku) {
@@ -608,7 +616,8 @@ void Kel_TBL::WriteRows(Kel_DOKU& doku) {
   groupIndex = 0;
   rowStart = true;
   DocumentSink sink(*this, doku);
-  Rows(sink);
+  blockCounter = 0;
+  Rows(sink, false);
 }
 
 void Kel_TBL::DrawPage(std::int32_t column, std::int32_t row, Kel_DC* surface) {
@@ -619,7 +628,15 @@ void Kel_TBL::DrawPage(std::int32_t column, std::int32_t row, Kel_DC* surface) {
     return;
   }
   SurfaceSink sink(surface, column, row);
-  Rows(sink);
+  Rows(sink, false);
+}
+
+void Kel_TBL::PrintCellMap(Kel_DOKU& doku) {
+  blockCounter = 0;
+  NewLine();
+  PrinterSink sink(*this, doku);
+  Rows(sink, true);
+  doku.NewLine();
 }
 
 void Kel_TBL::ColumnText(int what, Kel_BLC* line) const {

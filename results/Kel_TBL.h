@@ -123,6 +123,8 @@ class Kel_TBL {
   void PrintAll(Kel_DOKU& doku);
   void WriteRows(Kel_DOKU& doku);
   void DrawPage(std::int32_t column, std::int32_t row, Kel_DC* surface);
+  // Which point and quantity each cell shows ("point:channel", "index-channel" without one).
+  void PrintCellMap(Kel_DOKU& doku);
 
   void ColumnText(int kind, Kel_BLC* line) const;
   void ValuesText(Kel_BLC* line) const;
@@ -159,7 +161,7 @@ class Kel_TBL {
   class PrinterSink;
   class DocumentSink;
   class SurfaceSink;
-  void Rows(Sink& sink);
+  void Rows(Sink& sink, bool cellMap);
   void WidenForPositionNames();
   void FitGroups(std::int16_t width);
   void GrowBySpare(std::int16_t width);

@@ -137,6 +137,30 @@ TEST_F(ResultTablePrintTest, TestsContinueTheLayoutAndEachPageRepeatsTheHeads) {
   EXPECT_EQ(found, static_cast<std::size_t>(kTests));
 }
 
+TEST_F(ResultTablePrintTest, CellMapNamesPointAndQuantity) {
+  m_table.Layout(0, m_doku->LineWidth(), 0, 0, 0, 0);
+  m_block.running = 9;
+  ASSERT_TRUE(m_doku->BeginPrint(1));
+  m_table.ResetPaging();
+  m_table.PrintCellMap(*m_doku);
+  m_doku->EndPrint();
+  const std::vector<std::string> pages = PrintedPages();
+  ASSERT_EQ(pages.size(), 1u);
+  // Points 2 and 3 (two repetitions) and 4 at position A, 5 to 7 at position B; the map's
+  // first line is begun before its first block, so only the later blocks carry a name.
+  const std::string kLines[] = {" 2:1 2:2 2:3 3:1 3:2 3:3 4:1\n",
+                                "\nPOS_B 5:1 5:2 5:3 6:1 6:2 6:3 7:1\n"};
+  std::string flat;
+  for (char ch : pages[0]) {
+    if (ch != ' ' || flat.empty() || flat.back() != ' ') {
+      flat += ch;
+    }
+  }
+  for (const std::string& line : kLines) {
+    EXPECT_NE(flat.find(line), std::string::npos) << line << "\n" << pages[0];
+  }
+}
+
 TEST_F(ResultTablePrintTest, DocumentRowsMarkFailedValues) {
   m_table.Layout(0, m_doku->LineWidth(), 0, 0, 0, 0);
   Piece('F', 5);
