@@ -270,6 +270,10 @@ TEST_F(ResultCountsPrintTest, ReportInBothLanguages) {
     std::filesystem::create_directories(m_pdfFolder.Path());
     m_doku->ClearList();
     std::string page = PrintedReport(c.language, sum);
+    if (const char* keep = std::getenv("SERANTO_KEEP_PDF")) {
+      std::filesystem::copy_file(OnlyPdf(), std::string(keep) + std::to_string(c.language) + ".pdf",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
     // Compare word by word: the columns put their own number of blanks between.
     std::string flat;
     for (char ch : page) {
