@@ -2,6 +2,8 @@
 #include "results/Kel_SUM.h"
 
 #include "base/Kel_CFG.h"
+#include "model/Kel_BOX.h"
+#include "shell/Kel_DOKU.h"
 
 Kel_SUM::~Kel_SUM() = default;
 
@@ -80,13 +82,17 @@ void Kel_SUM::ReportLine(std::int16_t label, std::int32_t count, double percent,
   line(out);
 }
 
+void Kel_SUM::Suffix(Kel_BLC_STR* suffix) {
+  g_Cfg.GetReportText(kReportFile, 10, suffix);
+  suffix->Truncate(81);
+  suffix->SetPosEnd();
+  suffix->Reserve(4);
+  suffix->AppendText("  = ");
+}
+
 void Kel_SUM::WriteReport(const std::function<void(const Kel_BLC&)>& line) const {
   Kel_BLC_STR suffix;
-  g_Cfg.GetReportText(kReportFile, 10, &suffix);
-  suffix.Truncate(81);
-  suffix.SetPosEnd();
-  suffix.Reserve(4);
-  suffix.AppendText("  = ");
+  Suffix(&suffix);
   ReportLine(35, total, 100.0, suffix, line);
   if (total < 1) {
     return;
@@ -104,6 +110,76 @@ void Kel_SUM::WriteGoodLine(const std::function<void(const Kel_BLC&)>& line) con
   out.AppendInt(good, 10, ' ');
   g_Cfg.AppendCatalogText(kReportFile, 34, &out);
   line(out);
+}
+
+namespace {
+
+// A list box in one of the writer's colours.
+void Coloured(Kel_BOX* box, std::int16_t colour) {
+  if (box != nullptr) {
+    box->Format().textColor = colour;
+  }
+}
+
+void PrintLabel(Kel_DOKU& doku, std::int16_t record, std::int16_t column) {
+  Kel_BLC_STR label;
+  g_Cfg.GetReportText(Kel_SUM::kReportFile, record, &label);
+  label.CutAtChar(';');
+  Coloured(doku.AddLabelAt(label.Text(), column, 0), 11);
+}
+
+}  // namespace
+
+void Kel_SUM::WriteReport(Kel_DOKU& doku) const {
+  WriteReport([&doku](const Kel_BLC& text) { doku.WriteLine(&text); });
+}
+
+void Kel_SUM::WriteGoodLine(Kel_DOKU& doku) const {
+  WriteGoodLine([&doku](const Kel_BLC& text) { doku.WriteLine(&text); });
+}
+
+void Kel_SUM::PrintLine(Kel_DOKU& doku, std::int16_t label, std::int32_t count, double percent,
+                        const Kel_BLC& suffix) const {
+  PrintLabel(doku, label, 25);
+  Kel_BLC_STR value(128);
+  value.AppendInt(count, 10, ' ');
+  value.Reserve(suffix.Length());
+  value.Append(&suffix);
+  value.AppendFixed(percent, 6, 2, '%');
+  Coloured(doku.AddTextAt(value.Text(), 26, 0), 0);
+  doku.AdvanceListLine();
+}
+
+void Kel_SUM::PrintReport(Kel_DOKU& doku) const {
+  Kel_BLC_STR suffix;
+  Suffix(&suffix);
+  PrintLine(doku, 35, total, 100.0, suffix);
+  if (total < 1) {
+    return;
+  }
+  PrintLabel(doku, 36, 20);
+  doku.AdvanceListLine();
+  PrintLine(doku, 37, good, Percent(good), suffix);
+  PrintLine(doku, 38, failed, Percent(failed), suffix);
+  PrintLine(doku, 39, error, Percent(error), suffix);
+}
+
+void Kel_SUM::PrintReport() const {
+  PrintReport(g_Doku);
+}
+
+void Kel_SUM::PrintGoodLine(Kel_DOKU& doku) const {
+  Kel_BLC_STR count;
+  count.AppendInt(good, 1, ' ');
+  Coloured(doku.AddLabelAt(count.Text(), 17, 0), 1);
+  Kel_BLC_STR text;
+  g_Cfg.GetReportText(kReportFile, 34, &text);
+  Coloured(doku.AddTextAt(text.Text(), 18, 0), 7);
+  doku.NextListLine();
+}
+
+void Kel_SUM::PrintGoodLine() const {
+  PrintGoodLine(g_Doku);
 }
 
 Kel_DEX::Kel_DEX() {

@@ -18,6 +18,8 @@ inline constexpr std::uint8_t VERDICT_FAILED = 12;
 inline constexpr std::uint8_t VERDICT_ERROR = 20;
 inline constexpr std::uint8_t VERDICT_ERROR2 = 28;
 
+class Kel_DOKU;
+
 class Kel_SUM {
  public:
   static constexpr const char* kReportFile = "DOKU.TSY";
@@ -39,6 +41,14 @@ class Kel_SUM {
   void WriteReport(const std::function<void(const Kel_BLC&)>& line) const;
   // One line: the good count, then its label in the interface language.
   void WriteGoodLine(const std::function<void(const Kel_BLC&)>& line) const;
+  // The same lines written by the report writer.
+  void WriteReport(Kel_DOKU& doku) const;
+  void WriteGoodLine(Kel_DOKU& doku) const;
+  // The same as document-list lines of the report writer.
+  void PrintReport(Kel_DOKU& doku) const;
+  void PrintReport() const;
+  void PrintGoodLine(Kel_DOKU& doku) const;
+  void PrintGoodLine() const;
 
   std::int32_t good = 0;
   std::int32_t failed = 0;
@@ -46,6 +56,9 @@ class Kel_SUM {
   std::int32_t total = 0;
 
  private:
+  static void Suffix(Kel_BLC_STR* suffix);
+  void PrintLine(Kel_DOKU& doku, std::int16_t label, std::int32_t count, double percent,
+                 const Kel_BLC& suffix) const;
   void ReportLine(std::int16_t label, std::int32_t count, double percent, const Kel_BLC& suffix,
                   const std::function<void(const Kel_BLC&)>& line) const;
 };

@@ -68,7 +68,9 @@ const Record kRequired[] = {
     {"SYS.TSY", 60, 60, kMessage},   // no memory for the editor's text
     {"SYS.TSY", 68, 69, kMessage},   // the editor's text holds a 0 byte, or is too long
     {"DOKU.TSY", 2, 2, kLine},       // the base document of a menu page
+    {"DOKU.TSY", 10, 10, kLine},     // result counts: the count suffix
     {"DOKU.TSY", 20, 20, kLine},     // page label once printing
+    {"DOKU.TSY", 34, 39, kLine},     // result counts: good line and labels
     {"DOKU.TSY", 50, 52, kLine},     // title, header text, page label
     {"DOKU.TSY", 57, 58, kLine},     // key bar and title of the print-range form
     {"DOKU.TSY", 60, 61, kLine},     // the print-range form: fields 11 and 12
