@@ -24,6 +24,10 @@ class Kel_DHW {
   static constexpr const char* kMessageFile = "DHW.TSY";
   static constexpr std::int16_t kMsgNotLoaded = 52;
   static constexpr std::int16_t kMsgNotSaved = 54;
+  // Forms of "DHW.TSY": the header (with its key bar) and the station values.
+  static constexpr std::int16_t kHeaderForm = 30;
+  static constexpr std::int16_t kHeaderKeyBar = 4;
+  static constexpr std::int16_t kStationForm = 70;
   static constexpr std::int16_t kSysRecord = 29;
   static constexpr std::int16_t kEndId = 255;
   static constexpr std::int16_t kImportFormat = 71;
@@ -49,7 +53,8 @@ class Kel_DHW {
   // Header numbers, the header form, the named copy (asking before overwriting), then the
   // default file; message 54 of "DHW.TSY" when the form is not accepted or a write fails.
   bool Save();
-  // The header form page; until the frame's form pages exist it ends unaccepted.
+  // Form 30 of "DHW.TSY" on header lines 0..7 (fields 10..17) through the list layer's
+  // windows; accepted with F2, Enter or the F2 button.
   virtual bool EditHeader();
   bool SaveBlock(Kel_FILE* file, std::int16_t mode);
   bool SaveToOwnFile(std::int16_t mode) { return SaveBlock(&m_file, mode); }
