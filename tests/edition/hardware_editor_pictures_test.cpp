@@ -6,6 +6,8 @@
 #include <string>
 
 #include "measure/Kel_DHW.h"
+#include "model/Kel_BOX.h"
+#include "model/Kel_MSK.h"
 #include "model/install_cfg.h"
 #include "shell/Kel_WP_EL_PAGES.h"
 #include "tests/measure/hw_rows.h"
@@ -84,6 +86,16 @@ TEST_F(HardwareEditorPictures, EachEditorInBothLanguages) {
       m_dhw.definitions.EditDefault(0);
     });
     Picture(lang, "header_form", [&] { m_dhw.EditHeader(); });
+    Picture(lang, "output_value_form", [&] {
+      Kel_MSK form;
+      form.AppendBox()->SetFieldId(Kel_PZO_MV::kFieldOutputForm);
+      form.Select(0);
+      Kel_WP_CL* pane = Kel_GetListUI()->MakePane(&m_dhw.definitions, Kel_ELO_PANE::kForm, &form);
+      m_dhw.definitions.Select(0);
+      std::int16_t code = KEY_F4;
+      EXPECT_EQ(m_dhw.definitions.OnFieldCommand(code, pane), ST_OK);
+      Kel_GetListUI()->DropPane(pane);
+    });
   }
 }
 
