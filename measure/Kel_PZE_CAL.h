@@ -163,6 +163,8 @@ class Kel_PZO_CAL : public Kel_PZO {
   std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
   bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
   std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
+  // The chain's caption, then range and resolution, the detail title and the summary line.
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
 
  private:
   // Walks the chain from the row; a reference that leads back to a row already walked is

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "base/Kel_BLC.h"
 #include "base/Kel_Codes.h"
+#include "base/Kel_DC.h"
 #include "base/Kel_FILE.h"
 #include "measure/Kel_PZO_MV.h"
 #include "model/Kel_BOX.h"
@@ -46,6 +48,23 @@ std::int16_t OpenPopup(Kel_ELO& table, std::int16_t& code, std::int16_t n, Kel_W
   code = KEY_F4;
   table.FieldPopup(n, pane);
   return ST_OK;
+}
+
+// Room for one drawn line of a detail view.
+constexpr std::int32_t kDrawRoom = 255;
+
+// Beside every field with an id in [first, first + count), the caption of the row that
+// captionOf gives for its offset.
+template <typename CaptionOf>
+void DrawCaptions(Kel_MSK* form, const Kel_PZE& holder, std::int16_t first, int count,
+                  Kel_DC* surface, CaptionOf captionOf) {
+  for (std::int32_t i = 0; i < form->Count(); ++i) {
+    auto* box = dynamic_cast<Kel_BOX*>(form->Peek(i));
+    const int k = box != nullptr ? box->GetFieldId() - first : -1;
+    if (k >= 0 && k < count) {
+      holder.DrawRefCaption(captionOf(k), box, surface);
+    }
+  }
 }
 
 void NameFormFile(Kel_FILE* file, const char* name) {
@@ -113,6 +132,25 @@ std::uint16_t Kel_PZO_CAL::FieldKeyMask(std::int16_t fieldId) {
     default:
       return 24;
   }
+}
+
+void Kel_PZO_CAL::DrawCurrent(Kel_MSK* form, Kel_DC* surface) {
+  Kel_PZO::DrawCurrent(form, surface);
+  auto* row = dynamic_cast<Kel_PZE_CAL*>(Selected());
+  if (form == nullptr || form->Count() == 0 || row == nullptr || surface == nullptr) {
+    return;
+  }
+  DrawCaptions(form, *row, Kel_PZE_CAL::kFieldChain, 1, surface,
+               [row](int) { return row->chain.Row(); });
+  Kel_BLC_STR text(kDrawRoom);
+  row->FormatRangeResolution(&text);
+  surface->TextAtCell(&text, 1, 18);
+  text.Clear();
+  LoadDetailTitle(&text);
+  surface->TextAtCell(&text, 1, 20);
+  text.Clear();
+  row->FormatSummary(&text, 0);
+  surface->TextAtCell(&text, 1, 21);
 }
 
 // Module table.
@@ -303,6 +341,22 @@ bool Kel_PZO_MV::FieldDialog(std::int16_t& code, Kel_WP_CL* pane) {
     }
   }
   return true;
+}
+
+void Kel_PZO_MV::DrawCurrent(Kel_MSK* form, Kel_DC* surface) {
+  if (form == nullptr || form->Count() == 0) {
+    return;
+  }
+  Kel_PZO::DrawCurrent(form, surface);
+  const auto* row = dynamic_cast<const Kel_PZE_MV*>(Selected());
+  if (row == nullptr || surface == nullptr) {
+    return;
+  }
+  Kel_BLC_STR text(kDrawRoom);
+  row->FormatValues(nullptr, &text);
+  surface->TextAtCell(&text, 2, 20);
+  DrawCaptions(form, *row, Kel_PZE_MV::kFieldCal0, Kel_PZE_MV::kSlots, surface,
+               [row](int k) { return row->SlotCal(k); });
 }
 
 std::uint16_t Kel_PZO_MV::FieldKeyMask(std::int16_t fieldId) {

@@ -49,6 +49,8 @@ class Kel_PZO_MV : public Kel_PZO {
   std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
   bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
   std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
+  // The value list of the selected row and the slot calibrations' captions.
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
   // The output-value form of the selected row, bound to the table's value block, in a
   // sub-window at that cell; false with no row or no form.
   bool ShowOutputForm(std::int16_t& code, std::int16_t column, std::int16_t row, Kel_WP_CL* pane);

@@ -5,12 +5,17 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
+#include "base/Kel_DC.h"
 #include "measure/Kel_DHW.h"
 #include "measure/Kel_PZO_MV.h"
 #include "model/Kel_BOX.h"
 #include "tests/measure/hw_rows.h"
 #include "tests/model/install_cfg.h"
 #include "tests/model/list_ui_fake.h"
+#include "w32/gdi_test.h"
+#include "w32/user_test.h"
 
 namespace {
 
@@ -292,4 +297,81 @@ TEST(HardwareDataHeader, TheFormBindsTheHeaderLinesAndIsAcceptedByF2OrEnter) {
     EXPECT_GE(checked, 1);
     EXPECT_EQ(Log(ui), "pane form|popup DHW.TSY 4/0/0 at 2,2|end sub|");
   }
+}
+
+namespace {
+
+// A real surface that also notes every text drawn at a cell.
+class TextRecordingDC : public Kel_DC {
+ public:
+  bool TextAtCell(const Kel_BLC* text, std::int32_t col, std::int32_t row) override {
+    texts.push_back(std::to_string(col) + "," + std::to_string(row) + " " +
+                    std::string(reinterpret_cast<const char*>(text->Data()),
+                                static_cast<std::size_t>(text->Length())));
+    return Kel_DC::TextAtCell(text, col, row);
+  }
+  bool Has(const std::string& prefix) const {
+    for (const std::string& t : texts) {
+      if (t.rfind(prefix, 0) == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+  std::vector<std::string> texts;
+};
+
+class DetailDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(StartOnInstallation(1));
+    w32::test::SetScreenSize(1280, 1024);
+    m_image = w32::test::CreateImageDC(1000, 500, RGB(255, 255, 255));
+    m_dc.SetFonts(&m_fonts);
+    m_dc.SetPalette(&m_palette);
+    m_dc.SetDC(m_image);
+    ASSERT_TRUE(m_dc.MakeScreenFonts(80, 60, 300, 200));
+    m_dc.SetCells(80, 24);
+  }
+  void TearDown() override { DeleteDC(m_image); }
+
+  HDC m_image = nullptr;
+  Kel_FONTS m_fonts;
+  Kel_Farben m_palette;
+  TextRecordingDC m_dc;
+};
+
+}  // namespace
+
+TEST_F(DetailDrawing, ACalibrationShowsItsChainRangeAndSummary) {
+  Kel_PZO_CAL cals;
+  FillCalibrations(cals, kDemoCalibrations);
+  cals.Select(4);  // "T", chained to row 7
+  Kel_MSK form;
+  ASSERT_TRUE(cals.LoadDetailMask(&form, Kel_ELO::kDetailMask));
+  cals.DrawCurrent(&form, &m_dc);
+  EXPECT_TRUE(m_dc.Has("1,18  range:")) << testing::PrintToString(m_dc.texts);
+  EXPECT_TRUE(m_dc.Has("1,20   No. Kind Chain")) << testing::PrintToString(m_dc.texts);
+  EXPECT_TRUE(m_dc.Has("1,21     6     1     7")) << testing::PrintToString(m_dc.texts);
+  EXPECT_TRUE(m_dc.Has("24,7   T12bit:")) << testing::PrintToString(m_dc.texts);
+
+  TextRecordingDC empty;
+  Kel_MSK none;
+  cals.DrawCurrent(&none, &empty);
+  EXPECT_TRUE(empty.texts.empty());
+}
+
+TEST_F(DetailDrawing, ADefinitionShowsItsValuesAndSlotCalibrations) {
+  Kel_PZO_MV mv;
+  FillDefinitions(mv);
+  Kel_MSK form;
+  ASSERT_TRUE(mv.LoadDetailMask(&form, Kel_ELO::kDetailMask));
+  mv.DrawCurrent(&form, &m_dc);
+  EXPECT_TRUE(m_dc.Has("2,20 DC")) << testing::PrintToString(m_dc.texts);
+  int captions = 0;
+  for (const std::string& t : m_dc.texts) {
+    captions +=
+        t.find("       U:") != std::string::npos || t.find("       I:") != std::string::npos;
+  }
+  EXPECT_EQ(captions, 2) << testing::PrintToString(m_dc.texts);
 }
