@@ -33,9 +33,14 @@ bool HasContent(const Kel_BLC* text) {
   return false;
 }
 
+}  // namespace
+
 // A block file is whole when, after its 8 header lines, a line carries the end record: what
 // lacks it is not a block file (or a cut one) and the text form is tried instead.
-bool HasEndRecord(const Kel_BLC* in) {
+bool Kel_DHW::IsWholeBlock(const Kel_BLC* in) {
+  if (in == nullptr) {
+    return false;
+  }
   const unsigned char* data = in->Data();
   const std::int32_t length = in->Length();
   int lines = 0;
@@ -62,8 +67,6 @@ bool HasEndRecord(const Kel_BLC* in) {
   }
   return false;
 }
-
-}  // namespace
 
 Kel_DHW::Kel_DHW() = default;
 
@@ -126,7 +129,7 @@ void Kel_DHW::FinishLoad() {
 
 bool Kel_DHW::LoadBlock(Kel_FILE* file) {
   Kel_BLC_PZ in;
-  if (file == nullptr || !in.LoadFile(file) || !HasEndRecord(&in)) {
+  if (file == nullptr || !in.LoadFile(file) || !IsWholeBlock(&in)) {
     return false;
   }
   ParseBlock(&in);

@@ -10,6 +10,7 @@
 #include "base/Kel_KOPF.h"
 #include "measure/Kel_PZO_MV.h"
 
+class Kel_BLC;
 class Kel_BLC_ASC;
 class Kel_BLC_PZ;
 class Kel_BOX0;
@@ -63,6 +64,9 @@ class Kel_DHW {
   bool SaveText(Kel_FILE* file, std::int16_t mode);
 
   bool BuildBlock(Kel_BLC_PZ* out);
+  // True when, after the 8 header lines, a line carries the end record: what lacks it is no
+  // block file (or a cut one), and loading it is refused.
+  static bool IsWholeBlock(const Kel_BLC* in);
   void ParseBlock(Kel_BLC_PZ* in);
   bool BuildText(Kel_BLC_ASC* out);
   bool ParseText(Kel_BLC_ASC* text, std::int16_t format);
