@@ -23,6 +23,8 @@ constexpr int kHeadingLine = 1;
 constexpr int kFileNameLine = 7;
 // Header line i is field 10 + i of the header form.
 constexpr std::int16_t kHeaderField0 = 10;
+constexpr std::int16_t kCalibrationListForm = 130;
+constexpr std::int16_t kCalibrationDetailForm = 50;
 
 bool HasContent(const Kel_BLC* text) {
   for (std::int32_t i = 0; i < text->Length(); ++i) {
@@ -348,6 +350,12 @@ bool Kel_DHW::EditHeader() {
   }
   ui->DropPane(pane);
   return accepted;
+}
+
+bool Kel_DHW::EditCalibration() {
+  Calibrations().Edit(0, kCalibrationListForm, kCalibrationDetailForm);
+  header.StampTime();
+  return true;
 }
 
 bool Kel_DHW::Save() {

@@ -57,6 +57,9 @@ class Kel_DHW {
   // Form 30 of "DHW.TSY" on header lines 0..7 (fields 10..17) through the list layer's
   // windows; accepted with F2, Enter or the F2 button.
   virtual bool EditHeader();
+  // The calibration table's edit loop (list form 130, detail form 50), then the header's
+  // date line; true.
+  bool EditCalibration();
   bool SaveBlock(Kel_FILE* file, std::int16_t mode);
   bool SaveToOwnFile(std::int16_t mode) { return SaveBlock(&m_file, mode); }
   // The text form, by the write mode; false, with nothing written, when a table has more

@@ -375,3 +375,14 @@ TEST_F(DetailDrawing, ADefinitionShowsItsValuesAndSlotCalibrations) {
   }
   EXPECT_EQ(captions, 2) << testing::PrintToString(m_dc.texts);
 }
+
+TEST(HardwareDataCalibrations, TheEditLoopOpensListForm130AndStampsTheHeader) {
+  FakeListUI ui;
+  Kel_DHW dhw;
+  FillCalibrations(dhw.Calibrations(), kDemoCalibrations);
+  dhw.Calibrations().SetView(0);
+  ui.Script({10});
+  EXPECT_TRUE(dhw.EditCalibration());
+  EXPECT_NE(Log(ui).find("page PzCal.TXF 130"), std::string::npos) << Log(ui);
+  EXPECT_GT(dhw.header.Line(3)->Length(), 0) << "the date line";
+}
