@@ -200,16 +200,30 @@ bool Kel_PZO_MV::SlotDialog(std::int16_t k, Kel_WP_CL* pane) {
   if (mv == nullptr || k < 0 || k >= Kel_PZE_MV::kSlots) {
     return FieldPopup(160, pane);
   }
-  Kel_ELO_UI* ui = Kel_GetListUI();
+  Kel_MSK slotForm;
+  if (!slotForm.Load(kSlotFormFile, kSlotForm)) {
+    return false;
+  }
+  mv->slots[k].ToBoxes(&slotForm);
+  // The field the dialog was opened from goes in front, on the dialog's first line.
   Kel_MSK form;
+  if (Kel_BOX0* from = SelectedBox(pane); from != nullptr) {
+    Kel_BOX* copy = form.AppendBox();
+    if (copy != nullptr && copy->CopyFrom(from)) {
+      copy->CopyBinding(from);
+      copy->Format().column = 20;
+      copy->Format().row = 1;
+    }
+  }
+  form.AppendBoxesOf(&slotForm);
+  Kel_ELO_UI* ui = Kel_GetListUI();
   Kel_WP_CL* body = ui->MakePane(this, Kel_ELO_PANE::kForm, &form);
   if (body == nullptr) {
     return false;
   }
   const bool opened =
-      ui->OpenPopup(ui->PaneWindow(pane), body, kSlotFormFile, kSlotKeyBar, 0, kSlotForm, 30, 10);
+      ui->OpenPopup(ui->PaneWindow(pane), body, kSlotFormFile, kSlotKeyBar, 0, 0, 30, 10);
   if (opened) {
-    mv->slots[k].ToBoxes(&form);
     ui->AttachEditor(body);
     for (;;) {
       const std::int16_t code = ui->WaitSubCode();

@@ -192,6 +192,7 @@ TEST(ModuleEditor, FieldCommands) {
 }
 
 TEST(DefinitionEditor, FieldCommands) {
+  ASSERT_TRUE(StartOnInstallation(0));
   const CommandCase cases[] = {
       {"the name's form", 11, 4, ST_OK, 4, "pane form|popup PzMV.TXF 100/101/102 at 3,5|end sub|"},
       {"the output-value form", 16, 22, ST_OK, 10, "pane form|popup RMU.TSY 8/10/0 at 38,4"},
@@ -204,7 +205,7 @@ TEST(DefinitionEditor, FieldCommands) {
       {"the module is edited", 26, 4, ST_REDRAW, 10, "end page|"},
       {"nothing on F5 over the module", 26, 5, ST_NOT_HANDLED, 5, ""},
       {"flag-byte pop-up", 43, 22, ST_OK, 22, "pane form|popup PzMV.TXF 190/"},
-      {"the slot dialog", 52, 4, ST_OK, 4, "pane form|popup PzMV.TXF 260/0/262 at 30,10|end sub|"},
+      {"the slot dialog", 52, 4, ST_OK, 4, "pane form|popup PzMV.TXF 260/0/0 at 30,10|end sub|"},
       {"a calibration is chosen", 60, 53, ST_OK, 53, "pane choose|sub PzCal.TXF 30"},
       {"the calibration is edited", 67, 22, ST_REDRAW, 10, "end page|"},
       {"nothing on F5 over a calibration", 61, 5, ST_NOT_HANDLED, 5, ""},
@@ -385,4 +386,28 @@ TEST(HardwareDataCalibrations, TheEditLoopOpensListForm130AndStampsTheHeader) {
   EXPECT_TRUE(dhw.EditCalibration());
   EXPECT_NE(Log(ui).find("page PzCal.TXF 130"), std::string::npos) << Log(ui);
   EXPECT_GT(dhw.header.Line(3)->Length(), 0) << "the date line";
+}
+
+TEST(DefinitionEditor, TheSlotDialogHasTheCallingFieldInFrontAndTheSlotBound) {
+  ASSERT_TRUE(StartOnInstallation(1));
+  FakeListUI ui;
+  Kel_PZO_MV mv;
+  FillDefinitions(mv);
+  Caller caller(ui, mv, 51);
+  int checked = 0;
+  ui.onPopupWait = [&](Kel_MSK* form) {
+    ++checked;
+    ASSERT_EQ(form->Count(), 4);
+    auto* first = dynamic_cast<Kel_BOX*>(form->Peek(0));
+    EXPECT_EQ(first->GetFieldId(), 51);
+    EXPECT_EQ(first->Bound(), &caller.value);
+    EXPECT_EQ(first->Format().column, 20);
+    EXPECT_EQ(first->Format().row, 1);
+    const Kel_ER_CALMV& slot = mv.DefinitionAt(0)->slots[1];
+    EXPECT_EQ(dynamic_cast<Kel_BOX*>(form->Peek(1))->Bound(), &slot.mode);
+    EXPECT_EQ(dynamic_cast<Kel_BOX*>(form->Peek(2))->Bound(), &slot.index);
+  };
+  ui.Script({13});
+  EXPECT_TRUE(mv.SlotDialog(1, caller.pane));
+  EXPECT_EQ(checked, 1);
 }
