@@ -86,6 +86,15 @@ TEST_F(HardwareEditorPictures, EachEditorInBothLanguages) {
       m_dhw.definitions.EditDefault(0);
     });
     Picture(lang, "header_form", [&] { m_dhw.EditHeader(); });
+    Picture(lang, "slot_dialog", [&] {
+      Kel_MSK form;
+      form.AppendBox()->SetFieldId(52);
+      form.Select(0);
+      Kel_WP_CL* pane = Kel_GetListUI()->MakePane(&m_dhw.definitions, Kel_ELO_PANE::kForm, &form);
+      m_dhw.definitions.Select(0);
+      EXPECT_TRUE(m_dhw.definitions.SlotDialog(2, pane));
+      Kel_GetListUI()->DropPane(pane);
+    });
     Picture(lang, "output_value_form", [&] {
       Kel_MSK form;
       form.AppendBox()->SetFieldId(Kel_PZO_MV::kFieldOutputForm);
