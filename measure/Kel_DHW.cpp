@@ -7,7 +7,10 @@
 #include "base/Kel_Codes.h"
 #include "base/Kel_MSG.h"
 #include "model/Kel_Append.h"
+#include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
+#include "model/Kel_ELO_UI.h"
+#include "model/Kel_MSK.h"
 #include "model/Kel_ER.h"
 
 namespace {
@@ -18,6 +21,10 @@ constexpr const char* kFormatText = "VC11";
 constexpr std::int32_t kHardwareNumber = 11;
 constexpr int kHeadingLine = 1;
 constexpr int kFileNameLine = 7;
+// Header line i is field 10 + i of the header form.
+constexpr std::int16_t kHeaderField0 = 10;
+constexpr std::int16_t kCalibrationListForm = 130;
+constexpr std::int16_t kCalibrationDetailForm = 50;
 
 bool HasContent(const Kel_BLC* text) {
   for (std::int32_t i = 0; i < text->Length(); ++i) {
@@ -29,6 +36,39 @@ bool HasContent(const Kel_BLC* text) {
 }
 
 }  // namespace
+
+// A block file is whole when, after its 8 header lines, a line carries the end record: what
+// lacks it is not a block file (or a cut one) and the text form is tried instead.
+bool Kel_DHW::IsWholeBlock(const Kel_BLC* in) {
+  if (in == nullptr) {
+    return false;
+  }
+  const unsigned char* data = in->Data();
+  const std::int32_t length = in->Length();
+  int lines = 0;
+  std::int32_t start = 0;
+  for (std::int32_t i = 0; i <= length; ++i) {
+    if (i < length && data[i] != '\n' && data[i] != 0) {
+      continue;
+    }
+    if (lines >= Kel_KOPF::kLines) {
+      std::int32_t p = start;
+      while (p < i && data[p] == ' ') {
+        ++p;
+      }
+      if (i - p >= 4 && data[p] == '2' && data[p + 1] == '5' && data[p + 2] == '5' &&
+          data[p + 3] == ' ') {
+        return true;
+      }
+    }
+    if (i == length || data[i] == 0) {
+      break;
+    }
+    ++lines;
+    start = i + 1;
+  }
+  return false;
+}
 
 Kel_DHW::Kel_DHW() = default;
 
@@ -91,7 +131,7 @@ void Kel_DHW::FinishLoad() {
 
 bool Kel_DHW::LoadBlock(Kel_FILE* file) {
   Kel_BLC_PZ in;
-  if (file == nullptr || !in.LoadFile(file)) {
+  if (file == nullptr || !in.LoadFile(file) || !IsWholeBlock(&in)) {
     return false;
   }
   ParseBlock(&in);
@@ -277,7 +317,45 @@ bool Kel_DHW::SaveText(Kel_FILE* file, std::int16_t mode) {
 }
 
 bool Kel_DHW::EditHeader() {
-  return false;
+  Kel_MSK form;
+  if (!form.Load(kMessageFile, kHeaderForm)) {
+    return false;
+  }
+  for (std::int32_t i = 0; i < form.Count(); ++i) {
+    auto* box = dynamic_cast<Kel_BOX*>(form.Peek(i));
+    const std::int16_t id = box != nullptr ? box->GetFieldId() : 0;
+    if (id >= kHeaderField0 && id < kHeaderField0 + Kel_KOPF::kLines) {
+      box->BindString(header.Line(id - kHeaderField0));
+    }
+  }
+  Kel_ELO_UI* ui = Kel_GetListUI();
+  Kel_WP_CL* pane = ui->MakePane(nullptr, Kel_ELO_PANE::kForm, &form);
+  if (pane == nullptr) {
+    return false;
+  }
+  bool accepted = false;
+  if (ui->OpenPopup(nullptr, pane, kMessageFile, kHeaderKeyBar, 0, 0, 2, 2)) {
+    ui->AttachEditor(pane);
+    for (;;) {
+      const std::int16_t code = ui->WaitSubCode();
+      if (code == KEY_F2 || code == KEY_ENTER || code == KEY_BUTTON_BASE + KEY_F2) {
+        accepted = true;
+        break;
+      }
+      if (ui->IsSubExitCode(code)) {
+        break;
+      }
+    }
+    ui->CloseSubWindow();
+  }
+  ui->DropPane(pane);
+  return accepted;
+}
+
+bool Kel_DHW::EditCalibration() {
+  Calibrations().Edit(0, kCalibrationListForm, kCalibrationDetailForm);
+  header.StampTime();
+  return true;
 }
 
 bool Kel_DHW::Save() {

@@ -10,6 +10,7 @@
 #include "base/Kel_KOPF.h"
 #include "measure/Kel_PZO_MV.h"
 
+class Kel_BLC;
 class Kel_BLC_ASC;
 class Kel_BLC_PZ;
 class Kel_BOX0;
@@ -24,6 +25,10 @@ class Kel_DHW {
   static constexpr const char* kMessageFile = "DHW.TSY";
   static constexpr std::int16_t kMsgNotLoaded = 52;
   static constexpr std::int16_t kMsgNotSaved = 54;
+  // Forms of "DHW.TSY": the header (with its key bar) and the station values.
+  static constexpr std::int16_t kHeaderForm = 30;
+  static constexpr std::int16_t kHeaderKeyBar = 4;
+  static constexpr std::int16_t kStationForm = 70;
   static constexpr std::int16_t kSysRecord = 29;
   static constexpr std::int16_t kEndId = 255;
   static constexpr std::int16_t kImportFormat = 71;
@@ -49,8 +54,12 @@ class Kel_DHW {
   // Header numbers, the header form, the named copy (asking before overwriting), then the
   // default file; message 54 of "DHW.TSY" when the form is not accepted or a write fails.
   bool Save();
-  // The header form page; until the frame's form pages exist it ends unaccepted.
+  // Form 30 of "DHW.TSY" on header lines 0..7 (fields 10..17) through the list layer's
+  // windows; accepted with F2, Enter or the F2 button.
   virtual bool EditHeader();
+  // The calibration table's edit loop (list form 130, detail form 50), then the header's
+  // date line; true.
+  bool EditCalibration();
   bool SaveBlock(Kel_FILE* file, std::int16_t mode);
   bool SaveToOwnFile(std::int16_t mode) { return SaveBlock(&m_file, mode); }
   // The text form, by the write mode; false, with nothing written, when a table has more
@@ -58,6 +67,9 @@ class Kel_DHW {
   bool SaveText(Kel_FILE* file, std::int16_t mode);
 
   bool BuildBlock(Kel_BLC_PZ* out);
+  // True when, after the 8 header lines, a line carries the end record: what lacks it is no
+  // block file (or a cut one), and loading it is refused.
+  static bool IsWholeBlock(const Kel_BLC* in);
   void ParseBlock(Kel_BLC_PZ* in);
   bool BuildText(Kel_BLC_ASC* out);
   bool ParseText(Kel_BLC_ASC* text, std::int16_t format);

@@ -137,6 +137,9 @@ class Kel_PZO_CAL : public Kel_PZO {
   static constexpr std::int16_t kFirstId = 30;
   static constexpr std::int16_t kLastId = 39;
   static constexpr const char* kMaskFile = "PzCAL.TSY";
+  static constexpr const char* kFormName = "PzCal";
+  // The row kind's field (the others are the row's).
+  static constexpr std::int16_t kFieldRowKind = 11;
 
   Kel_PZO_CAL();
   ~Kel_PZO_CAL() override;
@@ -154,6 +157,14 @@ class Kel_PZO_CAL : public Kel_PZO {
   void FieldRef(std::int16_t fieldId) override;
 
   Kel_PZE_CAL* CalAt(std::int32_t i);
+
+  // Editing: the chain chosen over this same table, pop-ups for name and kind.
+  void FormFileName(Kel_FILE* file) override;
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
+  bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
+  // The chain's caption, then range and resolution, the detail title and the summary line.
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
 
  private:
   // Walks the chain from the row; a reference that leads back to a row already walked is

@@ -71,6 +71,9 @@ class Kel_PZO_ZV : public Kel_PZO {
   static constexpr std::int16_t kLastId = 59;
   // The mask file follows from the form base name "PzZV", as the other tables' do.
   static constexpr const char* kMaskFile = "PzZV.TSY";
+  static constexpr const char* kFormName = "PzZV";
+  // The file-name field also opens the module's help.
+  static constexpr std::int16_t kFieldHelp = Kel_PZE_ZV::kFieldFileName;
 
   Kel_PZO_ZV();
   ~Kel_PZO_ZV() override;
@@ -79,6 +82,9 @@ class Kel_PZO_ZV : public Kel_PZO {
   bool MaskFile(Kel_FILE* file) override;
 
   Kel_PZE_ZV* ModuleAt(std::int32_t i);
+
+  void FormFileName(Kel_FILE* file) override;
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
 };
 
 #endif

@@ -20,6 +20,15 @@ class Kel_PZO_MV : public Kel_PZO {
   static constexpr const char* kMaskFile = "PzMV.TSY";
   // Report lines one definition takes.
   static constexpr std::int16_t kPrintLines = 12;
+  static constexpr const char* kFormName = "PzMV";
+  // The slot form and its key bar.
+  static constexpr const char* kSlotFormFile = "PzMV.TXF";
+  static constexpr std::int16_t kSlotForm = 262;
+  static constexpr std::int16_t kSlotKeyBar = 260;
+  // Form fields that open the output-value form and the module's help (the others are
+  // the row's).
+  static constexpr std::int16_t kFieldOutputForm = 16;
+  static constexpr std::int16_t kFieldHelp = 25;
 
   Kel_PZO_MV();
   ~Kel_PZO_MV() override;
@@ -34,12 +43,29 @@ class Kel_PZO_MV : public Kel_PZO {
 
   Kel_PZE_MV* DefinitionAt(std::int32_t i);
 
+  // Editing: pop-ups and sub-forms by field, the module and slot calibrations chosen or
+  // edited in their tables, the output-value form of the selected row, the slot dialog.
+  void FormFileName(Kel_FILE* file) override;
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
+  bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
+  // The value list of the selected row and the slot calibrations' captions.
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
+  // The output-value form of the selected row, bound to the table's value block, in a
+  // sub-window at that cell; false with no row or no form.
+  bool ShowOutputForm(std::int16_t& code, std::int16_t column, std::int16_t row, Kel_WP_CL* pane);
+  // Form 262 of "PzMV.TXF" on slot k of the selected row; pop-up 160 without a row.
+  bool SlotDialog(std::int16_t k, Kel_WP_CL* pane);
+
   Kel_PZO_ZV& Modules() { return m_modules; }
   Kel_PZO_CAL& Calibrations() { return m_calibrations; }
   ChannelValueBlock& Values() { return m_values; }
 
  private:
   void ResolveSlots(Kel_PZE_MV* row);
+  // Choose (F3) or edit (F4) the row of table that the field refers to.
+  std::int16_t ReferenceCommand(Kel_ELO& table, std::int16_t& code, Kel_BOX0* field,
+                                Kel_WP_CL* pane);
 
   Kel_PZO_ZV m_modules;
   Kel_PZO_CAL m_calibrations;

@@ -194,6 +194,10 @@ class Kel_ELO : public Kel_OLLI {
                     std::int16_t n);
   bool ShowPopupMask(std::int16_t& code, std::int16_t column, std::int16_t row, Kel_WP_CL* pane,
                      Kel_MSK* form);
+  // A form already bound, in the pop-up sub-window at that cell over the pane, until Enter or
+  // an exit code (the codes go to the caller).
+  bool ShowFormAt(std::int16_t& code, std::int16_t column, std::int16_t row, Kel_WP_CL* pane,
+                  Kel_MSK* form);
 
   // Which codes act in a choose dialog before its wait decides: all of them (help, append,
   // no element, double click), help on a right click and the double click, or the double

@@ -328,14 +328,21 @@ bool Kel_ELO::ContextPopup(std::int16_t& code, std::int16_t column, std::int16_t
 
 bool Kel_ELO::ShowPopupMask(std::int16_t& code, std::int16_t column, std::int16_t row,
                             Kel_WP_CL* pane, Kel_MSK* form) {
-  Kel_ELO_UI* ui = Kel_GetListUI();
   Kel_BOX0* field = SelectedFieldOf(pane);
   if (form == nullptr || field == nullptr) {
     return false;
   }
   form->BindOnlyValueField(field);
   field->PopupPosition(column, row);
-  row = std::min(row, kPopupMaskRowMax);
+  return ShowFormAt(code, column, std::min(row, kPopupMaskRowMax), pane, form);
+}
+
+bool Kel_ELO::ShowFormAt(std::int16_t& code, std::int16_t column, std::int16_t row, Kel_WP_CL* pane,
+                         Kel_MSK* form) {
+  Kel_ELO_UI* ui = Kel_GetListUI();
+  if (form == nullptr || pane == nullptr) {
+    return false;
+  }
   DialogScope dialog(this, Kel_ELO_PANE::kForm, form);
   if (dialog.pane() == nullptr ||
       !dialog.Opened(ui->OpenPopup(ui->PaneWindow(pane), dialog.pane(), kPopupBarFile, kPopupBar,

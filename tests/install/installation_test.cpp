@@ -43,19 +43,62 @@ const Record kRequired[] = {
     {"SYS.TSY", 71, 72, kMessage},   // record files: create, open
     {"SYS.TSY", 73, 75,
      kMessage},  // list-database entry: bad text, list cut on load, line too long
-    {"SYS.TSY", 76, 76, kMessage},   // a table full at 999 rows
-    {"SYS.TSY", 80, 81, kLine},      // key bar and title of the fallback form 82
-    {"SYS.TSY", 90, 90, kMessage},   // save a program taken from a result file?
-    {"SYS.TSY", 92, 92, kMessage},   // counter: no free file name after its search
-    {"SYS.TSY", 93, 94, kMessage},   // run log: no structure record, other points per run
-    {"SYS.TSY", 95, 96, kMessage},   // serial settings refused: baud rate, port number
-    {"SYS.TSY", 20, 20, kLine},      // key bar of the help window
-    {"SYS.TSY", 135, 135, kMessage},  // a help page that is not there
-    {"COM.TSY", 33, 33, kMessage},   // simulation: command carried out?
-    {"COM.TSY", 35, 35, kMessage},   // simulation: byte received?
-    {"COM.TSY", 40, 45, kMessage},   // link stopped at connect state 0-4; connected
-    {"PZ.TSY", 3, 8, kLine},         // key bars and titles: detail, list, choose
-    {"PZ.TSY", 17, 17, kLine},       // key bar of the file choice with new names
+    {"SYS.TSY", 76, 76, kMessage},     // a table full at 999 rows
+    {"SYS.TSY", 80, 81, kLine},        // key bar and title of the fallback form 82
+    {"SYS.TSY", 90, 90, kMessage},     // save a program taken from a result file?
+    {"SYS.TSY", 92, 92, kMessage},     // counter: no free file name after its search
+    {"SYS.TSY", 93, 94, kMessage},     // run log: no structure record, other points per run
+    {"SYS.TSY", 95, 96, kMessage},     // serial settings refused: baud rate, port number
+    {"SYS.TSY", 20, 20, kLine},        // key bar of the help window
+    {"SYS.TSY", 135, 135, kMessage},   // a help page that is not there
+    {"COM.TSY", 33, 33, kMessage},     // simulation: command carried out?
+    {"COM.TSY", 35, 35, kMessage},     // simulation: byte received?
+    {"COM.TSY", 40, 45, kMessage},     // link stopped at connect state 0-4; connected
+    {"PZ.TSY", 3, 8, kLine},           // key bars and titles: detail, list, choose
+    {"PZ.TSY", 17, 17, kLine},         // key bar of the file choice with new names
+    {"RMU.TSY", 8, 8, kLine},          // pop-up sub-window: key bar
+    {"RMU.TSY", 10, 10, kLine},        // and title
+    {"DHW.TSY", 4, 4, kLine},          // hardware-data header form: key bar
+    {"DHW.TSY", 30, 37, kShared},      // and its fields 10-17
+    {"DHW.TSY", 70, 81, kShared},      // station values form: S0-S9, F0, F1
+    {"PzCAL.TSY", 10, 12, kLine},      // calibrations: list title, column header, detail title
+    {"PzCAL.TSY", 40, 44, kShared},    // line mask
+    {"PzCAL.TSY", 60, 79, kShared},    // detail mask
+    {"PzCAL.TSY", 120, 120, kShared},  // context pop-up of the conversion kind
+    {"PzCal.TXF", 10, 16, kShared},    // list, choose, detail, pop-up, list, pop-up and
+    {"PzCal.TXF", 30, 36, kShared},    // short detail pages: key bar, title, form
+    {"PzCal.TXF", 50, 71, kShared},
+    {"PzCal.TXF", 100, 102, kShared},
+    {"PzCal.TXF", 130, 136, kShared},
+    {"PzCal.TXF", 160, 162, kShared},
+    {"PzCal.TXF", 300, 304, kShared},
+    {"PzZV.TSY", 10, 12, kLine},  // modules: titles, line mask, detail mask
+    {"PzZV.TSY", 40, 43, kShared},
+    {"PzZV.TSY", 60, 83, kShared},
+    {"PzZV.TXF", 10, 15, kShared},  // list, choose, detail, pop-up and short detail pages
+    {"PzZV.TXF", 30, 35, kShared},
+    {"PzZV.TXF", 50, 75, kShared},
+    {"PzZV.TXF", 100, 102, kShared},
+    {"PzZV.TXF", 300, 304, kShared},
+    {"PzMV.TSY", 10, 12, kLine},    // definitions: titles, line mask, detail mask and
+    {"PzMV.TSY", 40, 43, kShared},  // the context pop-ups 110-190
+    {"PzMV.TSY", 60, 93, kShared},
+    {"PzMV.TSY", 110, 110, kShared},
+    {"PzMV.TSY", 130, 130, kShared},
+    {"PzMV.TSY", 150, 150, kShared},
+    {"PzMV.TSY", 170, 170, kShared},
+    {"PzMV.TSY", 190, 190, kShared},
+    {"PzMV.TXF", 10, 15, kShared},  // list, choose and detail pages, pop-ups 100-190,
+    {"PzMV.TXF", 30, 35, kShared},  // the slot form 262 with key bar 260, short detail
+    {"PzMV.TXF", 50, 85, kShared},
+    {"PzMV.TXF", 100, 102, kShared},
+    {"PzMV.TXF", 130, 132, kShared},
+    {"PzMV.TXF", 160, 162, kShared},
+    {"PzMV.TXF", 190, 192, kShared},
+    {"PzMV.TXF", 260, 264, kShared},
+    {"PzMV.TXF", 300, 305, kShared},
+    {"PzMV.TXS", 20, 22, kShared},  // sub-forms 20 and 50
+    {"PzMV.TXS", 50, 52, kShared},
     {"DB.TSY", 10, 12, kLine},       // list-database titles and column header
     {"PZ.TXF", 65, 66, kLine},       // key bar and title of the edit menu
     {"PZeEL.TXF", 10, 11, kLine},    // the base form file's list page,

@@ -252,6 +252,33 @@ TEST_F(HardwareDataFolder, LoadTakesTheBlockFileThenTheTextFormThenTellsTheUser)
   EXPECT_EQ(dhw.Calibrations().Count(), 0);
 }
 
+// What is not a whole block file falls back to the text form and leaves loaded data alone.
+TEST_F(HardwareDataFolder, ABlockFileWithoutItsEndLineIsNotLoaded) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } kCases[] = {
+      {"garbage", std::string("\x01\xff garbage\r\nno records here\r\n")},
+      {"header only", kHeader},
+      {"cut before the end line", kHeader + "29 1 1 2 3 4 5 6 7 8 9:10 0 0\r\n"},
+      {"end line inside the header", kEnd + kHeader},
+  };
+  fs::copy_file(kSysDat / "CALMV.DHW", dir / "SYSDAT" / "CALMV.DHW");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempFolder::WriteBytes(dir / "SYSDAT" / "CALMV.DH1", c.bytes);
+    Kel_DHW dhw;
+    ASSERT_TRUE(dhw.Load());
+    EXPECT_EQ(std::string(dhw.File().Extension().Text()), "DHW");
+    EXPECT_EQ(dhw.Calibrations().Count(), 6);
+
+    Kel_FILE block;
+    block.SetPath(dir.Win("SYSDAT\\CALMV.DH1").c_str());
+    EXPECT_FALSE(dhw.LoadBlock(&block));
+    EXPECT_EQ(dhw.Calibrations().Count(), 6) << "a refused block file keeps the data";
+  }
+}
+
 class AcceptingHeader : public Kel_DHW {
  public:
   bool EditHeader() override { return accept; }

@@ -1,6 +1,7 @@
 // The hardware data's block file: any bytes parse without fault; what they load to is
 // written and read back, and from then on writing and reading change no byte. (The first
-// write may differ: the end records count rows not in use, which no reader recreates.)
+// write may differ: the end records count rows not in use, which no reader recreates.) What
+// is written is always a whole block file.
 #include <cstdint>
 #include <cstdlib>
 
@@ -26,12 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Kel_BLC_PZ in;
   LoadBytes(in, data, size);
+  Kel_DHW::IsWholeBlock(&in);
   Kel_DHW first;
   first.ParseBlock(&in);
   const std::string written = Built(first);
 
   Kel_BLC_PZ back;
   LoadString(back, written);
+  // What the program writes it must load again.
+  if (!Kel_DHW::IsWholeBlock(&back)) {
+    std::abort();
+  }
   Kel_DHW second;
   second.ParseBlock(&back);
   const std::string again = Built(second);
