@@ -96,6 +96,12 @@ class Kel_PZO_DIA : public Kel_PZO {
 
   Kel_PZE_DIA* DiagnosisAt(std::int32_t i);
   void ResetCounters();
+  // Each diagnosis's count and share of the total results: into the document list, or as
+  // plain lines.
+  void PrintStatistics(bool all, std::int32_t total);
+  void WriteStatistics(bool all, std::int32_t total);
+  // Every bin in use with the diagnoses that route parts to it.
+  void WriteBinAssignment();
   // Text number of the mask file that titles the detail view of the row.
   static std::int16_t KindTitle(const Kel_PZE_DIA* row);
 

@@ -71,6 +71,10 @@ class Kel_PZO_DSO : public Kel_PZO {
 
   Kel_PZE_DSO* BinAt(std::int32_t i);
   void ResetCounters();
+  // Each bin's count and share of the total results: into the document list, or as plain
+  // lines.
+  void PrintStatistics(bool all, std::int32_t total);
+  void WriteStatistics(bool all, std::int32_t total);
 };
 
 #endif

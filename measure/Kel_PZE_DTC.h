@@ -78,6 +78,16 @@ class Kel_PZE_DTC : public Kel_PZE {
   void AddValue(double value, int set);
   virtual void ApplyHistoScale();
   void ResetStatistics();
+  // The range of class 1-5 between the limits, 0 for an open end; false when both ends are 0.
+  bool ClassRange(int k, double& low, double& high) const;
+  // Appends the pass class: its diagnosis, the row name and the range.
+  void FormatPassRange(Kel_BLC* text);
+  // Appends the histogram's range from X0 to the end of its tenth class.
+  void FormatHistoRange(Kel_BLC* text);
+  // The row's statistics, set 2 merged in when asked, and its histogram when asked and on;
+  // false when the row is not listed.
+  bool PrintStatistics(bool merged, bool withHistogram);
+  bool WriteStatistics(bool merged, bool withHistogram);
   // A digit fill would be read back as part of the decimals before it: refused.
   bool SetFill(char c);
 
@@ -117,6 +127,14 @@ class Kel_PZO_DTC : public Kel_PZO {
   Kel_PZE_DTC* ToleranceAt(std::int32_t i);
   void ResetRunFlags() {}
   void ResetStatistics();
+  // Listing types: 1 set 1, 2 set 1 with histograms, 3 both sets merged, 4 merged with
+  // histograms.
+  void PrintAllStatistics(std::int16_t type);
+  void WriteAllStatistics(std::int16_t type);
+  // Per diagnosis the class ranges that lead to it; mode 1 leaves out classes 2 and 4, mode 2
+  // the diagnoses of priority 0.
+  void PrintDiagnosisRanges(std::int16_t mode);
+  void WriteDiagnosisRanges(std::int16_t mode);
 
   // The program's diagnosis table the class references resolve in.
   Kel_PZO_DIA* diagnoses = nullptr;
