@@ -349,3 +349,8 @@ bool Kel_MWerg::DiagnosisText(int channel, Kel_BLC* text) const {
   }
   return row->AppendName(text);
 }
+
+std::uint16_t Kel_PZO_DIA::FieldKeyMask(std::int16_t fieldId) {
+  return EvaluationFieldKeyMask(
+      fieldId, fieldId == Kel_PZE_DIA::kFieldBin || fieldId == Kel_PZE_DIA::kFieldAltBin);
+}

@@ -93,6 +93,8 @@ class Kel_PZO_DIA : public Kel_PZO {
   Kel_ELLI* NewElement() override;
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  // The bin fields 24 and 25 are references: keys of their own.
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
 
   Kel_PZE_DIA* DiagnosisAt(std::int32_t i);
   void ResetCounters();

@@ -213,3 +213,14 @@ void Kel_PZO_DSO::ResetCounters() {
     }
   }
 }
+
+std::uint16_t EvaluationFieldKeyMask(std::int16_t fieldId, bool reference) {
+  if (fieldId == 11) {
+    return 8;
+  }
+  return reference ? 0 : 24;
+}
+
+std::uint16_t Kel_PZO_DSO::FieldKeyMask(std::int16_t fieldId) {
+  return EvaluationFieldKeyMask(fieldId, false);
+}

@@ -68,6 +68,7 @@ class Kel_PZO_DSO : public Kel_PZO {
   Kel_ELLI* NewElement() override;
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
 
   Kel_PZE_DSO* BinAt(std::int32_t i);
   void ResetCounters();
@@ -76,5 +77,9 @@ class Kel_PZO_DSO : public Kel_PZO {
   void PrintStatistics(bool all, std::int32_t total);
   void WriteStatistics(bool all, std::int32_t total);
 };
+
+// The key mask the evaluation tables' detail forms share: the list field 11, a reference
+// field, or any other field.
+std::uint16_t EvaluationFieldKeyMask(std::int16_t fieldId, bool reference);
 
 #endif

@@ -229,6 +229,23 @@ std::int16_t Kel_PZE_DTC::Classify(std::uint8_t status, double& value, Kel_ER_DI
   return c;
 }
 
+void Kel_PZE_DTC::AfterBindBox(Kel_BOX0* field) {
+  if (field == nullptr || format.width == 0) {
+    return;
+  }
+  const int id = field->GetFieldId() % 100;
+  const bool step = id == kFieldStep;
+  if (step && (State() & kLogScale) != 0) {
+    field->SetUnitText("per decade");
+    field->Format().access = 10;
+  } else if (step || id == kFieldExtra || id == kFieldStart ||
+             (id >= kFieldLimit0 && id < kFieldLimit0 + 4)) {
+    field->ApplyNumberFormat(&format);
+  } else if (id == kFieldDiagnosis0 + 1 || id == kFieldDiagnosis0 + 2) {
+    field->Format().access = (State() & kRawClass) != 0 ? 18 : 0;
+  }
+}
+
 void Kel_PZE_DTC::AddValue(double value, int set) {
   if ((State() & (kStatistics | kHistogram)) == 0 || set < 1 || set > 2) {
     return;
@@ -599,4 +616,9 @@ void Kel_PZO_DTC::ResetStatistics() {
       row->ResetStatistics();
     }
   }
+}
+
+std::uint16_t Kel_PZO_DTC::FieldKeyMask(std::int16_t fieldId) {
+  return EvaluationFieldKeyMask(fieldId, fieldId >= Kel_PZE_DTC::kFieldDiagnosis0 &&
+                                             fieldId < Kel_PZE_DTC::kFieldDiagnosis0 + 5);
 }

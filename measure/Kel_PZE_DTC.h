@@ -59,6 +59,9 @@ class Kel_PZE_DTC : public Kel_PZE {
   void Clear() override;
   void Renumber(std::int32_t offset, std::int32_t mask) override;
   bool BindBox(Kel_BOX0* field, std::int16_t fieldId) override;
+  // Values take the row's number format; the step reads "per decade" on a log scale; the
+  // diagnoses of classes 1 and 2 are locked while the class comes from the status byte.
+  void AfterBindBox(Kel_BOX0* field) override;
   std::int16_t ReadExtraRecord(Kel_BLC_PZ* stream) override;
   bool WriteRecords(Kel_BLC_PZ* stream) override;
   std::int16_t TableNumber() const override;
@@ -123,6 +126,8 @@ class Kel_PZO_DTC : public Kel_PZO {
   Kel_ELLI* NewElement() override;
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  // The class diagnoses' fields 50-54 are references: keys of their own.
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
 
   Kel_PZE_DTC* ToleranceAt(std::int32_t i);
   void ResetRunFlags() {}

@@ -93,17 +93,17 @@ class Kel_PZO_DSE : public Kel_PZO {
 
   Kel_PZE_DSE* StepAt(std::int32_t i);
   // After field 22, 23 or 30-33 of the selected step was edited; number 0 is unresolved.
-  bool FieldRef(Kel_BOX0* field);
+  bool FieldRef(Kel_BOX0* field) override;
   // The detail form's line field and field-group mask for the selected step's kind.
-  std::int16_t LineField();
-  std::int32_t GroupMask();
-  std::uint16_t FieldKeyMask(std::int16_t fieldId);
+  std::int16_t LineField() override;
+  std::int32_t GroupMask() override;
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
   // Text number of the mask file that titles a step's kind.
   static std::int16_t KindTitle(const Kel_PZE_DSE* step);
   bool SelectStepProcedure();
   // The selected step with its procedure, that procedure's own tolerances, its position and
   // the position's DPA rows, copied so that the copy can be changed alone.
-  std::int16_t DuplicateCurrent();
+  std::int16_t DuplicateCurrent() override;
 
   Kel_PZO_DPO* positions = nullptr;
   Kel_PZO_DPR* procedures = nullptr;
