@@ -95,6 +95,8 @@ class Kel_PZO_DIA : public Kel_PZO {
   bool MaskFile(Kel_FILE* file) override;
   // The bin fields 24 and 25 are references: keys of their own.
   std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
+  // The form, the kind's title under field 11 and the bins' captions beside their fields.
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
 
   Kel_PZE_DIA* DiagnosisAt(std::int32_t i);
   void ResetCounters();

@@ -11,7 +11,10 @@
 #include "base/Kel_FILE.h"
 #include "measure/Kel_LINES.h"
 #include "model/Kel_Append.h"
+#include "base/Kel_DC.h"
+#include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
+#include "model/Kel_MSK.h"
 
 namespace {
 
@@ -223,4 +226,17 @@ std::uint16_t EvaluationFieldKeyMask(std::int16_t fieldId, bool reference) {
 
 std::uint16_t Kel_PZO_DSO::FieldKeyMask(std::int16_t fieldId) {
   return EvaluationFieldKeyMask(fieldId, false);
+}
+
+Kel_BOX0* EvaluationFormField(Kel_MSK* form, std::int16_t fieldId) {
+  if (form == nullptr) {
+    return nullptr;
+  }
+  for (std::int32_t i = 0; i < form->Count(); ++i) {
+    auto* box = dynamic_cast<Kel_BOX0*>(form->At(i));
+    if (box != nullptr && box->GetFieldId() == fieldId) {
+      return box;
+    }
+  }
+  return nullptr;
 }

@@ -82,4 +82,9 @@ class Kel_PZO_DSO : public Kel_PZO {
 // field, or any other field.
 std::uint16_t EvaluationFieldKeyMask(std::int16_t fieldId, bool reference);
 
+class Kel_BOX0;
+class Kel_MSK;
+// The form's first field with the id, or null.
+Kel_BOX0* EvaluationFormField(Kel_MSK* form, std::int16_t fieldId);
+
 #endif

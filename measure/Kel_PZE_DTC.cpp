@@ -11,7 +11,10 @@
 #include "base/Kel_FILE.h"
 #include "measure/Kel_LINES.h"
 #include "model/Kel_Append.h"
+#include "base/Kel_DC.h"
+#include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
+#include "model/Kel_MSK.h"
 
 namespace {
 
@@ -621,4 +624,44 @@ void Kel_PZO_DTC::ResetStatistics() {
 std::uint16_t Kel_PZO_DTC::FieldKeyMask(std::int16_t fieldId) {
   return EvaluationFieldKeyMask(fieldId, fieldId >= Kel_PZE_DTC::kFieldDiagnosis0 &&
                                              fieldId < Kel_PZE_DTC::kFieldDiagnosis0 + 5);
+}
+
+void Kel_PZO_DTC::DrawCurrent(Kel_MSK* form, Kel_DC* surface) {
+  Kel_PZO::DrawCurrent(form, surface);
+  auto* row = dynamic_cast<Kel_PZE_DTC*>(Selected());
+  if (form == nullptr || surface == nullptr || row == nullptr) {
+    return;
+  }
+  Kel_BLC_STR text(256);
+  for (int k = 0; k < 5; ++k) {
+    Kel_BOX0* box =
+        EvaluationFormField(form, static_cast<std::int16_t>(Kel_PZE_DTC::kFieldDiagnosis0 + k));
+    const Kel_PZE_DIA* dia = row->diagnosis[k].Row();
+    if (box != nullptr && dia != nullptr) {
+      text.Clear();
+      dia->AppendText(&text);
+      text.Terminate();
+      surface->TextAtCell(&text, box->GetRightEdge() + 2, box->Format().row);
+    }
+  }
+  if (row->x0 == 0.0 || !(row->dx > 0.0)) {
+    return;
+  }
+  static constexpr std::int32_t kColumn = 56;
+  static constexpr std::int32_t kRow = 5;
+  text.Clear();
+  row->AppendName(&text);
+  text.Terminate();
+  surface->TextAtCell(&text, kColumn, kRow);
+  row->ApplyHistoScale();
+  const Kel_HISTO& h = row->histo[0];
+  for (int k = 0; k < Kel_HISTO::kClasses; ++k) {
+    // An end of 0 is written as blanks: the open ends of the outer classes.
+    const double low = k == 0 ? 0.0 : h.ClassBound(k - 1);
+    const double high = k == Kel_HISTO::kClasses - 1 ? 0.0 : h.ClassBound(k);
+    text.Clear();
+    row->format.FormatRange(low, high, &text);
+    text.Terminate();
+    surface->TextAtCell(&text, kColumn, kRow + 1 + k);
+  }
 }

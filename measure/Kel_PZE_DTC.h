@@ -128,6 +128,9 @@ class Kel_PZO_DTC : public Kel_PZO {
   bool MaskFile(Kel_FILE* file) override;
   // The class diagnoses' fields 50-54 are references: keys of their own.
   std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
+  // The form, the class diagnoses' texts beside their fields and, with a histogram scale,
+  // its class ranges at the right.
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
 
   Kel_PZE_DTC* ToleranceAt(std::int32_t i);
   void ResetRunFlags() {}
