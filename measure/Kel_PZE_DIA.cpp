@@ -11,7 +11,10 @@
 #include "base/Kel_FILE.h"
 #include "measure/Kel_LINES.h"
 #include "model/Kel_Append.h"
+#include "base/Kel_DC.h"
+#include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
+#include "model/Kel_MSK.h"
 
 namespace {
 
@@ -348,4 +351,30 @@ bool Kel_MWerg::DiagnosisText(int channel, Kel_BLC* text) const {
     return false;
   }
   return row->AppendName(text);
+}
+
+std::uint16_t Kel_PZO_DIA::FieldKeyMask(std::int16_t fieldId) {
+  return EvaluationFieldKeyMask(
+      fieldId, fieldId == Kel_PZE_DIA::kFieldBin || fieldId == Kel_PZE_DIA::kFieldAltBin);
+}
+
+void Kel_PZO_DIA::DrawCurrent(Kel_MSK* form, Kel_DC* surface) {
+  Kel_PZO::DrawCurrent(form, surface);
+  auto* row = dynamic_cast<Kel_PZE_DIA*>(Selected());
+  if (form == nullptr || surface == nullptr || row == nullptr) {
+    return;
+  }
+  if (Kel_BOX0* kind = EvaluationFormField(form, 11)) {
+    Kel_BLC_STR title(256);
+    if (LoadTitle(KindTitle(row), &title) && title.Length() > 0) {
+      surface->TextAtCell(&title, kind->Format().column, kind->Format().row + 1);
+    }
+  }
+  const std::int16_t ids[2] = {Kel_PZE_DIA::kFieldBin, Kel_PZE_DIA::kFieldAltBin};
+  const Kel_ER_DSO* refs[2] = {&row->bin, &row->altBin};
+  for (int k = 0; k < 2; ++k) {
+    if (Kel_BOX0* box = EvaluationFormField(form, ids[k])) {
+      row->DrawRefCaption(refs[k]->Row(), box, surface);
+    }
+  }
 }

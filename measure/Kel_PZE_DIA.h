@@ -93,9 +93,19 @@ class Kel_PZO_DIA : public Kel_PZO {
   Kel_ELLI* NewElement() override;
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  // The bin fields 24 and 25 are references: keys of their own.
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
+  // The form, the kind's title under field 11 and the bins' captions beside their fields.
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
 
   Kel_PZE_DIA* DiagnosisAt(std::int32_t i);
   void ResetCounters();
+  // Each diagnosis's count and share of the total results: into the document list, or as
+  // plain lines.
+  void PrintStatistics(bool all, std::int32_t total);
+  void WriteStatistics(bool all, std::int32_t total);
+  // Every bin in use with the diagnoses that route parts to it.
+  void WriteBinAssignment();
   // Text number of the mask file that titles the detail view of the row.
   static std::int16_t KindTitle(const Kel_PZE_DIA* row);
 

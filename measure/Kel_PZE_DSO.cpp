@@ -11,7 +11,10 @@
 #include "base/Kel_FILE.h"
 #include "measure/Kel_LINES.h"
 #include "model/Kel_Append.h"
+#include "base/Kel_DC.h"
+#include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
+#include "model/Kel_MSK.h"
 
 namespace {
 
@@ -212,4 +215,28 @@ void Kel_PZO_DSO::ResetCounters() {
       bin->fillCount = 0;
     }
   }
+}
+
+std::uint16_t EvaluationFieldKeyMask(std::int16_t fieldId, bool reference) {
+  if (fieldId == 11) {
+    return 8;
+  }
+  return reference ? 0 : 24;
+}
+
+std::uint16_t Kel_PZO_DSO::FieldKeyMask(std::int16_t fieldId) {
+  return EvaluationFieldKeyMask(fieldId, false);
+}
+
+Kel_BOX0* EvaluationFormField(Kel_MSK* form, std::int16_t fieldId) {
+  if (form == nullptr) {
+    return nullptr;
+  }
+  for (std::int32_t i = 0; i < form->Count(); ++i) {
+    auto* box = dynamic_cast<Kel_BOX0*>(form->At(i));
+    if (box != nullptr && box->GetFieldId() == fieldId) {
+      return box;
+    }
+  }
+  return nullptr;
 }

@@ -68,9 +68,23 @@ class Kel_PZO_DSO : public Kel_PZO {
   Kel_ELLI* NewElement() override;
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
 
   Kel_PZE_DSO* BinAt(std::int32_t i);
   void ResetCounters();
+  // Each bin's count and share of the total results: into the document list, or as plain
+  // lines.
+  void PrintStatistics(bool all, std::int32_t total);
+  void WriteStatistics(bool all, std::int32_t total);
 };
+
+// The key mask the evaluation tables' detail forms share: the list field 11, a reference
+// field, or any other field.
+std::uint16_t EvaluationFieldKeyMask(std::int16_t fieldId, bool reference);
+
+class Kel_BOX0;
+class Kel_MSK;
+// The form's first field with the id, or null.
+Kel_BOX0* EvaluationFormField(Kel_MSK* form, std::int16_t fieldId);
 
 #endif

@@ -11,7 +11,10 @@
 #include "base/Kel_FILE.h"
 #include "measure/Kel_LINES.h"
 #include "model/Kel_Append.h"
+#include "base/Kel_DC.h"
+#include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
+#include "model/Kel_MSK.h"
 
 namespace {
 
@@ -227,6 +230,23 @@ std::int16_t Kel_PZE_DTC::Classify(std::uint8_t status, double& value, Kel_ER_DI
     }
   }
   return c;
+}
+
+void Kel_PZE_DTC::AfterBindBox(Kel_BOX0* field) {
+  if (field == nullptr || format.width == 0) {
+    return;
+  }
+  const int id = field->GetFieldId() % 100;
+  const bool step = id == kFieldStep;
+  if (step && (State() & kLogScale) != 0) {
+    field->SetUnitText("per decade");
+    field->Format().access = 10;
+  } else if (step || id == kFieldExtra || id == kFieldStart ||
+             (id >= kFieldLimit0 && id < kFieldLimit0 + 4)) {
+    field->ApplyNumberFormat(&format);
+  } else if (id == kFieldDiagnosis0 + 1 || id == kFieldDiagnosis0 + 2) {
+    field->Format().access = (State() & kRawClass) != 0 ? 18 : 0;
+  }
 }
 
 void Kel_PZE_DTC::AddValue(double value, int set) {
@@ -598,5 +618,50 @@ void Kel_PZO_DTC::ResetStatistics() {
     if (Kel_PZE_DTC* row = ToleranceAt(i)) {
       row->ResetStatistics();
     }
+  }
+}
+
+std::uint16_t Kel_PZO_DTC::FieldKeyMask(std::int16_t fieldId) {
+  return EvaluationFieldKeyMask(fieldId, fieldId >= Kel_PZE_DTC::kFieldDiagnosis0 &&
+                                             fieldId < Kel_PZE_DTC::kFieldDiagnosis0 + 5);
+}
+
+void Kel_PZO_DTC::DrawCurrent(Kel_MSK* form, Kel_DC* surface) {
+  Kel_PZO::DrawCurrent(form, surface);
+  auto* row = dynamic_cast<Kel_PZE_DTC*>(Selected());
+  if (form == nullptr || surface == nullptr || row == nullptr) {
+    return;
+  }
+  Kel_BLC_STR text(256);
+  for (int k = 0; k < 5; ++k) {
+    Kel_BOX0* box =
+        EvaluationFormField(form, static_cast<std::int16_t>(Kel_PZE_DTC::kFieldDiagnosis0 + k));
+    const Kel_PZE_DIA* dia = row->diagnosis[k].Row();
+    if (box != nullptr && dia != nullptr) {
+      text.Clear();
+      dia->AppendText(&text);
+      text.Terminate();
+      surface->TextAtCell(&text, box->GetRightEdge() + 2, box->Format().row);
+    }
+  }
+  if (row->x0 == 0.0 || !(row->dx > 0.0)) {
+    return;
+  }
+  static constexpr std::int32_t kColumn = 56;
+  static constexpr std::int32_t kRow = 5;
+  text.Clear();
+  row->AppendName(&text);
+  text.Terminate();
+  surface->TextAtCell(&text, kColumn, kRow);
+  row->ApplyHistoScale();
+  const Kel_HISTO& h = row->histo[0];
+  for (int k = 0; k < Kel_HISTO::kClasses; ++k) {
+    // An end of 0 is written as blanks: the open ends of the outer classes.
+    const double low = k == 0 ? 0.0 : h.ClassBound(k - 1);
+    const double high = k == Kel_HISTO::kClasses - 1 ? 0.0 : h.ClassBound(k);
+    text.Clear();
+    row->format.FormatRange(low, high, &text);
+    text.Terminate();
+    surface->TextAtCell(&text, kColumn, kRow + 1 + k);
   }
 }

@@ -59,6 +59,9 @@ class Kel_PZE_DTC : public Kel_PZE {
   void Clear() override;
   void Renumber(std::int32_t offset, std::int32_t mask) override;
   bool BindBox(Kel_BOX0* field, std::int16_t fieldId) override;
+  // Values take the row's number format; the step reads "per decade" on a log scale; the
+  // diagnoses of classes 1 and 2 are locked while the class comes from the status byte.
+  void AfterBindBox(Kel_BOX0* field) override;
   std::int16_t ReadExtraRecord(Kel_BLC_PZ* stream) override;
   bool WriteRecords(Kel_BLC_PZ* stream) override;
   std::int16_t TableNumber() const override;
@@ -78,6 +81,16 @@ class Kel_PZE_DTC : public Kel_PZE {
   void AddValue(double value, int set);
   virtual void ApplyHistoScale();
   void ResetStatistics();
+  // The range of class 1-5 between the limits, 0 for an open end; false when both ends are 0.
+  bool ClassRange(int k, double& low, double& high) const;
+  // Appends the pass class: its diagnosis, the row name and the range.
+  void FormatPassRange(Kel_BLC* text);
+  // Appends the histogram's range from X0 to the end of its tenth class.
+  void FormatHistoRange(Kel_BLC* text);
+  // The row's statistics, set 2 merged in when asked, and its histogram when asked and on;
+  // false when the row is not listed.
+  bool PrintStatistics(bool merged, bool withHistogram);
+  bool WriteStatistics(bool merged, bool withHistogram);
   // A digit fill would be read back as part of the decimals before it: refused.
   bool SetFill(char c);
 
@@ -113,10 +126,23 @@ class Kel_PZO_DTC : public Kel_PZO {
   Kel_ELLI* NewElement() override;
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  // The class diagnoses' fields 50-54 are references: keys of their own.
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
+  // The form, the class diagnoses' texts beside their fields and, with a histogram scale,
+  // its class ranges at the right.
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
 
   Kel_PZE_DTC* ToleranceAt(std::int32_t i);
   void ResetRunFlags() {}
   void ResetStatistics();
+  // Listing types: 1 set 1, 2 set 1 with histograms, 3 both sets merged, 4 merged with
+  // histograms.
+  void PrintAllStatistics(std::int16_t type);
+  void WriteAllStatistics(std::int16_t type);
+  // Per diagnosis the class ranges that lead to it; mode 1 leaves out classes 2 and 4, mode 2
+  // the diagnoses of priority 0.
+  void PrintDiagnosisRanges(std::int16_t mode);
+  void WriteDiagnosisRanges(std::int16_t mode);
 
   // The program's diagnosis table the class references resolve in.
   Kel_PZO_DIA* diagnoses = nullptr;

@@ -3,6 +3,7 @@
 #include "shell/Kel_DOKU.h"
 
 #include "base/Kel_CFG.h"
+#include "base/Kel_LISTING.h"
 #include "model/Kel_BOX.h"
 #include "shell/Kel_WP_DOKU.h"
 #include "shell/Kel_WP_SUB_RUN.h"
@@ -40,6 +41,9 @@ Kel_DOKU::~Kel_DOKU() {
   if (g_Report == this) {
     g_Report = nullptr;
   }
+  if (g_Listing == &m_listing) {
+    g_Listing = nullptr;
+  }
 }
 
 void Kel_DOKU::SetDefaultGeometry() {
@@ -75,6 +79,7 @@ bool Kel_DOKU::Setup(std::uint8_t printer) {
   m_statusLineHeight = m_ownScreen.LineHeight() * 11 / 10;
   g_DokuPages = this;
   g_Report = this;
+  g_Listing = &m_listing;
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "base/Kel_PAGES.h"
 #include "base/Kel_REPORT.h"
 #include "model/Kel_MSK.h"
+#include "shell/Kel_DOKU_LISTING.h"
 
 class Kel_BOX;
 class Kel_WP_DOKU;
@@ -240,6 +241,7 @@ class Kel_DOKU : public Kel_PAGES, public Kel_REPORT {
   int m_statusLineHeight = 22;
   bool m_listFullShown = false;
   Kel_DOKU_HOST* m_host = nullptr;
+  Kel_DOKU_LISTING m_listing{this};
   std::thread::id m_thread;
 };
 

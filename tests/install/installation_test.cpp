@@ -119,6 +119,12 @@ const Record kRequired[] = {
     {"DOKU.TSY", 60, 61, kLine},     // the print-range form: fields 11 and 12
     {"DOKU.TSY", 81, 81, kMessage},  // the document list is full
     {"RMU.TSY", 2, 5, kLine},        // key bars and title of the editor and document pages
+    {"DOKU.TSY", 10, 10, kLine},     // "parts" after a diagnosis or bin count
+    {"DOKU.TSY", 28, 29, kLine},     // headings of the bin and diagnosis counts
+    {"DOKU.TSY", 31, 32, kLine},     // plain statistics column head; histogram heading
+    {"DOKU.TSY", 40, 44, kLine},     // printed statistics column heads
+    {"Message.TXT", 39, 39, kLine},  // heading of the diagnosis ranges
+    {"STAT.TSY", 62, 62, kLine},     // "values" after a statistics count
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;
