@@ -90,11 +90,16 @@ class Kel_PZO_DPO : public Kel_PZO {
   // Row 0 at the head, then the DPA references (never required); false without the link.
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  void FormFileName(Kel_FILE* file) override;
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
+  bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
+  // The current position with its state's title under field 11 and its DPA rows' captions.
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
 
   Kel_PZE_DPO* PositionAt(std::int32_t i);
   // Re-resolves DPA reference (field - 50) + 1 of the selected row after its field changed.
-  bool FieldRef(Kel_BOX0* field);
-  std::uint16_t FieldKeyMask(std::int16_t fieldId);
+  bool FieldRef(Kel_BOX0* field) override;
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
   // Text number of the mask file that titles the row's state.
   static std::int16_t StateTitle(const Kel_PZE_DPO* row);
   // Mode 3 numbers the active positions 1, 2, ... and marks them; the count. Modes 0-2

@@ -90,20 +90,28 @@ class Kel_PZO_DSE : public Kel_PZO {
   // and the DPA rows of every step; false when a link is missing.
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  void FormFileName(Kel_FILE* file) override;
+  // The editor: reference fields choose or edit the row they name, fields of the linked
+  // tables' classes go to those tables.
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
+  bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
+  // The current step with its kind's title under field 11 and the captions of its rows.
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
+  std::int16_t MenuCommand(Kel_WP_CL* pane) override;
 
   Kel_PZE_DSE* StepAt(std::int32_t i);
   // After field 22, 23 or 30-33 of the selected step was edited; number 0 is unresolved.
-  bool FieldRef(Kel_BOX0* field);
+  bool FieldRef(Kel_BOX0* field) override;
   // The detail form's line field and field-group mask for the selected step's kind.
-  std::int16_t LineField();
-  std::int32_t GroupMask();
-  std::uint16_t FieldKeyMask(std::int16_t fieldId);
+  std::int16_t LineField() override;
+  std::int32_t GroupMask() override;
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
   // Text number of the mask file that titles a step's kind.
   static std::int16_t KindTitle(const Kel_PZE_DSE* step);
   bool SelectStepProcedure();
   // The selected step with its procedure, that procedure's own tolerances, its position and
   // the position's DPA rows, copied so that the copy can be changed alone.
-  std::int16_t DuplicateCurrent();
+  std::int16_t DuplicateCurrent() override;
 
   Kel_PZO_DPO* positions = nullptr;
   Kel_PZO_DPR* procedures = nullptr;
