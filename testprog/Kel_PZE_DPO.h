@@ -63,6 +63,11 @@ class Kel_PZE_DPO : public Kel_PZE {
   // 3 its first bin's name, 4 the letter alone).
   bool FormatGridText(std::int16_t mode, Kel_BLC* text) const;
   bool FormatPrintLine(Kel_BLC* text, char end) const;
+  // The position on the grid at the origin (x, y): its name ending left of its column, the
+  // state mark and the grid text of the mode in the colours of its run state, on white
+  // (yellow when highlighted). The grid row; 0 without a grid place.
+  std::int16_t DrawAt(std::int16_t x, std::int16_t y, Kel_DC* surface, bool highlight,
+                      std::int32_t mode) override;
 
   std::int16_t spare = 0;
   std::int16_t output[4] = {};

@@ -121,6 +121,24 @@ TEST_P(EditorDrawing, PositionFormShowsItsState) {
   Dump("position-form");
 }
 
+// The grid of the demo positions: each drawn at its place moved by the origin, its name ending
+// left of its column; the position without a place draws nothing.
+TEST_P(EditorDrawing, PositionGrid) {
+  Kel_PZE_DPO* a = EditorDrawing::m_demo.positions.PositionAt(1);
+  a->SetAccumulated(0x0C);
+  EXPECT_EQ(a->DrawAt(2, 1, &m_dc, true, 1), 3);
+  EXPECT_TRUE(DrawnAt("POS_A", 22, 3));
+  EXPECT_TRUE(DrawnAt(":", 22, 3));
+  m_dc.texts.clear();
+  EXPECT_EQ(m_demo.positions.PositionAt(4)->DrawAt(2, 1, &m_dc, false, 1), 0);
+  EXPECT_TRUE(m_dc.texts.empty());
+  m_demo.positions.DrawAllAt(2, 1, &m_dc, 1);
+  EXPECT_TRUE(DrawnAt("POS_B", 22, 4));
+  EXPECT_TRUE(DrawnAt("POS_C", 22, 5));
+  EXPECT_TRUE(DrawnAt(".", 22, 5));
+  Dump("position-grid");
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, EditorDrawing, ::testing::Values(0, 1));
 
 }  // namespace
