@@ -133,8 +133,8 @@ class Kel_PZO_DPR : public Kel_PZO {
 
   Kel_PZE_DPR* ProcedureAt(std::int32_t i);
   // After field 22, 40-47 or 60-67 of the selected row was edited.
-  bool FieldRef(Kel_BOX0* field);
-  std::uint16_t FieldKeyMask(std::int16_t fieldId);
+  bool FieldRef(Kel_BOX0* field) override;
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
   static std::int16_t StateTitle(const Kel_PZE_DPR* row);
   // After a load: the channel-5 move for the rows that came from the older layout; the
   // number of rows it ran on.

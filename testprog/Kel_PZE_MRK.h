@@ -132,7 +132,7 @@ class Kel_PZO_MRK : public Kel_PZO {
   Kel_PZE_MRK* FindMatch(const Kel_PZE_MRK& row);
   void ResolvePoint(Kel_PZE_MRK& row);
   // After field 31 of the selected row was edited: its point resolved and the keys taken.
-  bool FieldRef(Kel_BOX0* field);
+  bool FieldRef(Kel_BOX0* field) override;
 
   // Whether a procedure channel yields a characteristic.
   static bool Yields(const Kel_ER_MW_DTC& channel);

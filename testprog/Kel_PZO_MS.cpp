@@ -239,7 +239,7 @@ bool Kel_PZO_MS::FieldRef(Kel_BOX0* field) {
   return true;
 }
 
-std::uint16_t Kel_PZO_MS::FieldKeyMask(std::int16_t fieldId) const {
+std::uint16_t Kel_PZO_MS::FieldKeyMask(std::int16_t fieldId) {
   switch (fieldId) {
     case 21:
     case 22:

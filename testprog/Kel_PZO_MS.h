@@ -95,8 +95,8 @@ class Kel_PZO_MS : public Kel_PZO {
 
   // After field 24 of the selected point was edited: its definition re-resolved and, when
   // its step's procedure is bound, given to that procedure.
-  bool FieldRef(Kel_BOX0* field);
-  std::uint16_t FieldKeyMask(std::int16_t fieldId) const;
+  bool FieldRef(Kel_BOX0* field) override;
+  std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
 
   Kel_GES& Result() { return m_result; }
   const Kel_GES& Result() const { return m_result; }
