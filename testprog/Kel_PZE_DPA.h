@@ -48,6 +48,9 @@ class Kel_PZO_DPA : public Kel_PZO {
   // No references: only row 0 at the head is made sure of.
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  void FormFileName(Kel_FILE* file) override;
+  // Field 11 opens its pop-up form; every other field is the base's.
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
 
   Kel_PZE_DPA* DpaAt(std::int32_t i);
 };

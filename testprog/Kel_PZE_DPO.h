@@ -63,6 +63,11 @@ class Kel_PZE_DPO : public Kel_PZE {
   // 3 its first bin's name, 4 the letter alone).
   bool FormatGridText(std::int16_t mode, Kel_BLC* text) const;
   bool FormatPrintLine(Kel_BLC* text, char end) const;
+  // The position on the grid at the origin (x, y): its name ending left of its column, the
+  // state mark and the grid text of the mode in the colours of its run state, on white
+  // (yellow when highlighted). The grid row; 0 without a grid place.
+  std::int16_t DrawAt(std::int16_t x, std::int16_t y, Kel_DC* surface, bool highlight,
+                      std::int32_t mode) override;
 
   std::int16_t spare = 0;
   std::int16_t output[4] = {};
@@ -90,6 +95,11 @@ class Kel_PZO_DPO : public Kel_PZO {
   // Row 0 at the head, then the DPA references (never required); false without the link.
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  void FormFileName(Kel_FILE* file) override;
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
+  bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
+  // The current position with its state's title under field 11 and its DPA rows' captions.
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
 
   Kel_PZE_DPO* PositionAt(std::int32_t i);
   // Re-resolves DPA reference (field - 50) + 1 of the selected row after its field changed.

@@ -90,6 +90,14 @@ class Kel_PZO_DSE : public Kel_PZO {
   // and the DPA rows of every step; false when a link is missing.
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  void FormFileName(Kel_FILE* file) override;
+  // The editor: reference fields choose or edit the row they name, fields of the linked
+  // tables' classes go to those tables.
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
+  bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
+  // The current step with its kind's title under field 11 and the captions of its rows.
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
+  std::int16_t MenuCommand(Kel_WP_CL* pane) override;
 
   Kel_PZE_DSE* StepAt(std::int32_t i);
   // After field 22, 23 or 30-33 of the selected step was edited; number 0 is unresolved.

@@ -125,6 +125,42 @@ const Record kRequired[] = {
     {"DOKU.TSY", 40, 44, kLine},     // printed statistics column heads
     {"Message.TXT", 39, 39, kLine},  // heading of the diagnosis ranges
     {"STAT.TSY", 62, 62, kLine},     // "values" after a statistics count
+    // The step, position and DPA editors: titles, masks, pages, pop-ups, menu and sub-forms.
+    {"PzDSE.TSY", 10, 12, kLine},
+    {"PzDSE.TSY", 19, 26, kLine},      // titles of the step kinds
+    {"PzDSE.TSY", 40, 40, kShared},    // line mask,
+    {"PzDSE.TSY", 60, 60, kShared},    // detail mask
+    {"PzDSE.TSY", 110, 110, kShared},  // and the kind's context pop-up
+    {"PzDSE.TXF", 10, 12, kShared},    // list, choose, detail and short pages,
+    {"PzDSE.TXF", 30, 32, kShared},
+    {"PzDSE.TXF", 50, 52, kShared},
+    {"PzDSE.TXF", 300, 302, kShared},
+    {"PzDSE.TXF", 100, 102, kShared},  // kind pop-up,
+    {"PzDSE.TXF", 150, 152, kShared},  // list menu
+    {"PzDSE.TXF", 250, 252, kShared},  // and repetition pop-up
+    {"PzDPO.TSY", 10, 12, kLine},
+    {"PzDPO.TSY", 19, 28, kLine},  // titles of the position states
+    {"PzDPO.TSY", 40, 40, kShared},
+    {"PzDPO.TSY", 60, 60, kShared},
+    {"PzDPO.TSY", 110, 110, kShared},  // state and output-word context pop-ups
+    {"PzDPO.TSY", 160, 160, kShared},
+    {"PzDPO.TXF", 10, 12, kShared},
+    {"PzDPO.TXF", 30, 32, kShared},
+    {"PzDPO.TXF", 50, 52, kShared},
+    {"PzDPO.TXF", 300, 302, kShared},
+    {"PzDPO.TXF", 100, 102, kShared},
+    {"PzDPO.TXS", 20, 22, kShared},  // sub-forms of output words 1 to 4
+    {"PzDPO.TXS", 50, 52, kShared},
+    {"PzDPO.TXS", 80, 82, kShared},
+    {"PzDPO.TXS", 110, 112, kShared},
+    {"PzDPA.TSY", 10, 12, kLine},
+    {"PzDPA.TSY", 40, 40, kShared},
+    {"PzDPA.TSY", 60, 60, kShared},
+    {"PzDPA.TXF", 10, 12, kShared},
+    {"PzDPA.TXF", 30, 32, kShared},
+    {"PzDPA.TXF", 50, 52, kShared},
+    {"PzDPA.TXF", 300, 302, kShared},
+    {"PzDPA.TXF", 100, 102, kShared},
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;

@@ -312,8 +312,11 @@ TEST(PointList, KeyMasksOfItsFields) {
   Kel_PZO_MS list;
   const std::pair<std::int16_t, std::uint16_t> cases[] = {{21, 8}, {22, 8},  {23, 8},  {31, 8},
                                                           {24, 0}, {20, 24}, {25, 24}, {1022, 24}};
+  // The edit loops ask through the editable list.
+  Kel_ELO& editable = list;
   for (const auto& [id, mask] : cases) {
     EXPECT_EQ(list.FieldKeyMask(id), mask) << id;
+    EXPECT_EQ(editable.FieldKeyMask(id), mask) << id;
   }
 }
 

@@ -1,0 +1,144 @@
+// The step and position detail forms drawn from the installation's masks: the kind or state
+// title under field 11 and the captions of the referenced rows beside their fields.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/Kel_DC.h"
+#include "model/Kel_BOX.h"
+#include "model/Kel_MSK.h"
+#include "model/block_text.h"
+#include "model/install_cfg.h"
+#include "tests/testprog/demo_program.h"
+#include "w32/gdi_test.h"
+#include "w32/user_test.h"
+
+namespace {
+
+struct Drawn {
+  std::string text;
+  std::int32_t column;
+  std::int32_t row;
+};
+
+class RecordingDC : public Kel_DC {
+ public:
+  bool TextAtCell(const Kel_BLC* text, std::int32_t col, std::int32_t row) override {
+    texts.push_back({Str(text), col, row});
+    return Kel_DC::TextAtCell(text, col, row);
+  }
+  std::vector<Drawn> texts;
+};
+
+class EditorDrawing : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    w32::test::SetScreenSize(1280, 1024);
+    m_image = w32::test::CreateImageDC(800, 500, RGB(255, 255, 255));
+    m_dc.SetFonts(&m_fonts);
+    m_dc.SetPalette(&m_palette);
+    m_dc.SetDC(m_image);
+    ASSERT_TRUE(m_dc.MakeScreenFonts(80, 25, 800, 500));
+    m_dc.SetCells(80, 25);
+    ASSERT_TRUE(StartOnInstallation(GetParam()));
+  }
+  void TearDown() override {
+    DeleteDC(m_image);
+    w32::test::Reset();
+  }
+  bool DrawnAt(const std::string& text, std::int32_t column, std::int32_t row) const {
+    return std::any_of(m_dc.texts.begin(), m_dc.texts.end(), [&](const Drawn& d) {
+      return d.text == text && d.column == column && d.row == row;
+    });
+  }
+  bool DrawnStartingWith(const std::string& start) const {
+    return std::any_of(m_dc.texts.begin(), m_dc.texts.end(),
+                       [&](const Drawn& d) { return d.text.rfind(start, 0) == 0; });
+  }
+  void Dump(const char* name) {
+    if (const char* dir = std::getenv("SERANTO_PNG_DIR")) {
+      const std::string path =
+          std::string(dir) + "/" + name + (GetParam() == 0 ? "-de" : "-en") + ".png";
+      EXPECT_TRUE(w32::test::WriteDcPng(m_image, path.c_str()));
+    }
+  }
+  static const Kel_BOX0* Field(Kel_MSK& form, std::int16_t id) {
+    for (std::int32_t i = 0; i < form.Count(); ++i) {
+      const auto* box = dynamic_cast<const Kel_BOX0*>(form.At(i));
+      if (box != nullptr && box->GetFieldId() == id) {
+        return box;
+      }
+    }
+    return nullptr;
+  }
+
+  Kel_FONTS m_fonts;
+  Kel_Farben m_palette;
+  RecordingDC m_dc;
+  HDC m_image = nullptr;
+  DemoProgram m_demo;
+};
+
+TEST_P(EditorDrawing, StepFormShowsItsKindAndRows) {
+  const bool de = GetParam() == 0;
+  Kel_MSK form;
+  ASSERT_TRUE(m_demo.steps.SelectRowNumber(3));
+  ASSERT_TRUE(m_demo.steps.LoadDetailMaskDefault(&form));
+  const Kel_BOX0* kind = Field(form, 11);
+  ASSERT_NE(kind, nullptr);
+  m_demo.steps.DrawCurrent(&form, &m_dc);
+  EXPECT_TRUE(DrawnAt(de ? "Messschritt" : "measuring step", kind->Format().column,
+                      kind->Format().row + 1));
+  // Procedure 1 and DPA row 2 are named; position 0 draws no caption.
+  EXPECT_TRUE(DrawnStartingWith("  PR_UIR:"));
+  EXPECT_TRUE(DrawnStartingWith("      K2:"));
+  Dump("step-form");
+
+  m_dc.texts.clear();
+  ASSERT_TRUE(m_demo.steps.SelectRowNumber(2));
+  m_demo.steps.DrawCurrent(&form, &m_dc);
+  EXPECT_TRUE(DrawnAt(de ? "Schleifenanfang" : "loop start", kind->Format().column,
+                      kind->Format().row + 1));
+  EXPECT_TRUE(DrawnStartingWith("     ALL:"));
+}
+
+TEST_P(EditorDrawing, PositionFormShowsItsState) {
+  const bool de = GetParam() == 0;
+  Kel_MSK form;
+  ASSERT_TRUE(m_demo.positions.SelectRowNumber(1));
+  ASSERT_TRUE(m_demo.positions.LoadDetailMaskDefault(&form));
+  const Kel_BOX0* state = Field(form, 11);
+  ASSERT_NE(state, nullptr);
+  m_demo.positions.DrawCurrent(&form, &m_dc);
+  // State 3: its highest set bit is bit 1.
+  EXPECT_TRUE(DrawnAt(de ? "aktiv, geteilt" : "active, shared", state->Format().column,
+                      state->Format().row + 1));
+  EXPECT_TRUE(DrawnStartingWith("      K1:"));
+  Dump("position-form");
+}
+
+// The grid of the demo positions: each drawn at its place moved by the origin, its name ending
+// left of its column; the position without a place draws nothing.
+TEST_P(EditorDrawing, PositionGrid) {
+  Kel_PZE_DPO* a = EditorDrawing::m_demo.positions.PositionAt(1);
+  a->SetAccumulated(0x0C);
+  EXPECT_EQ(a->DrawAt(2, 1, &m_dc, true, 1), 3);
+  EXPECT_TRUE(DrawnAt("POS_A", 22, 3));
+  EXPECT_TRUE(DrawnAt(":", 22, 3));
+  m_dc.texts.clear();
+  EXPECT_EQ(m_demo.positions.PositionAt(4)->DrawAt(2, 1, &m_dc, false, 1), 0);
+  EXPECT_TRUE(m_dc.texts.empty());
+  m_demo.positions.DrawAllAt(2, 1, &m_dc, 1);
+  EXPECT_TRUE(DrawnAt("POS_B", 22, 4));
+  EXPECT_TRUE(DrawnAt("POS_C", 22, 5));
+  EXPECT_TRUE(DrawnAt(".", 22, 5));
+  Dump("position-grid");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EditorDrawing, ::testing::Values(0, 1));
+
+}  // namespace

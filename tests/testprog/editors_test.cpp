@@ -1,0 +1,327 @@
+// The step, position and DPA editors driven by key codes through the scripted windows layer:
+// which page, pop-up or chooser a code on a field opens, what it returns, and the reference
+// the step holds afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/Kel_Codes.h"
+#include "model/Kel_BOX.h"
+#include "model/Kel_MSK.h"
+#include "model/list_ui_fake.h"
+#include "tests/testprog/demo_program.h"
+
+namespace {
+
+struct Editor {
+  FakeListUI ui;
+  DemoProgram demo;
+  Kel_MSK form;
+  Kel_WP_CL* pane = nullptr;
+
+  // A detail form of one box of that field id and element class, bound to the table's row
+  // numbered `number`.
+  void OpenOn(Kel_ELO& table, std::int32_t number, std::int16_t fieldId, std::int16_t classId) {
+    ASSERT_TRUE(table.SelectRowNumber(number));
+    Kel_BOX* box = form.AppendBox();
+    box->SetFieldId(fieldId);
+    box->SetRow(3);
+    box->Format().classId = classId;
+    form.Select(0);
+    table.ShowInMask(&form);
+    pane = ui.MakePane(&table, Kel_ELO_PANE::kDetail, &form);
+    ui.log.clear();
+  }
+  void Script(const std::vector<std::int16_t>& codes) {
+    for (std::int16_t k : codes) {
+      ui.Script({k});
+    }
+  }
+  // That entry among what was shown; nothing shown when null.
+  void ExpectShown(const char* entry, const char* what) const;
+  bool Logged(const std::string& entry) const {
+    return std::find(ui.log.begin(), ui.log.end(), entry) != ui.log.end();
+  }
+};
+
+std::string Joined(const std::vector<std::string>& log) {
+  std::string s;
+  for (const std::string& e : log) {
+    s += "[" + e + "]";
+  }
+  return s;
+}
+
+void Editor::ExpectShown(const char* entry, const char* what) const {
+  if (entry != nullptr) {
+    EXPECT_TRUE(Logged(entry)) << what << ": " << Joined(ui.log);
+  } else {
+    EXPECT_TRUE(ui.log.empty()) << what << ": " << Joined(ui.log);
+  }
+}
+
+// One code on one field of a table's form: what it returns, what the code becomes and what
+// it shows (nullptr: nothing).
+struct FieldCase {
+  const char* what;
+  std::int16_t field;
+  std::int16_t classId;
+  std::int16_t code;
+  std::vector<std::int16_t> script;
+  std::int16_t status;
+  std::int16_t codeAfter;
+  const char* logged;
+};
+
+void RunFieldCases(Kel_PZO& (*table)(DemoProgram&), std::int32_t number,
+                   const std::vector<FieldCase>& cases) {
+  for (const FieldCase& c : cases) {
+    Editor e;
+    Kel_PZO& t = table(e.demo);
+    e.OpenOn(t, number, c.field, c.classId);
+    e.Script(c.script);
+    std::int16_t code = c.code;
+    EXPECT_EQ(t.OnFieldCommand(code, e.pane), c.status) << c.what;
+    EXPECT_EQ(code, c.codeAfter) << c.what;
+    e.ExpectShown(c.logged, c.what);
+  }
+}
+
+TEST(StepEditor, FieldCommandsOpenTheFormsOfTheirField) {
+  RunFieldCases(
+      [](DemoProgram& d) -> Kel_PZO& { return d.steps; }, 3,
+      {
+          {"right click on the kind opens its pop-up as F4",
+           11,
+           0,
+           20,
+           {KEY_EXIT},
+           ST_OK,
+           4,
+           "popup PzDSE.TXF 100/101/102 at 3,2"},
+          {"F4 on the types field too",
+           14,
+           0,
+           4,
+           {KEY_EXIT},
+           ST_OK,
+           4,
+           "popup PzDSE.TXF 100/101/102 at 3,2"},
+          {"F3 on the kind is not the kind's", 11, 0, 3, {}, ST_NOT_HANDLED, 3, nullptr},
+          {"help marker on the repetition count",
+           15,
+           0,
+           80,
+           {KEY_EXIT},
+           ST_OK,
+           80,
+           "popup PzDSE.TXF 250/251/252 at 3,2"},
+          {"F5 on the repetition count", 15, 0, 5, {}, ST_NOT_HANDLED, 5, nullptr},
+          {"F6 on the position", 22, 0, 6, {}, ST_NOT_HANDLED, 6, nullptr},
+          {"a position's field goes to the position table",
+           11,
+           Kel_PZE_DPO::kClassId,
+           84,
+           {KEY_EXIT},
+           ST_OK,
+           84,
+           "popup PzDPO.TXF 100/101/102 at 3,2"},
+          {"a DPA row's field goes to the DPA table",
+           11,
+           Kel_PZE_DPA::kClassId,
+           22,
+           {KEY_EXIT},
+           ST_OK,
+           4,
+           "popup PzDPA.TXF 100/101/102 at 3,2"},
+          {"a field of no linked table's class", 11, 777, 4, {}, ST_NOT_HANDLED, 4, nullptr},
+      });
+}
+
+// Step 3 is given position 2 and DPA row 2 beside its procedure 1; the choosers start there.
+TEST(StepEditor, ReferenceFieldsChooseOrEditTheirRow) {
+  struct Case {
+    const char* what;
+    std::int16_t field;
+    std::int16_t code;
+    std::vector<std::int16_t> script;
+    std::int16_t status;
+    std::int16_t codeAfter;
+    const char* logged;
+    std::int32_t numberAfter;
+  };
+  const Case cases[] = {
+      {"F3 chooses the next position; the code becomes 19",
+       22,
+       3,
+       {40, KEY_ENTER},
+       ST_OK,
+       19,
+       "sub PzDPO.TXF 30",
+       3},
+      {"right click, then Esc, keeps the position",
+       22,
+       20,
+       {KEY_EXIT},
+       ST_OK,
+       19,
+       "sub PzDPO.TXF 30",
+       2},
+      {"key-bar F3 chooses a procedure", 23, 53, {40, KEY_ENTER}, ST_OK, 53, "sub PZeEL.TXF 30", 2},
+      {"marker 3 chooses DPA row 1", 30, 83, {38, KEY_ENTER}, ST_OK, 83, "sub PzDPA.TXF 30", 1},
+      {"F4 edits the position in its own table",
+       22,
+       4,
+       {KEY_EXIT},
+       ST_REDRAW,
+       10,
+       "page PzDPO.TXF 50",
+       2},
+      {"double click edits the DPA row", 30, 22, {KEY_EXIT}, ST_REDRAW, 10, "page PzDPA.TXF 50", 2},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    e.demo.steps.StepAt(2)->position.SetNumber(2);
+    e.demo.steps.StepAt(2)->dpa[0].SetNumber(2);
+    ASSERT_TRUE(e.demo.CheckAll()) << c.what;
+    e.OpenOn(e.demo.steps, 3, c.field, 0);
+    e.Script(c.script);
+    std::int16_t code = c.code;
+    EXPECT_EQ(e.demo.steps.OnFieldCommand(code, e.pane), c.status) << c.what;
+    EXPECT_EQ(code, c.codeAfter) << c.what;
+    EXPECT_TRUE(e.Logged(c.logged)) << c.what << ": " << Joined(e.ui.log);
+    const Kel_PZE_DSE* step = e.demo.steps.StepAt(2);
+    const Kel_ER_PZ& ref = c.field == 22   ? static_cast<const Kel_ER_PZ&>(step->position)
+                           : c.field == 23 ? static_cast<const Kel_ER_PZ&>(step->procedure)
+                                           : static_cast<const Kel_ER_PZ&>(step->dpa[0]);
+    EXPECT_EQ(ref.Number(), c.numberAfter) << c.what;
+    ASSERT_NE(ref.Element(), nullptr) << c.what;
+    EXPECT_EQ(ref.Element()->GetNumber(), c.numberAfter) << c.what;
+  }
+}
+
+TEST(StepEditor, EditingFromAReferenceEndsThePageFirst) {
+  Editor e;
+  e.OpenOn(e.demo.steps, 3, 23, 0);
+  e.ui.Script({KEY_EXIT});
+  std::int16_t code = 54;
+  EXPECT_EQ(e.demo.steps.OnFieldCommand(code, e.pane), ST_REDRAW);
+  ASSERT_GE(e.ui.log.size(), 2u);
+  EXPECT_EQ(e.ui.log[0], "end page");
+}
+
+TEST(StepEditor, AMissingLinkLeavesTheCodeToOthers) {
+  for (std::int16_t field : {22, 23, 30}) {
+    Editor e;
+    e.OpenOn(e.demo.steps, 3, field, 0);
+    e.demo.steps.positions = nullptr;
+    e.demo.steps.procedures = nullptr;
+    e.demo.steps.dpaTable = nullptr;
+    for (std::int16_t code : {3, 4}) {
+      std::int16_t c = code;
+      EXPECT_EQ(e.demo.steps.OnFieldCommand(c, e.pane), ST_NOT_HANDLED) << field << " " << code;
+    }
+    EXPECT_TRUE(e.ui.log.empty()) << Joined(e.ui.log);
+  }
+}
+
+TEST(StepEditor, ListMenuComesFromTheStepFormFile) {
+  Editor e;
+  e.OpenOn(e.demo.steps, 3, 17, 0);
+  const std::int32_t before = e.demo.steps.Count();
+  const std::int32_t procedures = e.demo.procedures.Count();
+  e.ui.Script({Kel_ELO::kMenuDuplicateOwn});
+  EXPECT_EQ(e.demo.steps.MenuCommand(e.pane), ST_OK);
+  EXPECT_TRUE(e.Logged("menu PzDSE.TXF 150 at 30,3")) << Joined(e.ui.log);
+  // The step's own duplicate: the step, its procedure and its position are copied.
+  EXPECT_EQ(e.demo.steps.Count(), before + 1);
+  EXPECT_EQ(e.demo.procedures.Count(), procedures + 1);
+  EXPECT_EQ(e.demo.steps.MenuCommand(nullptr), ST_NOT_HANDLED);
+}
+
+TEST(StepEditor, FieldDialogsInTheFramesPanes) {
+  struct Case {
+    const char* what;
+    std::int16_t field;
+    std::int16_t code;
+    std::vector<std::int16_t> script;
+    bool result;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"list chooser for the position", 22, 114, {KEY_EXIT}, false, "popup PZ.TSY 7/8/0 at 3,2"},
+      {"F4 ends the pane page and edits through the DPA table",
+       31,
+       4,
+       {KEY_EXIT},
+       true,
+       "end frame page"},
+      {"other codes on a reference", 23, 6, {}, false, nullptr},
+      {"other fields", 17, 4, {}, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    e.OpenOn(e.demo.steps, 3, c.field, 0);
+    e.Script(c.script);
+    std::int16_t code = c.code;
+    EXPECT_EQ(e.demo.steps.FieldDialog(code, e.pane), c.result) << c.what;
+    e.ExpectShown(c.logged, c.what);
+  }
+}
+
+TEST(PositionEditor, FieldCommands) {
+  RunFieldCases(
+      [](DemoProgram& d) -> Kel_PZO& { return d.positions; }, 1,
+      {
+          {"state pop-up keeps the code",
+           11,
+           0,
+           22,
+           {KEY_EXIT},
+           ST_OK,
+           22,
+           "popup PzDPO.TXF 100/101/102 at 3,2"},
+          {"output word 2's sub-form",
+           31,
+           0,
+           115,
+           {KEY_EXIT},
+           ST_OK,
+           KEY_EXIT,
+           "popup PzDPO.TXS 50/51/52 at 3,2"},
+          {"output word 4's sub-form",
+           33,
+           0,
+           4,
+           {KEY_EXIT},
+           ST_OK,
+           KEY_EXIT,
+           "popup PzDPO.TXS 110/111/112 at 3,2"},
+          {"F3 on an output word", 30, 0, 3, {}, ST_NOT_HANDLED, 3, nullptr},
+          {"F3 on a DPA reference chooses", 50, 0, 3, {KEY_EXIT}, ST_OK, 3, "sub PzDPA.TXF 30"},
+          {"F4 on a DPA reference edits",
+           50,
+           0,
+           84,
+           {KEY_EXIT},
+           ST_REDRAW,
+           10,
+           "page PzDPA.TXF 50"},
+      });
+}
+
+TEST(DpaEditor, OnlyTheStateFieldIsItsOwn) {
+  Editor e;
+  e.OpenOn(e.demo.dpa, 1, 11, 0);
+  e.ui.Script({KEY_EXIT});
+  std::int16_t code = 54;
+  EXPECT_EQ(e.demo.dpa.OnFieldCommand(code, e.pane), ST_OK);
+  EXPECT_EQ(code, 4);
+  code = 3;
+  EXPECT_EQ(e.demo.dpa.OnFieldCommand(code, e.pane), ST_NOT_HANDLED);
+  EXPECT_EQ(e.demo.dpa.OnFieldCommand(code, nullptr), ST_NOT_HANDLED);
+}
+
+}  // namespace
