@@ -347,6 +347,19 @@ bool Kel_PZE::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
   }
 }
 
+std::optional<bool> Kel_PZE::BindCommonBox(Kel_BOX0* field, std::int16_t& fieldId) {
+  if (field == nullptr) {
+    return false;
+  }
+  if (fieldId < 1) {
+    fieldId = field->GetFieldId();
+  }
+  if (fieldId < kFirstFamilyField) {
+    return Kel_PZE::BindBox(field, fieldId);
+  }
+  return std::nullopt;
+}
+
 std::int16_t Kel_PZE::AddBox(std::int16_t& column, std::int16_t& row, Kel_OLLI* form, std::int32_t,
                              std::uint16_t boxKind) {
   if (form == nullptr || !IsInUse(false)) {
