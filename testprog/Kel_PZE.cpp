@@ -13,14 +13,11 @@ namespace {
 
 // Bytes the line reader drops (below 0x14) or expands (TAB) never read back as written.
 bool BytesReadBack(const unsigned char* p, std::int32_t n, bool name) {
+  // One branch-free pass, so that long texts are checked a vector at a time.
+  const unsigned char separator = name ? ';' : 0;
   bool ok = true;
   for (std::int32_t i = 0; i < n; ++i) {
-    ok &= p[i] >= 0x14;
-  }
-  if (name) {
-    for (std::int32_t i = 0; i < n; ++i) {
-      ok &= p[i] != ';';
-    }
+    ok &= (p[i] >= 0x14) & (p[i] != separator);
   }
   return ok;
 }
