@@ -15,11 +15,11 @@ namespace {
 bool BytesReadBack(const unsigned char* p, std::int32_t n, bool name) {
   // One branch-free pass, so that long texts are checked a vector at a time.
   const unsigned char separator = name ? ';' : 0;
-  bool ok = true;
+  unsigned char bad = 0;
   for (std::int32_t i = 0; i < n; ++i) {
-    ok &= (p[i] >= 0x14) & (p[i] != separator);
+    bad |= static_cast<unsigned char>((p[i] < 0x14) | (p[i] == separator));
   }
-  return ok;
+  return bad == 0;
 }
 
 bool ReadsBack(const Kel_BLC* text, bool name) {
