@@ -1,5 +1,7 @@
 #include "testprog/Kel_KOPF_FORM.h"
 
+#include <functional>
+
 #include "base/Kel_KOPF.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
@@ -69,14 +71,15 @@ bool Kel_KOPF_FORM::BuildAndLoad(Kel_MSK* form, std::int16_t spacing, const char
   return true;
 }
 
-std::int16_t Kel_KOPF_FORM::Edit(const char* file, std::int16_t n) {
+std::int16_t Kel_KOPF_FORM::RunOnPage(const char* file, std::int16_t n,
+                                      const std::function<bool(Kel_MSK*)>& bind) {
   Kel_FORM_PAGE* page = Kel_GetFormPage();
   Kel_MSK* form = page != nullptr ? page->Show(file, n) : nullptr;
   if (form == nullptr) {
     return 0;
   }
   std::int16_t code = 0;
-  if (BuildAndLoad(form, 2, file, n)) {
+  if (bind(form)) {
     page->Refresh();
     code = page->Run();
   }
@@ -85,17 +88,15 @@ std::int16_t Kel_KOPF_FORM::Edit(const char* file, std::int16_t n) {
   return code;
 }
 
+std::int16_t Kel_KOPF_FORM::Edit(const char* file, std::int16_t n) {
+  return RunOnPage(file, n, [&](Kel_MSK* form) { return BuildAndLoad(form, 2, file, n); });
+}
+
 std::int16_t Kel_KOPF_FORM::ShowForm(const char* file, std::int16_t n) {
-  Kel_FORM_PAGE* page = Kel_GetFormPage();
-  Kel_MSK* form = page != nullptr ? page->Show(file, n) : nullptr;
-  if (form == nullptr) {
-    return 0;
-  }
-  BindBoxes(form, kFirstLineField);
-  const std::int16_t code = page->Run();
-  form->UnbindAll();
-  page->End();
-  return code;
+  return RunOnPage(file, n, [&](Kel_MSK* form) {
+    BindBoxes(form, kFirstLineField);
+    return true;
+  });
 }
 
 bool Kel_KOPF_FORM::PrintForm(const char* file, std::int16_t n) {

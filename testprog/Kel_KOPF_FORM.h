@@ -4,6 +4,7 @@
 #define SERANTO_TESTPROG_KEL_KOPF_FORM_H
 
 #include <cstdint>
+#include <functional>
 
 class Kel_BOX0;
 class Kel_KOPF;
@@ -41,6 +42,9 @@ class Kel_KOPF_FORM {
  private:
   bool BindNumberedBoxes(Kel_MSK* form);
   bool BuildAndLoad(Kel_MSK* form, std::int16_t spacing, const char* file, std::int16_t n);
+  // Page n of the file with its form bound by bind, run when that succeeds; the code.
+  std::int16_t RunOnPage(const char* file, std::int16_t n,
+                         const std::function<bool(Kel_MSK*)>& bind);
 
   Kel_KOPF& m_block;
 };
