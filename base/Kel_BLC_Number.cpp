@@ -596,9 +596,18 @@ void StableText(double value, std::int32_t decimals, NumberText& out, Write writ
 
 // Reading.
 
+namespace {
+
+// The number readers run over every record line read; the test stays inline.
+constexpr bool Digit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
 bool Kel_BLC::TryReadInt(std::int32_t& value) {
   value = 0;
-  while (m_pos < m_len && !IsDigit(m_buf[m_pos])) {
+  while (m_pos < m_len && !Digit(m_buf[m_pos])) {
     ++m_pos;
   }
   if (m_pos >= m_len) {
@@ -608,7 +617,7 @@ bool Kel_BLC::TryReadInt(std::int32_t& value) {
   // Values beyond 32 bits saturate instead of wrapping.
   constexpr std::int64_t kLimit = std::int64_t{1} << 31;
   std::int64_t v = 0;
-  while (m_pos < m_len && IsDigit(m_buf[m_pos])) {
+  while (m_pos < m_len && Digit(m_buf[m_pos])) {
     v = v * 10 + (m_buf[m_pos] - '0');
     if (v > kLimit) {
       v = kLimit;
@@ -632,7 +641,7 @@ std::int32_t Kel_BLC::ReadInt() {
 
 bool Kel_BLC::TryReadUInt(std::uint32_t& value) {
   value = 0;
-  while (m_pos < m_len && !IsDigit(m_buf[m_pos])) {
+  while (m_pos < m_len && !Digit(m_buf[m_pos])) {
     ++m_pos;
   }
   if (m_pos >= m_len) {
@@ -640,7 +649,7 @@ bool Kel_BLC::TryReadUInt(std::uint32_t& value) {
   }
   constexpr std::uint64_t kLimit = std::numeric_limits<std::uint32_t>::max();
   std::uint64_t v = 0;
-  while (m_pos < m_len && IsDigit(m_buf[m_pos])) {
+  while (m_pos < m_len && Digit(m_buf[m_pos])) {
     v = v * 10 + static_cast<std::uint64_t>(m_buf[m_pos] - '0');
     if (v > kLimit) {
       v = kLimit;

@@ -22,6 +22,15 @@ class Kel_REPORT {
   virtual void WriteRightAt(const Kel_BLC* text, std::int16_t column) = 0;
   virtual void SelectFont(std::int16_t font) = 0;
   virtual void SetColors(std::int16_t text, std::int16_t back) = 0;
+  // Text background filled (true) or left as it is.
+  virtual void SetBackOpaque(bool opaque) = 0;
+  // The text at the left column as one line of its own.
+  virtual void WriteLine(const Kel_BLC* text) = 0;
+  virtual bool NewLine() = 0;
+  // True when n more lines fit on the page.
+  virtual bool LinesFit(std::int32_t n) const = 0;
+  // A line of underscores, count long (0: the whole width).
+  virtual void Underline(std::int16_t count) = 0;
 };
 
 // Null until the report writer is set up; printing onto the report then does nothing.

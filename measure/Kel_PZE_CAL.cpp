@@ -82,17 +82,11 @@ bool Kel_PZE_CAL::CopyFrom(const Kel_BAS* other) {
 }
 
 bool Kel_PZE_CAL::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
-  if (field == nullptr) {
-    return false;
-  }
-  if (fieldId < 1) {
-    fieldId = field->GetFieldId();
+  if (const std::optional<bool> common = BindCommonBox(field, fieldId)) {
+    return *common;
   }
   if (format.BindBox(field, fieldId)) {
     return true;
-  }
-  if (fieldId < 20) {
-    return Kel_PZE::BindBox(field, fieldId);
   }
   if (fieldId == kFieldChain) {
     return chain.ToBox(field);

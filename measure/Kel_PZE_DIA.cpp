@@ -99,11 +99,8 @@ void Kel_PZE_DIA::Renumber(std::int32_t offset, std::int32_t mask) {
 }
 
 bool Kel_PZE_DIA::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
-  if (field == nullptr) {
-    return false;
-  }
-  if (fieldId < 1) {
-    fieldId = field->GetFieldId();
+  if (const std::optional<bool> common = BindCommonBox(field, fieldId)) {
+    return *common;
   }
   switch (fieldId) {
     case kFieldFlags:
@@ -119,7 +116,7 @@ bool Kel_PZE_DIA::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
     default:
       break;
   }
-  return fieldId < 20 && Kel_PZE::BindBox(field, fieldId);
+  return false;
 }
 
 bool Kel_PZE_DIA::TakeIfHigher(Kel_PZE_DIA*& holder) {

@@ -75,11 +75,8 @@ bool Kel_PZE_DSO::CopyFrom(const Kel_BAS* other) {
 }
 
 bool Kel_PZE_DSO::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
-  if (field == nullptr) {
-    return false;
-  }
-  if (fieldId < 1) {
-    fieldId = field->GetFieldId();
+  if (const std::optional<bool> common = BindCommonBox(field, fieldId)) {
+    return *common;
   }
   switch (fieldId) {
     case kFieldOutput:
@@ -95,7 +92,7 @@ bool Kel_PZE_DSO::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
     default:
       break;
   }
-  return fieldId < 20 && Kel_PZE::BindBox(field, fieldId);
+  return false;
 }
 
 namespace {

@@ -171,14 +171,8 @@ void Kel_PZE_DTC::Renumber(std::int32_t offset, std::int32_t mask) {
 }
 
 bool Kel_PZE_DTC::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
-  if (field == nullptr) {
-    return false;
-  }
-  if (fieldId < 1) {
-    fieldId = field->GetFieldId();
-  }
-  if (fieldId < 20) {
-    return Kel_PZE::BindBox(field, fieldId);
+  if (const std::optional<bool> common = BindCommonBox(field, fieldId)) {
+    return *common;
   }
   switch (fieldId) {
     case kFieldExtra:

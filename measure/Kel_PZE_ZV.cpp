@@ -70,14 +70,8 @@ bool Kel_PZE_ZV::CopyFrom(const Kel_BAS* other) {
 }
 
 bool Kel_PZE_ZV::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
-  if (field == nullptr) {
-    return false;
-  }
-  if (fieldId < 1) {
-    fieldId = field->GetFieldId();
-  }
-  if (fieldId < 20) {
-    return Kel_PZE::BindBox(field, fieldId);
+  if (const std::optional<bool> common = BindCommonBox(field, fieldId)) {
+    return *common;
   }
   switch (fieldId) {
     case kFieldDefault:

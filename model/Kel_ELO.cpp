@@ -11,6 +11,7 @@
 #include "base/Kel_DC.h"
 #include "base/Kel_FILE.h"
 #include "base/Kel_MSG.h"
+#include "base/Kel_REPORT.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_ELLI.h"
@@ -438,5 +439,20 @@ std::int16_t Kel_ELO::DrawAllAt(std::int16_t column, std::int16_t row, Kel_DC* s
     }
   }
   surface->Transparent();
+  return widest;
+}
+
+std::int16_t Kel_ELO::PrintAllAt(std::int16_t column, std::int16_t row, std::int32_t option) {
+  if (g_Report == nullptr) {
+    return 0;
+  }
+  g_Report->SetBackOpaque(true);
+  std::int16_t widest = 0;
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    if (auto* e = dynamic_cast<Kel_ELE*>(Peek(i))) {
+      widest = std::max(widest, e->PrintAt(column, row, i == SelectedIndex() ? 1 : 0, option));
+    }
+  }
+  g_Report->SetBackOpaque(false);
   return widest;
 }

@@ -149,6 +149,8 @@ class Kel_ELO : public Kel_OLLI {
                               std::uint16_t kind);
   std::int16_t DrawAllAt(std::int16_t column, std::int16_t row, Kel_DC* surface,
                          std::int32_t option);
+  // The same onto the report page; nothing without the report writer.
+  std::int16_t PrintAllAt(std::int16_t column, std::int16_t row, std::int32_t option);
 
   // The edit loops (Kel_ELO_Edit.cpp).
   std::int16_t Edit(std::int16_t mode, std::int16_t listForm, std::int16_t detailForm);

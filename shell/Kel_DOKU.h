@@ -88,17 +88,17 @@ class Kel_DOKU : public Kel_PAGES, public Kel_REPORT {
   void WriteRightAt(const Kel_BLC* text, std::int16_t column) override;
   void WriteAtLeft(const Kel_BLC* text);
   void WriteAtOffset(const Kel_BLC* text, std::int16_t offset);
-  void WriteLine(const Kel_BLC* text);
+  void WriteLine(const Kel_BLC* text) override;
   void WriteLineAt(const Kel_BLC* text, std::int16_t offset);
   void WriteAtCell(const Kel_BLC* text, std::int16_t columnOffset, std::int16_t lineOffset);
   void WriteRightAtCell(const Kel_BLC* text, std::int16_t columnOffset, std::int16_t lineOffset);
-  bool NewLine();
+  bool NewLine() override;
   void NewPage() override;
   bool GoToLine(std::int32_t n) override;
-  bool LinesFit(std::int32_t n) const { return m_line + n <= m_linesPerPage; }
+  bool LinesFit(std::int32_t n) const override { return m_line + n <= m_linesPerPage; }
   bool KeepLines(std::int32_t n);
   void Separator(std::int16_t count, char c);
-  void Underline(std::int16_t count) { Separator(count, '_'); }
+  void Underline(std::int16_t count) override { Separator(count, '_'); }
   void DrawBar(double fraction, std::int16_t offset);
   std::int16_t LineWidth() const {
     return static_cast<std::int16_t>(m_rightColumn - m_leftColumn + 1);
@@ -114,6 +114,7 @@ class Kel_DOKU : public Kel_PAGES, public Kel_REPORT {
   void SetColors(std::int16_t text, std::int16_t back) override;
   int SetTransparent() { return SetBackMode(TRANSPARENT); }
   int SetOpaque() { return SetBackMode(OPAQUE); }
+  void SetBackOpaque(bool opaque) override { SetBackMode(opaque ? OPAQUE : TRANSPARENT); }
 
   // ---- printing
   bool PrintWithDialog();

@@ -11,6 +11,7 @@
 #include "model/Kel_MSK.h"
 #include "shell/Kel_WP_CL.h"
 #include "shell/Kel_WP_MODU.h"
+#include "shell/Kel_WP_SUB_RUN.h"
 
 namespace {
 
@@ -185,6 +186,11 @@ bool Kel_WP_EL_PAGES::OpenSubWindowAt(HWND owner, Kel_WP_CL* body, const char* f
   m_sub->MoveInCells(column, row, width, height);
   m_sub->LayoutChildren();
   return true;
+}
+
+std::int16_t Kel_WP_EL_PAGES::ChooseFromFile(Kel_WP_CL* pane, const char* file, std::int16_t n,
+                                             std::int16_t column, std::int16_t row) {
+  return Kel_SubWindows::ChooseFromFileByName(column, row, file, n, pane);
 }
 
 std::int16_t Kel_WP_EL_PAGES::WaitSubCode() {

@@ -38,6 +38,8 @@ class Kel_WP_EL_PAGES : public Kel_WP_EL_VIEWS {
   std::int16_t WaitSubCode() override;
   bool IsSubExitCode(std::int16_t code) override;
   void CloseSubWindow() override;
+  std::int16_t ChooseFromFile(Kel_WP_CL* pane, const char* file, std::int16_t n,
+                              std::int16_t column, std::int16_t row) override;
 
   Kel_WP_MODU* Page() const { return m_page; }
   Kel_WP_MODU* SubWindow() const { return m_sub; }

@@ -13,16 +13,13 @@ namespace {
 
 // Bytes the line reader drops (below 0x14) or expands (TAB) never read back as written.
 bool BytesReadBack(const unsigned char* p, std::int32_t n, bool name) {
-  bool ok = true;
+  // One branch-free pass, so that long texts are checked a vector at a time.
+  const unsigned char separator = name ? ';' : 0;
+  unsigned char bad = 0;
   for (std::int32_t i = 0; i < n; ++i) {
-    ok &= p[i] >= 0x14;
+    bad |= static_cast<unsigned char>((p[i] < 0x14) | (p[i] == separator));
   }
-  if (name) {
-    for (std::int32_t i = 0; i < n; ++i) {
-      ok &= p[i] != ';';
-    }
-  }
-  return ok;
+  return bad == 0;
 }
 
 bool ReadsBack(const Kel_BLC* text, bool name) {
@@ -345,6 +342,19 @@ bool Kel_PZE::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
     default:
       return Kel_ELE::BindBox(field, fieldId);
   }
+}
+
+std::optional<bool> Kel_PZE::BindCommonBox(Kel_BOX0* field, std::int16_t& fieldId) {
+  if (field == nullptr) {
+    return false;
+  }
+  if (fieldId < 1) {
+    fieldId = field->GetFieldId();
+  }
+  if (fieldId < kFirstFamilyField) {
+    return Kel_PZE::BindBox(field, fieldId);
+  }
+  return std::nullopt;
 }
 
 std::int16_t Kel_PZE::AddBox(std::int16_t& column, std::int16_t& row, Kel_OLLI* form, std::int32_t,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 #include "base/Kel_BLC.h"
 #include "model/Kel_ELLI.h"
@@ -107,6 +108,12 @@ class Kel_PZE : public Kel_ELE {
   void TakeStringsOf(Kel_PZE* other);
 
  protected:
+  // Common ids end below this one; the families number their own fields from it.
+  static constexpr std::int16_t kFirstFamilyField = 20;
+  // The opening of a family's BindBox: no field binds nothing, an id below 1 becomes the
+  // field's own, and the common ids go to this row base. A value when that settles the call.
+  std::optional<bool> BindCommonBox(Kel_BOX0* field, std::int16_t& fieldId);
+
   // The numbers of a row line, each followed by a blank, then name, ';' and text; and the
   // reverse of the part after the numbers.
   void AppendFields(Kel_BLC* line, std::initializer_list<std::int32_t> numbers) const;

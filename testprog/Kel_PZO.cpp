@@ -7,6 +7,7 @@
 #include "base/Kel_CFG.h"
 #include "base/Kel_Codes.h"
 #include "base/Kel_FILE.h"
+#include "base/Kel_REPORT.h"
 
 Kel_PZO::Kel_PZO() = default;
 
@@ -44,6 +45,55 @@ bool Kel_PZO::RowText(std::int32_t index, Kel_BLC* text) {
   }
   text->AppendInt(index, 5, ' ');
   return row->FormatListLine(text);
+}
+
+void Kel_PZO::PrintRow(std::int32_t index, Kel_BLC* text) {
+  if (g_Report == nullptr || text == nullptr) {
+    return;
+  }
+  RowText(index, text);
+  g_Report->WriteLine(text);
+}
+
+void Kel_PZO::PrintTitleLine(std::int16_t which) {
+  if (g_Report == nullptr) {
+    return;
+  }
+  Kel_BLC_STR title;
+  LoadTitle(which == 1 ? kTextDetailTitle : kTextHeader, &title);
+  g_Report->WriteLine(&title);
+}
+
+void Kel_PZO::Print(std::int16_t mode, bool skipWhenEmpty, bool onlyUsed) {
+  if (g_Report == nullptr || (skipWhenEmpty && Count() == 0)) {
+    return;
+  }
+  Kel_BLC_STR text;
+  LoadTitle(kTextListTitle, &text);
+  g_Report->WriteLine(&text);
+  g_Report->NewLine();
+  PrintTitleLine(0);
+  const bool byRow = (mode & 7) == 1 || (mode & 7) == 2;
+  const std::int32_t reserve = byRow ? PrintLines() : 3;
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    if (onlyUsed && !RowInUse(i, true)) {
+      continue;
+    }
+    if (!g_Report->LinesFit(reserve)) {
+      PrintTitleLine(0);
+      g_Report->NewPage();
+      PrintTitleLine(0);
+    }
+    if (!byRow || (mode & 2) != 0) {
+      RowText(i, &text);
+      g_Report->WriteLine(&text);
+    }
+    if (byRow) {
+      PrintRow(i, &text);
+    }
+  }
+  PrintTitleLine(0);
+  g_Report->Underline(0);
 }
 
 std::int32_t Kel_PZO::CountUsed() {

@@ -48,6 +48,16 @@ class Kel_PZO : public Kel_ELO {
 
   Kel_PZE* RowAt(std::int32_t i);
   bool RowText(std::int32_t index, Kel_BLC* text);
+
+  // Printing through the report writer; nothing without it.
+  // One row as report lines; the base writes its row text as one line.
+  virtual void PrintRow(std::int32_t index, Kel_BLC* text);
+  // Mode 1 or 2 (low three bits): each row by PrintRow, with its row text first when mode
+  // has bit 1; any other mode: the row texts alone. Rows not in use are left out when
+  // onlyUsed is set.
+  void Print(std::int16_t mode, bool skipWhenEmpty, bool onlyUsed);
+  // Title text 12 of the mask file when which is 1, else title text 11, as one report line.
+  void PrintTitleLine(std::int16_t which);
   std::int32_t CountUsed();
   std::int32_t CountUsedUnresolved();
   std::int32_t CountNew();

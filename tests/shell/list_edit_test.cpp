@@ -14,6 +14,9 @@
 #include "shell/Kel_WP_EL.h"
 #include "shell/Kel_WP_EL_PAGES.h"
 #include "shell/Kel_WP_MODU.h"
+#include "shell/Kel_WP_MSK.h"
+#include "shell/Kel_WP_SUB_RUN.h"
+#include "shell/key_script.h"
 
 namespace {
 
@@ -257,6 +260,66 @@ TEST_F(ListEditPages, ARightClickInTheDetailPageOpensTheFieldsPopup) {
   EXPECT_EQ(m_list.Peek(0)->GetKind(), 7) << "the pop-up edits the kind field's value";
   EXPECT_TRUE(pages.atSubWait.empty());
   Kel_SetListUI(m_pages.get());
+}
+
+}  // namespace
+
+namespace {
+
+// The edit menu in the stand-in pages' choice list, over a pane of the host, with the form
+// pane that the program's sub-windows show.
+class ListMenu : public ListEditPages {
+ protected:
+  void SetUp() override {
+    ListEditPages::SetUp();
+    ASSERT_NE(m_owner.Attach(m_host), nullptr);
+    m_body = Kel_SubWindows::SetBodyFactory([]() -> Kel_WP_CL* { return new Kel_WP_MSK; });
+  }
+  void TearDown() override {
+    Kel_SubWindows::SetBodyFactory(m_body);
+    ListEditPages::TearDown();
+  }
+
+  Kel_WP_CL m_owner;
+  Kel_SubWindows::BodyFactory m_body = nullptr;
+};
+
+TEST_F(ListMenu, TheChosenEntryRunsOnTheList) {
+  struct Case {
+    const char* what;
+    bool take;  // the entry the menu opens on (the first: the table's own duplicate)
+    std::int16_t result;
+    const char* numbers;
+    std::int32_t selected;
+  };
+  const Case cases[] = {
+      {"duplicate as the table does", true, ST_OK, "1 4 2 3", 1},
+      {"left with F10", false, ST_NOT_HANDLED, "1 2 3", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Refill();
+    KeyScript script;
+    if (c.take) {
+      script.Press(WMU_COMMAND, KEY_MARKER_BASE + 1);
+    }
+    // Leaves the menu when nothing was taken.
+    script.Press(WM_KEYDOWN, VK_F10);
+    EXPECT_EQ(m_list.MenuCommand(&m_owner), c.result);
+    EXPECT_EQ(Numbers(), c.numbers);
+    EXPECT_EQ(m_list.SelectedIndex(), c.selected);
+  }
+  EXPECT_EQ(m_list.MenuCommand(nullptr), ST_NOT_HANDLED);
+}
+
+TEST_F(ListMenu, TheMenuIsTheEditPageOfTheTableFile) {
+  KeyScript script;
+  script.Press(WMU_COMMAND, KEY_MARKER_BASE + 1);
+  EXPECT_EQ(m_pages->ChooseFromFile(&m_owner, "PZ.TXF", Kel_ELO::kMenuPage, 30, 3),
+            Kel_ELO::kMenuDuplicateOwn);
+  EXPECT_EQ(m_pages->ChooseFromFile(&m_owner, "NO_SUCH.TXF", Kel_ELO::kMenuPage, 30, 3),
+            ST_NOT_HANDLED);
+  EXPECT_EQ(m_pages->ChooseFromFile(nullptr, "PZ.TXF", Kel_ELO::kMenuPage, 30, 3), ST_NOT_HANDLED);
 }
 
 }  // namespace

@@ -12,41 +12,10 @@
 #include "model/install_cfg.h"
 #include "shell/Kel_WP_SUB.h"
 #include "shell/Kel_WP_SUB_RUN.h"
+#include "shell/key_script.h"
 #include "shell/pane_fixture.h"
 
 namespace {
-
-// Sends keys to whatever has the focus once the loop of a wait takes the script's message:
-// the user, pressing keys inside a modal wait.
-class KeyScript {
- public:
-  KeyScript() {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &Proc;
-    wc.lpszClassName = "KEY_SCRIPT";
-    RegisterClassExA(&wc);
-    m_hwnd =
-        CreateWindowExA(0, "KEY_SCRIPT", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  }
-  ~KeyScript() { DestroyWindow(m_hwnd); }
-  void Press(UINT msg, WPARAM key) {
-    PostMessageA(m_hwnd, WM_APP + 40, msg, static_cast<LPARAM>(key));
-  }
-
-  static inline HWND s_focus = nullptr;  // where the last key went
-
- private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_APP + 40) {
-      s_focus = GetFocus();
-      SendMessageA(s_focus, static_cast<UINT>(wParam), static_cast<WPARAM>(lParam), 0);
-      return 0;
-    }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-  }
-  HWND m_hwnd = nullptr;
-};
 
 class SubWindowTest : public PaneTest {
  protected:
