@@ -288,6 +288,7 @@ void Kel_FRM::ClearPage() {
   m_homeForm = nullptr;
   DropPage();
   SetWindowTextA(m_mainPane.Hwnd(), "");
+  // A page may have changed the main pane's surface; the next starts from the template.
   if (const Kel_DC* pattern = Kel_WP::Template()) {
     m_mainPane.Surface().CopySettings(pattern);
   }

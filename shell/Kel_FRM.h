@@ -156,9 +156,8 @@ class Kel_FRM : public Kel_MSG_SINK {
   std::int16_t RunTextEditorPage(Kel_BLC* text);
   std::int16_t RunCurrentForm(bool updateEditable);
   bool ConfirmCurrentForm(bool updateEditable);
-  bool ShowFormPage(const char* file, std::int16_t record, std::int16_t flags) {
-    return OpenFormPage(file, record, flags) != nullptr;
-  }
+  // A form page of that file and record, its title appended to the window title.
+  bool ShowFormPage(const char* file, std::int16_t record, std::int16_t flags);
   // Text record `title` of a table file appended to the window title and as the main pane's
   // text; with the key bar of record `keyBar` ("" means "MENU.TSY" for it, and no title).
   void ShowPageTitle(const char* file, std::int16_t title);

@@ -310,6 +310,14 @@ std::int16_t Kel_FRM::RunTextEditorPage(Kel_BLC* text) {
   return code;
 }
 
+bool Kel_FRM::ShowFormPage(const char* file, std::int16_t record, std::int16_t flags) {
+  if (OpenFormPage(file, record, flags) == nullptr) {
+    return false;
+  }
+  ShowPageTitle(file, static_cast<std::int16_t>(record + 1));
+  return true;
+}
+
 std::int16_t Kel_FRM::RunCurrentForm(bool updateEditable) {
   RefreshForm(updateEditable, true);
   const std::int16_t code =

@@ -7,6 +7,7 @@
 
 #include "base/Kel_BLC.h"
 #include "frame_fixture.h"
+#include "model/Kel_BOX0.h"
 #include "model/Kel_ELO_UI.h"
 #include "model/Kel_MSK.h"
 #include "shell/Kel_DOKU.h"
@@ -27,6 +28,8 @@ struct Script {
   bool exhausted = false;
 };
 Script* g_script = nullptr;
+// In a script: the application is asked to close while the page waits.
+constexpr std::int16_t kQuit = -1;
 
 BOOL WINAPI ScriptedGetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last) {
   Kel_WP_MODU& pane = g_Frame.MainPane();
@@ -40,7 +43,11 @@ BOOL WINAPI ScriptedGetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last) {
     } else {
       g_script->exhausted = true;
     }
-    PostMessageA(pane.Hwnd(), WMU_RESULT, static_cast<WPARAM>(code), 0);
+    if (code == kQuit) {
+      PostQuitMessage(4);
+    } else {
+      PostMessageA(pane.Hwnd(), WMU_RESULT, static_cast<WPARAM>(code), 0);
+    }
   }
   return GetMessageA(msg, hwnd, first, last);
 }
@@ -98,6 +105,9 @@ const EndingCase kEndings[] = {
     {"until command ends on Enter", Runner::UntilCommand, {13}, 13, 1},
     {"text editor ends on Esc", Runner::TextEditor, {3, 10}, 10, 2},
     {"text editor ends on F2", Runner::TextEditor, {2}, 2, 1},
+    {"a quit ends a form page", Runner::Form, {3, kQuit}, 10, 2},
+    {"a quit ends a pane page", Runner::Pane, {kQuit}, 10, 1},
+    {"a quit ends a page waiting for a command", Runner::UntilCommand, {kQuit}, 10, 1},
 };
 
 TEST_F(FramePagesTest, RunnersEndOnTheirCodesAndLeaveNothingBehind) {
@@ -127,6 +137,13 @@ TEST_F(FramePagesTest, RunnersEndOnTheirCodesAndLeaveNothingBehind) {
     g_script = nullptr;
     EXPECT_EQ(code, c.result);
     EXPECT_FALSE(script.exhausted);
+    // The quit outlives the page and its drain, for the loop outside.
+    const bool quitAsked = !c.codes.empty() && c.codes.back() == kQuit;
+    int quitCode = 0;
+    EXPECT_EQ(w32::test::RunUntilIdle(&quitCode), !quitAsked);
+    if (quitAsked) {
+      EXPECT_EQ(quitCode, 4);
+    }
     ASSERT_EQ(script.windowsAtWait.size(), c.waits);
     for (std::size_t i = 0; i < script.windowsAtWait.size(); ++i) {
       // The body and the key bar are there while the page waits.
@@ -344,6 +361,59 @@ TEST_F(FramePagesTest, ListLoopsRunTheirPagesInTheMainPane) {
   ui->EndPanePage();
   ExpectPageGone();
   EXPECT_EQ(ui->WaitForCode(), KEY_EXIT);
+}
+
+TEST_F(FramePagesTest, HomePageFieldsOpenTheirHelp) {
+  ASSERT_TRUE(g_Frame.ShowHomePage());
+  const struct {
+    std::int32_t number;
+    const char* label;
+    std::vector<std::string> shown;
+  } kCases[] = {
+      {10, "", {"MANUAL.HTM#START"}},
+      {11, "", {"MANUAL.HTM#START"}},
+      {12, "", {"MANUAL.HTM#START"}},
+      {41, "", {"SERANTO.HTM#START"}},
+      {50, "F7.HTM#TOLERANCE", {"F7.HTM#TOLERANCE"}},
+      {49, "F7.HTM#TOLERANCE", {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.number);
+    m_help.shown.clear();
+    Kel_MSK* home = g_Frame.HomeForm();
+    ASSERT_NE(home, nullptr);
+    auto* field = dynamic_cast<Kel_BOX0*>(home->FindByNumber(41));
+    ASSERT_NE(field, nullptr);
+    field->SetNumber(c.number);
+    field->SetLabelText(c.label);
+    for (std::int32_t i = 0; i < home->Count() && home->Selected() != field; ++i) {
+      home->Select(i);
+    }
+    ASSERT_EQ(home->Selected(), field);
+    SendMessageA(g_Frame.MainWindow(), WMU_COMMAND, KEY_HIT_VALUE, 0);
+    EXPECT_EQ(m_help.shown, c.shown);
+    field->SetNumber(41);
+  }
+}
+
+TEST_F(FramePagesTest, FormPageAsShown) {
+  // The picture of a page while it waits: the key bar over the form, the title.
+  Script script({10});
+  g_script = &script;
+  Kel_WP_MODU::SetMessageSource([](LPMSG msg, HWND hwnd, UINT first, UINT last) -> BOOL {
+    static bool dumped = false;
+    if (!dumped && g_Frame.MainPane().Waiting()) {
+      dumped = true;
+      const std::string path = ::testing::TempDir() + "frame_form_page.png";
+      EXPECT_TRUE(w32::test::DumpWindowPng(g_Frame.MainWindow(), path.c_str()));
+    }
+    return ScriptedGetMessage(msg, hwnd, first, last);
+  });
+  EXPECT_TRUE(g_Frame.ShowFormPage("RMU.TSY", 2, 0));
+  EXPECT_EQ(w32::test::WindowText(g_Frame.MainWindow()), m_titleBefore + ":  Document");
+  EXPECT_EQ(g_Frame.RunCurrentForm(true), KEY_EXIT);
+  g_script = nullptr;
+  ExpectPageGone();
 }
 
 }  // namespace
