@@ -9,6 +9,7 @@
 #include "frame_fixture.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_ELO_UI.h"
+#include "model/Kel_LDBO.h"
 #include "model/Kel_MSK.h"
 #include "shell/Kel_DOKU.h"
 #include "shell/Kel_FRM_EL_PAGES.h"
@@ -413,6 +414,31 @@ TEST_F(FramePagesTest, FormPageAsShown) {
   EXPECT_EQ(w32::test::WindowText(g_Frame.MainWindow()), m_titleBefore + ":  Document");
   EXPECT_EQ(g_Frame.RunCurrentForm(true), KEY_EXIT);
   g_script = nullptr;
+  ExpectPageGone();
+}
+
+TEST_F(FramePagesTest, AListEditedInTheFrameRunsInTheMainPane) {
+  static bool g_listInMainPane;
+  g_listInMainPane = false;
+  Kel_WP_MODU::SetMessageSource([](LPMSG msg, HWND hwnd, UINT first, UINT last) -> BOOL {
+    if (g_Frame.MainPane().Waiting() && g_Frame.MainPane().Body() != nullptr) {
+      g_listInMainPane = true;
+    }
+    return GetMessageA(msg, hwnd, first, last);
+  });
+  Kel_LDBO list;
+  for (int i = 1; i <= 3; ++i) {
+    auto* e = static_cast<Kel_LDBE*>(list.AppendNew());
+    e->Name().SetText(("Entry " + std::to_string(i)).c_str());
+  }
+  list.Select(0);
+  list.SetView(0);
+  // F5 duplicates the current entry, F2 accepts.
+  w32::test::KeyDown(VK_F5);
+  w32::test::KeyDown(VK_F2);
+  EXPECT_EQ(list.EditInFrameWith(0, 1, 0), KEY_F2);
+  EXPECT_EQ(list.Count(), 4);
+  EXPECT_TRUE(g_listInMainPane);
   ExpectPageGone();
 }
 
