@@ -8,6 +8,7 @@
 #include "model/Kel_BOX0.h"
 #include "model/Kel_MSK.h"
 #include "shell/Kel_APP.h"
+#include "shell/Kel_FRM_EL_PAGES.h"
 #include "shell/Kel_HLP.h"
 #include "shell/Kel_UVT.h"
 #include "shell/Kel_WP_MSK.h"
@@ -166,6 +167,7 @@ bool Kel_FRM::CreateMainWindow(HINSTANCE instance, int) {
   if (!m_mainPane.Attach(m_mainWindow)) {
     return false;
   }
+  Kel_InstallFramePages(*this);
   Layout();
   return true;
 }
@@ -184,6 +186,7 @@ void Kel_FRM::TakeTemplate() {
 
 void Kel_FRM::Close() {
   ClearPage();
+  Kel_RemoveFramePages();
   DropStatusLine();
   if (m_mainWindow) {
     DestroyWindow(m_mainWindow);
@@ -309,9 +312,13 @@ void Kel_FRM::ClearPage() {
   m_popup.DropPopup();
   m_home = false;
   m_homeForm = nullptr;
-  m_mainPane.DropBody();
-  m_mainPane.DropKeyBar();
+  DropPage();
   SetWindowTextA(m_mainPane.Hwnd(), "");
+  // A page may have changed the main pane's surface; the next starts from the template.
+  if (const Kel_DC* pattern = Kel_WP::Template()) {
+    m_mainPane.Surface().CopySettings(pattern);
+  }
+  m_mainPane.SetKeyBarHeight();
 }
 
 bool Kel_FRM::ShowHomePage() {

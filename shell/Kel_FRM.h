@@ -19,9 +19,11 @@
 #include "shell/Kel_WP_SZ.h"
 
 class Kel_BLC;
+class Kel_DOKU_PAGE;
 class Kel_FILE;
 class Kel_KOPF;
 class Kel_MSK;
+class Kel_WP_MSK;
 
 // Status-field writes queued by another thread wait for the interface thread on this message.
 inline constexpr UINT WMU_STATUS_PENDING = WM_APP + 9;
@@ -142,6 +144,43 @@ class Kel_FRM : public Kel_MSG_SINK {
   // A form page in the main pane: key bar from the record, title from the next, the form
   // from the one after; the form shown, null when no page could be opened.
   Kel_MSK* OpenFormPage(const char* file, std::int16_t record, std::int16_t flags);
+  // Modal pages in the main pane (Kel_FRM_PAGE.cpp). A runner clears the page, shows its
+  // key bar, title and body, waits for its ending code and ends the page again.
+  void EndPage();
+  void EndFormPage() { EndPage(); }
+  void EndPanePage() { EndPage(); }
+  std::int16_t WaitForCode();
+  Kel_WP_MSK* CurrentFormPane() const;
+  Kel_MSK* CurrentForm() const;
+  void RepaintBody(bool erase);
+  bool RefreshForm(bool updateEditable, bool selectFirst);
+  std::int16_t RunFormPage(const char* file, std::int16_t keyBar, std::int16_t title,
+                           Kel_MSK* form);
+  std::int16_t RunMaskPage(Kel_MSK* form) { return RunFormPage("", 1, 0, form); }
+  std::int16_t RunPanePage(const char* file, std::int16_t keyBar, std::int16_t title,
+                           Kel_WP_MSK* pane);
+  std::int16_t RunPanePageDefault(Kel_WP_MSK* pane) { return RunPanePage("", 1, 0, pane); }
+  bool ShowPaneInMain(const char* file, std::int16_t keyBar, std::int16_t title, Kel_WP_CL* pane);
+  std::int16_t RunPaneUntilCommand(const char* file, std::int16_t keyBar, std::int16_t title,
+                                   Kel_WP_CL* pane);
+  bool ShowMaskPage(const char* file, std::int16_t record, Kel_WP_MSK* pane);
+  void RunDocumentPage();
+  void ShowPageDocument(Kel_DOKU_PAGE* page);
+  std::int16_t RunTextEditorPage(Kel_BLC* text);
+  std::int16_t RunCurrentForm(bool updateEditable);
+  bool ConfirmCurrentForm(bool updateEditable);
+  // A form page of that file and record, its title appended to the window title.
+  bool ShowFormPage(const char* file, std::int16_t record, std::int16_t flags);
+  // Text record `title` of a table file appended to the window title and as the main pane's
+  // text; with the key bar of record `keyBar` ("" means "MENU.TSY" for it, and no title).
+  void ShowPageTitle(const char* file, std::int16_t title);
+  void ShowPageHeading(const char* file, std::int16_t keyBar, std::int16_t title);
+  // The posted messages still queued for an ended page, taken one by one with a pause
+  // before each, at most `rounds` of them; a quit stops it and stays queued.
+  static int DrainPosted(int rounds, DWORD pause);
+  static constexpr int kDrainRounds = 1000;
+  static constexpr DWORD kDrainPause = 10;
+
   // Marker and hit codes of the home page's fields.
   void OnStartPageCommand(std::int16_t code);
   // Home state: the home page shown, no command and no modal main-pane page.
@@ -233,6 +272,12 @@ class Kel_FRM : public Kel_MSG_SINK {
     std::int16_t background;
     std::int16_t textColor;
   };
+  // The page's key bar and body go; EndPage drains the queue and resets the title before.
+  void DropPage();
+  // Waits until a code for which `ends` is true; 10 when the page is gone.
+  template <typename Ends>
+  std::int16_t WaitUntil(Ends ends);
+
   void ApplyStatus(const StatusWrite& write);
   void WriteStatus(StatusWrite write);
   // A record with a block's text for the placeholders; a null block leaves them.

@@ -13,15 +13,11 @@
 #include "shell/Kel_WP_MODU.h"
 #include "shell/Kel_WP_SUB_RUN.h"
 
-namespace {
-
-bool FileFound(const char* name) {
+bool Kel_WP_EL_PAGES::FileFound(const char* name) {
   Kel_FILE file;
   file.SetPath(name);
   return g_Cfg.LocateTextFile(&file);
 }
-
-}  // namespace
 
 Kel_WP_EL_PAGES::~Kel_WP_EL_PAGES() {
   CloseOne(m_sub);

@@ -1,7 +1,7 @@
 // Pages of their own for the editable list's loops under one parent window: each page is a
 // key bar over the loop's pane, its wait gives the codes; dialogs get a sub-window of the
-// same kind over their owner. The frame's page stack stands in
-// for this once it shows list pages inside the main window; tools and tests use it as is.
+// same kind over their owner. The frame's pages (Kel_FRM_EL_PAGES) derive from it and show
+// the loops inside the main window; tools and tests use it as is.
 #ifndef SERANTO_SHELL_KEL_WP_EL_PAGES_H
 #define SERANTO_SHELL_KEL_WP_EL_PAGES_H
 
@@ -43,6 +43,10 @@ class Kel_WP_EL_PAGES : public Kel_WP_EL_VIEWS {
 
   Kel_WP_MODU* Page() const { return m_page; }
   Kel_WP_MODU* SubWindow() const { return m_sub; }
+
+ protected:
+  // The table file is found along the text folders.
+  static bool FileFound(const char* name);
 
  private:
   // A page under the parent with the pane as body, filling the parent; false without one.

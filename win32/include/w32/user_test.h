@@ -90,6 +90,9 @@ void AdvanceClock(DWORD milliseconds);
 // Screen size for GetSystemMetrics and maximised windows.
 void SetScreenSize(int width, int height);
 
+// How many windows exist now, on every thread (children included).
+int WindowCount();
+
 // Destroys every window, forgets classes, queued messages, timers, scripts and records, and
 // returns to the real clock and the configured screen.
 void Reset();

@@ -210,6 +210,11 @@ void SetScreenSize(int width, int height) {
   S().screenHeight = height;
 }
 
+int WindowCount() {
+  Lock lock = Guard();
+  return static_cast<int>(S().windows.size());
+}
+
 void Reset() {
   ResetLayer();
   std::lock_guard<std::mutex> lock(R().mutex);
