@@ -308,8 +308,6 @@ void Kel_FRM::LeaveCommandMode() {
 }
 
 void Kel_FRM::ClearPage() {
-  // The popup display may be a child of the page's window, which goes now.
-  m_popup.DropPopup();
   m_home = false;
   m_homeForm = nullptr;
   DropPage();

@@ -68,6 +68,8 @@ void Kel_FRM::EndPage() {
 }
 
 void Kel_FRM::DropPage() {
+  // The popup display may be a child of the page's window, which goes now.
+  m_popup.DropPopup();
   m_mainPane.DropKeyBar();
   m_mainPane.DropBody();
 }
