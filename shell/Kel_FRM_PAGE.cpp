@@ -5,9 +5,11 @@
 #include "base/Kel_BLC.h"
 #include "base/Kel_CFG.h"
 #include "base/Kel_Codes.h"
+#include "model/Kel_BOX.h"
 #include "model/Kel_MSK.h"
 #include "shell/Kel_DOKU.h"
 #include "shell/Kel_FRM.h"
+#include "shell/Kel_HLP.h"
 #include "shell/Kel_WP_ASC.h"
 #include "shell/Kel_WP_DOKU.h"
 #include "shell/Kel_WP_MSK.h"
@@ -322,8 +324,14 @@ bool Kel_FRM::ShowFormPage(const char* file, std::int16_t record, std::int16_t f
 
 std::int16_t Kel_FRM::RunCurrentForm(bool updateEditable) {
   RefreshForm(updateEditable, true);
-  const std::int16_t code =
-      WaitUntil([this](std::int16_t c) { return c == KEY_ENTER || m_mainPane.IsExitCode(c); });
+  const std::int16_t code = WaitUntil([this](std::int16_t c) {
+    // A field's help marker asks for that field's own help first; the page goes on over it.
+    if (c == KEY_MARKER_BASE && CurrentForm() != nullptr &&
+        Kel_TheHelpViewer().ShowFieldHelp(CurrentForm()->SelectedBox())) {
+      return false;
+    }
+    return c == KEY_ENTER || m_mainPane.IsExitCode(c);
+  });
   EndFormPage();
   return code;
 }

@@ -7,12 +7,14 @@
 
 #include "base/Kel_BLC.h"
 #include "frame_fixture.h"
+#include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_ELO_UI.h"
 #include "model/Kel_LDBO.h"
 #include "model/Kel_MSK.h"
 #include "shell/Kel_DOKU.h"
 #include "shell/Kel_FRM_EL_PAGES.h"
+#include "shell/Kel_HLP.h"
 #include "shell/Kel_WP_ASC.h"
 #include "shell/Kel_WP_DOKU.h"
 #include "shell/Kel_WP_MSK.h"
@@ -394,6 +396,46 @@ TEST_F(FramePagesTest, HomePageFieldsOpenTheirHelp) {
     SendMessageA(g_Frame.MainWindow(), WMU_COMMAND, KEY_HIT_VALUE, 0);
     EXPECT_EQ(m_help.shown, c.shown);
     field->SetNumber(41);
+  }
+}
+
+// The help marker (80) of a checklist field opens that field's help and the page goes on;
+// on another field nothing opens, and 80 is judged as any other code.
+TEST_F(FramePagesTest, HelpMarkerOfAFieldOpensItsHelpAndThePageGoesOn) {
+  const struct {
+    std::int16_t typeWord;
+    bool helpShown;
+  } kCases[] = {{37, true}, {3, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typeWord);
+    Kel_HLP& viewer = Kel_TheHelpViewer();
+    viewer.Close();
+    Script script({KEY_MARKER_BASE, KEY_EXIT});
+    g_script = &script;
+    ASSERT_TRUE(g_Frame.ShowFormPage("RMU.TSY", 2, 0));
+    Kel_MSK* form = g_Frame.CurrentForm();
+    ASSERT_NE(form, nullptr);
+    Kel_BOX* field = form->AddTextBox("Checklist", 2, 2, 0, 0, 12);
+    ASSERT_NE(field, nullptr);
+    field->Format().typeWord = c.typeWord;
+    // The marker is clicked on this field: it is the selected one when the code comes.
+    Kel_WP_MODU::SetMessageSource([](LPMSG msg, HWND hwnd, UINT first, UINT last) -> BOOL {
+      if (Kel_MSK* shown = g_Frame.CurrentForm();
+          shown != nullptr && g_Frame.MainPane().Waiting()) {
+        shown->Select(shown->Count() - 1);
+      }
+      return ScriptedGetMessage(msg, hwnd, first, last);
+    });
+    EXPECT_EQ(g_Frame.RunCurrentForm(false), KEY_EXIT);
+    Kel_WP_MODU::SetMessageSource(&ScriptedGetMessage);
+    g_script = nullptr;
+    EXPECT_EQ(script.windowsAtWait.size(), 2u) << "the marker did not end the page";
+    EXPECT_EQ(viewer.Window() != nullptr && viewer.Window()->Hwnd() != nullptr, c.helpShown);
+    if (c.helpShown) {
+      EXPECT_EQ(viewer.Anchor(), "CKL_SUB");
+    }
+    viewer.Close();
+    ExpectPageGone();
   }
 }
 
