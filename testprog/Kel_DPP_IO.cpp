@@ -139,6 +139,35 @@ bool Kel_DPP::RouteTextLine(Kel_BLC* line, std::int16_t lineId, std::int32_t row
   return false;
 }
 
+namespace {
+
+// Every line of the text from its position, as id, row index and the rest, until take
+// answers false. A last line without a line end is offered too.
+template <class Take>
+void EachLine(Kel_BLC_ASC* text, Kel_BLC_STR& line, Take&& take) {
+  while (!text->AtEnd()) {
+    if (!text->ReadLine(&line) && line.Length() == 0) {
+      break;
+    }
+    const auto id = static_cast<std::int16_t>(line.ReadInt());
+    const std::int32_t index = line.ReadInt();
+    line.Skip(1);
+    if (!take(line, id, index)) {
+      break;
+    }
+  }
+}
+
+template <class Take>
+void EachLine(Kel_BLC_ASC* text, Take&& take) {
+  Kel_BLC_STR line;
+  if (text != nullptr && line.Alloc(kLineMax)) {
+    EachLine(text, line, take);
+  }
+}
+
+}  // namespace
+
 bool Kel_DPP::ReadTextLines(Kel_BLC_ASC* text) {
   m_ignored = 0;
   m_endSeen = false;
@@ -152,30 +181,24 @@ bool Kel_DPP::ReadTextLines(Kel_BLC_ASC* text) {
     TableAt(i)->ClearDroppedLines();
   }
   text->ReadHeaderBlock(&header);
-  while (!text->AtEnd()) {
-    // A last line without a line end is read as well.
-    if (!text->ReadLine(&line) && line.Length() == 0) {
-      break;
+  EachLine(text, line, [this](Kel_BLC& row, std::int16_t id, std::int32_t index) {
+    if (row.Length() == 0) {
+      return true;
     }
-    if (line.Length() == 0) {
-      continue;
-    }
-    const auto id = static_cast<std::int16_t>(line.ReadInt());
-    const std::int32_t index = line.ReadInt();
-    line.Skip(1);
-    const bool taken = RouteTextLine(&line, id, index, 0);
+    const bool taken = RouteTextLine(&row, id, index, 0);
     if (id == kStopId) {
       m_stopSeen = true;
-      break;
+      return false;
     }
     if (!taken) {
       if (id == kEndId) {
         m_endSeen = true;
-        break;
+        return false;
       }
       ++m_ignored;
     }
-  }
+    return true;
+  });
   for (int i = 0; i < kTables; ++i) {
     m_ignored += TableAt(i)->DroppedLines();
   }
@@ -187,39 +210,12 @@ bool Kel_DPP::AppendTextLines(Kel_BLC_ASC* text) {
   if (text == nullptr || !line.Alloc(kLineMax)) {
     return false;
   }
-  while (!text->AtEnd()) {
-    if (!text->ReadLine(&line) && line.Length() == 0) {
-      break;
-    }
-    const auto id = static_cast<std::int16_t>(line.ReadInt());
-    const std::int32_t index = line.ReadInt();
-    line.Skip(1);
-    RouteTextLine(&line, id, index, 3);
-  }
+  EachLine(text, line, [this](Kel_BLC& row, std::int16_t id, std::int32_t index) {
+    RouteTextLine(&row, id, index, 3);
+    return true;
+  });
   return true;
 }
-
-namespace {
-
-// Every line of the text from its position, as id, row index and the rest.
-template <class Take>
-void EachLine(Kel_BLC_ASC* text, Take&& take) {
-  Kel_BLC_STR line;
-  if (text == nullptr || !line.Alloc(kLineMax)) {
-    return;
-  }
-  while (!text->AtEnd()) {
-    if (!text->ReadLine(&line) && line.Length() == 0) {
-      break;
-    }
-    const auto id = static_cast<std::int16_t>(line.ReadInt());
-    const std::int32_t index = line.ReadInt();
-    line.Skip(1);
-    take(line, id, index);
-  }
-}
-
-}  // namespace
 
 void Kel_DPP::ImportSteps(Kel_BLC_ASC* text) {
   if (text == nullptr) {
@@ -228,6 +224,7 @@ void Kel_DPP::ImportSteps(Kel_BLC_ASC* text) {
   text->ReadHeaderBlock(&header);
   EachLine(text, [this](Kel_BLC& line, std::int16_t id, std::int32_t index) {
     steps.RouteTextLine(&line, id, index, kImportFormat);
+    return true;
   });
 }
 
@@ -256,6 +253,7 @@ void Kel_DPP::ImportPositions(Kel_BLC_ASC* text) {
   text->SkipLine();
   EachLine(text, [this](Kel_BLC& row, std::int16_t id, std::int32_t index) {
     positions.RouteTextLine(&row, static_cast<std::int16_t>(id + 170), index, kImportFormat);
+    return true;
   });
 }
 
@@ -277,9 +275,10 @@ void Kel_DPP::ImportEvaluation(Kel_BLC_ASC* text) {
       if (id >= r.first && id <= r.last) {
         r.table->RouteTextLine(&line, static_cast<std::int16_t>(id - r.first + r.to), index,
                                kImportFormat);
-        return;
+        return true;
       }
     }
+    return true;
   });
 }
 
