@@ -39,6 +39,8 @@ const Record kRequired[] = {
     {"SYS.TSY", 98, 99, kLine},      // home page: key bar, title
     {"SYS.TSY", 100, 104, kShared},  // home page form: fields 2, 22, 10, 11, 41
     {"HOME.TCL", 10, 37, kShared},   // home table: the records from line 10 to the record 0
+    {"HOME.TMU", 10, 37, kShared},   // its theme menu, read again after a change of language
+    {"AUTO.TMU", 10, 26, kShared},   // theme menu of the topic AUTO
     {"SYS.TSY", 62, 66, kMessage},   // file layer: open, create, overwrite?, folder?, delete?
     {"SYS.TSY", 71, 72, kMessage},   // record files: create, open
     {"SYS.TSY", 73, 75,
@@ -296,6 +298,28 @@ TEST(Installation, EveryTextFolderHasTheHelpPagesAndAnchors) {
       }
     }
     EXPECT_TRUE(fs::exists(kRoot / "TXT" / lang / "MANUAL.PDF"));
+  }
+}
+
+// Every topic names a theme menu of its own in the same text folder.
+TEST(Installation, EveryTopicHasItsThemeMenu) {
+  for (const char* lang : {"DE", "EN"}) {
+    const fs::path folder = kRoot / "TXT" / lang;
+    int topics = 0;
+    for (const std::string& line : Lines(ReadBytes(folder / "THEMEN.TME"))) {
+      // "1 index state number usage group NAME;text"
+      std::size_t at = 0;
+      for (int field = 0; field < 6 && at != std::string::npos; ++field) {
+        at = line.find(' ', at);
+        at = at == std::string::npos ? at : at + 1;
+      }
+      ASSERT_NE(at, std::string::npos) << line;
+      const std::string name = line.substr(at, line.find(';', at) - at);
+      SCOPED_TRACE(std::string(lang) + " " + name);
+      ++topics;
+      EXPECT_TRUE(fs::exists(folder / (name + ".TMU")));
+    }
+    EXPECT_GE(topics, 1) << lang;
   }
 }
 
