@@ -108,6 +108,9 @@ const Record kRequired[] = {
     {"PZeEL.TXF", 50, 51, kLine},    // detail page
     {"PZeEL.TXF", 300, 301, kLine},  // and short detail page
     {"THEMEN.TME", 1, 1, kLine},     // the topics table: at least one topic
+    {"PzTHM.TSY", 10, 12, kLine},    // topics: titles and column head
+    {"PzTHM.TSY", 40, 45, kShared},  // line mask
+    {"PzTHM.TSY", 60, 65, kShared},  // detail mask
     {"DHW.TSY", 52, 52, kMessage},   // hardware data: neither the block file nor its text form
     {"DHW.TSY", 54, 54, kMessage},   // hardware data: not saved
     {"SYS.TSY", 60, 60, kMessage},   // no memory for the editor's text
