@@ -93,11 +93,12 @@ TEST_F(ThemeMenuTest, TheStoredMenuNameDecidesWhatIsRead) {
     std::uint16_t flags;
     const char* subtitle;
   } kCases[] = {
-      {"no name", "", false, 0, "F1.HTM", 4, "Main menu"},
-      {"a name of one character", " X ", false, 0, "F1.HTM", 4, "Main menu"},
-      {"no such menu: silently nothing", "NOSUCH", false, 0, "F1.HTM", 4, "Main menu"},
+      {"no name", "", false, 0, "KEPT.HTM", 4, "Main menu"},
+      {"a name of one character", " X ", false, 0, "KEPT.HTM", 4, "Main menu"},
+      {"no such menu: silently nothing", "NOSUCH", false, 0, "KEPT.HTM", 4, "Main menu"},
       // The fault this guards against: the home values went before the file was known.
-      {"a menu that cannot be read keeps everything", "SHORT", false, 1, "F1.HTM", 4, "Main menu"},
+      {"a menu that cannot be read keeps everything", "SHORT", false, 1, "KEPT.HTM", 4,
+       "Main menu"},
       {"a topic's menu without a subtitle", "QUIET", true, 0, "Q1.HTM", 4, ""},
       {"trimmed", "  TOPIC ", true, 0, "T1.HTM", 2, "Topic menu"},
       {"only the base name counts", "sub\\TOPIC.XYZ", true, 0, "T1.HTM", 2, "Topic menu"},
@@ -105,6 +106,7 @@ TEST_F(ThemeMenuTest, TheStoredMenuNameDecidesWhatIsRead) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(LoadHome());
+    g_Cfg.HelpFile().SetText("KEPT.HTM");
     HMENU before = g_Frame.MainMenu();
     const std::size_t boxes = w32::test::ShownMessageBoxes().size();
     g_Cfg.StartMenuFile().SetText(c.stored);
