@@ -306,24 +306,29 @@ TEST_F(FramePagesTest, FormPagesOpenLoadAndEndCleanly) {
 TEST_F(FramePagesTest, LoadingAFormIntoThePageSetsItsKeyBarAndTitle) {
   const struct {
     const char* what;
+    const char* file;  // null: the page file of the test
     std::int16_t record;
     bool loaded;
     const char* title;
     const char* buttons;
+    int fields;
   } kCases[] = {
-      {"the page's form", 2, true, "Document", "2 Save|9 Cancel"},
+      {"the page's form", nullptr, 2, true, "Document", "2 Save|9 Cancel", 1},
+      {"a form found along the text folders", "PzDSE.TXF", 50, true, "Edit test step",
+       "10 Exit|1 Help|2 OK|3 Choose|4 Edit|7 Short form|8 List", 13},
       // The fallback form says itself that the form is missing, and only ends.
-      {"no form there", 5, false, "Form not found", "10 End"},
+      {"no form there", nullptr, 5, false, "Form not found", "10 End", 1},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(g_Frame.OpenFormPage(std::int16_t{0}));
-    EXPECT_EQ(g_Frame.LoadFormByName(m_pageFile.c_str(), c.record), c.loaded);
+    EXPECT_EQ(g_Frame.LoadFormByName(c.file != nullptr ? c.file : m_pageFile.c_str(), c.record),
+              c.loaded);
     EXPECT_EQ(w32::test::WindowText(g_Frame.MainWindow()), m_titleBefore + ":  " + c.title);
     EXPECT_EQ(w32::test::WindowText(g_Frame.MainPane().Hwnd()), c.title);
     EXPECT_EQ(BarButtons(), c.buttons);
     ASSERT_NE(g_Frame.CurrentForm(), nullptr);
-    EXPECT_EQ(g_Frame.CurrentForm()->Count(), 1);
+    EXPECT_EQ(g_Frame.CurrentForm()->Count(), c.fields);
     g_Frame.EndFormPage();
     ExpectPageGone();
   }
