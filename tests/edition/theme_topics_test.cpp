@@ -4,8 +4,11 @@
 // languages.
 #include "testprog/Kel_THM_TOPICS.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "base/temp_folder.h"
 
 #include "tests/shell/frame_fixture.h"
 
@@ -103,6 +106,61 @@ TEST_P(ThemeTopicsTest, TheChosenTopicsMenuBecomesTheMainMenuAndStartsItsCommand
   const std::string home =
       ::testing::TempDir() + "theme-home-" + std::to_string(GetParam()) + ".png";
   EXPECT_TRUE(w32::test::DumpWindowPng(g_Frame.MainWindow(), home.c_str()));
+}
+
+// The topics list edited by a menu command in a copy of the installation's text folders:
+// the edit page ends, and the list is written back only when the user agrees.
+TEST_P(ThemeTopicsTest, EditedTopicsAreWrittenBackWhenTheUserAgrees) {
+  namespace fs = std::filesystem;
+  TempFolder work;
+  fs::copy(fs::path(SERANTO_INSTALL_DIR) / "TXT", work / "TXT", fs::copy_options::recursive);
+  // The installation's working folder comes back however the test ends.
+  struct WorkingFolder {
+    explicit WorkingFolder(const std::string& path)
+        : installed(g_Cfg.Sys().WorkingFolder().Text()) {
+      g_Cfg.Sys().WorkingFolder().SetText(path.c_str());
+    }
+    ~WorkingFolder() { g_Cfg.Sys().WorkingFolder().SetText(installed.c_str()); }
+    std::string installed;
+  } swapped(TempFolder::WinOf(work.Path()));
+  const fs::path topicsFile = work / "TXT" / (GetParam() == 0 ? "DE" : "EN") / "THEMEN.TME";
+  ASSERT_TRUE(LoadHome());
+  ASSERT_TRUE(g_Frame.ShowHomePage());
+  Kel_THM_TOPICS topics;
+  g_Frame.SetThemeTopics(&topics);
+  ScriptedPage* config = AddPage(51);
+  config->run = [](std::int16_t) {
+    g_Frame.EditThemeList();
+    return true;
+  };
+  Kel_WP_MODU::SetMessageSource(&KeyWhenIdle);
+  const struct {
+    const char* what;
+    int answer;
+    const char* after;
+  } kCases[] = {
+      {"not overwritten", IDNO, "1 7 1 1 0 0 AUTO;Automatic\r\n"},
+      {"written back", IDYES, "1 0 1 1 0 0 AUTO;Automatic\r\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempFolder::WriteBytes(topicsFile, "1 7 1 1 0 0 AUTO;Automatic\r\n");
+    const int windows = w32::test::WindowCount();
+    const std::size_t boxes = w32::test::ShownMessageBoxes().size();
+    w32::test::ScriptMessageBoxes({{c.answer, nullptr}});
+    Keyed keyed;
+    keyed.key = VK_ESCAPE;
+    if (c.answer == IDYES) {
+      keyed.png = ::testing::TempDir() + "theme-edit-" + std::to_string(GetParam()) + ".png";
+    }
+    g_keyed = &keyed;
+    ASSERT_TRUE(g_App.RunMenuItem(51, 1, ""));
+    g_keyed = nullptr;
+    EXPECT_TRUE(keyed.dumped);
+    EXPECT_EQ(w32::test::WindowCount(), windows);
+    EXPECT_EQ(w32::test::ShownMessageBoxes().size(), boxes + 1) << "asked before overwriting";
+    EXPECT_EQ(TempFolder::ReadBytes(topicsFile), c.after);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ThemeTopicsTest, ::testing::Values(0, 1));

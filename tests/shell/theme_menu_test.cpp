@@ -121,7 +121,8 @@ TEST_F(ThemeMenuTest, TheStoredMenuNameDecidesWhatIsRead) {
     EXPECT_STREQ(g_Cfg.HelpFile().Text(), c.help);
     EXPECT_EQ(g_Cfg.startFlags, c.flags);
     EXPECT_EQ(g_Frame.Subtitle(), c.subtitle);
-    // The theme's own items, or the home table's.
+    // The theme's own items and entries, or the home table's.
+    EXPECT_EQ(g_App.FindEntry(0x7201) != nullptr, !c.read);
     EXPECT_EQ(HasItem(Kel_EncodeCommandId(12, 7)), c.read);
     EXPECT_EQ(HasItem(Kel_EncodeCommandId(11, 1)), !c.read);
   }
