@@ -13,6 +13,8 @@
 #include "tests/measure/command_case.h"
 #include "tests/model/install_cfg.h"
 #include "tests/model/list_ui_fake.h"
+#include "shell/Kel_WP_SZ.h"
+#include "shell/frame_fixture.h"
 
 namespace {
 
@@ -230,6 +232,58 @@ TEST(EvaluationEditors, KeyMasksAndFormFiles) {
   EXPECT_EQ(t.tols.FormFilePath(".TXF"), "PzDTC.TXF");
   EXPECT_EQ(t.dias.FormFilePath(".TXF"), "PzDIA.TXF");
   EXPECT_EQ(t.bins.FormFilePath(".TXF"), "PzDSO.TXF");
+}
+
+}  // namespace
+
+namespace {
+
+// Notes what a status field shows while the edit page waits.
+class StatusWatch : public FakeListUI {
+ public:
+  explicit StatusWatch(std::int16_t field) : m_field(field) {}
+  std::int16_t WaitForCode() override {
+    seen.push_back(StatusText(m_field));
+    return FakeListUI::WaitForCode();
+  }
+  static std::string StatusText(std::int16_t n) {
+    Kel_ELE_SZ* f = g_Frame.StatusPane()->Fields().Field(n);
+    return f != nullptr && f->Text() != nullptr ? *f->Text() : std::string();
+  }
+  std::vector<std::string> seen;
+
+ private:
+  std::int16_t m_field;
+};
+
+class EvaluationStatusTag : public FrameTest {};
+
+TEST_F(EvaluationStatusTag, StandsWhileTheReferencedRowIsEditedAndIsClearedAfter) {
+  g_Frame.DefineEditStatusFields();
+  const struct {
+    int table;
+    std::int16_t field;
+    std::int16_t code;
+    std::int16_t status;
+    const char* tag;
+  } cases[] = {
+      {0, 50, KEY_F4, Kel_PZO_DTC::kStatusField, " DIAtab "},
+      {0, 54, 115, Kel_PZO_DTC::kStatusField, " DIAtab "},
+      {1, 25, KEY_DOUBLE_CLICK, Kel_PZO_DIA::kStatusField, " SORtab "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    EvaluationTables t;
+    Kel_ELO* tables[] = {&t.tols, &t.dias};
+    StatusWatch ui(c.status);
+    Caller caller(ui, *tables[c.table], c.field);
+    ui.Script({10});
+    std::int16_t code = c.code;
+    EXPECT_EQ(tables[c.table]->OnFieldCommand(code, caller.pane), ST_REDRAW);
+    ASSERT_FALSE(ui.seen.empty());
+    EXPECT_EQ(ui.seen[0], c.tag);
+    EXPECT_EQ(StatusWatch::StatusText(c.status), "");
+  }
 }
 
 }  // namespace
