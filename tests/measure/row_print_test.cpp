@@ -27,9 +27,8 @@ std::vector<std::string> LinesOf(const std::vector<std::string>& pages) {
   return lines;
 }
 
-// The lines from the first that starts with `first` on, as many as `expected` holds; each
-// expected line is compared with its leading blanks squeezed to one, so that the test need
-// not follow the printer's column positions.
+// Leading blanks dropped and every other run of blanks made one, so that the texts can be
+// compared without following the printer's column positions.
 std::string Squeeze(const std::string& s) {
   std::string out;
   bool blank = false;
@@ -87,6 +86,19 @@ TEST_F(RowPrint, ACalibrationPrintsItsTitleAndSummary) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], "No. Kind Chain Format A1 A0");
   EXPECT_EQ(lines[2], "2 1 0 8,2 1.00000E-02 -5.00mA");
+  // The detail lines stand indented under the row's list line.
+  std::size_t head = std::string::npos;
+  std::size_t title = std::string::npos;
+  for (const std::string& line : LinesOf(PrintedPages())) {
+    if (Squeeze(line).rfind("1 2 I", 0) == 0) {
+      head = line.find_first_not_of(' ');
+    } else if (Squeeze(line) == lines[1]) {
+      title = line.find_first_not_of(' ');
+    }
+  }
+  ASSERT_NE(head, std::string::npos);
+  ASSERT_NE(title, std::string::npos);
+  EXPECT_GT(title, head);
 }
 
 TEST_F(RowPrint, ADefinitionPrintsItsWordsAndOneLinePerUsedSlot) {
