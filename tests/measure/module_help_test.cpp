@@ -11,17 +11,19 @@
 #include "measure/Kel_PZO_MV.h"
 #include "shell/Kel_HLP.h"
 #include "tests/measure/command_case.h"
+#include "shell/frame_fixture.h"
 #include "tests/model/install_cfg.h"
+#include "w32/user_test.h"
 
 namespace {
 
 // Knows some pages and notes every page shown.
-class RecordingHelp : public Kel_HELP_SINK {
+class RecordingPages : public Kel_HELP_SINK {
  public:
-  explicit RecordingHelp(std::set<std::string> pages) : m_pages(std::move(pages)) {
+  explicit RecordingPages(std::set<std::string> pages) : m_pages(std::move(pages)) {
     m_previous = Kel_SetHelpSink(this);
   }
-  ~RecordingHelp() override { Kel_SetHelpSink(m_previous); }
+  ~RecordingPages() override { Kel_SetHelpSink(m_previous); }
   bool FindPage(const char* file) override { return m_pages.count(file) != 0; }
   void Show(const char* file, const char* anchor) override {
     shown.push_back(std::string(file) + "#" + anchor);
@@ -51,7 +53,7 @@ TEST(ModuleHelp, TheModulesOwnPageElseTheGeneralOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName);
-    RecordingHelp help(c.pages);
+    RecordingPages help(c.pages);
     Kel_PZE_ZV module;
     module.fileName.SetText(c.fileName);
     module.ShowHelp(nullptr);
@@ -60,7 +62,7 @@ TEST(ModuleHelp, TheModulesOwnPageElseTheGeneralOne) {
 }
 
 TEST(ModuleHelp, TheTablesAskTheirSelectedRowsModule) {
-  RecordingHelp help({"ZV_PSU.HTM"});
+  RecordingPages help({"ZV_PSU.HTM"});
   Kel_PZO_MV mv;
   mv.ShowHelp(nullptr);
   mv.Modules().ShowHelp(nullptr);
@@ -84,7 +86,7 @@ TEST(ModuleHelp, TheTablesAskTheirSelectedRowsModule) {
 }
 
 TEST(ModuleHelp, TheHelpFieldsOpenIt) {
-  RecordingHelp help({});
+  RecordingPages help({});
   Kel_PZO_ZV modules;
   modules.AppendNew()->SetNumber(1);
   modules.Select(0);
@@ -103,6 +105,45 @@ TEST(ModuleHelp, TheInstalledPagesAreFoundInBothLanguages) {
     }
     Kel_FILE file;
     EXPECT_FALSE(Kel_HLP::LocatePage("ZV_X4.HTM", &file));
+  }
+}
+
+// On the frame with the application's viewer behind the sink: the page opens in the viewer.
+class ModuleHelpInTheViewer : public FrameTest {
+ protected:
+  void TearDown() override {
+    Kel_TheHelpViewer().Close();
+    Kel_SetHelpSink(nullptr);
+    FrameTest::TearDown();
+  }
+};
+
+TEST_F(ModuleHelpInTheViewer, TheModulesPageOpensAtItsStart) {
+  Kel_InstallHelpViewer();
+  Kel_HLP& viewer = Kel_TheHelpViewer();
+  const struct {
+    int lang;
+    const char* fileName;
+    const char* page;
+    const char* picture;
+  } cases[] = {
+      {0, "PSU", "ZV_PSU.HTM", "module_help_de.png"},
+      {1, "PSU", "ZV_PSU.HTM", "module_help_en.png"},
+      {1, "X4", "ZV.HTM", "modules_help_en.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    g_Cfg.Usr().SetNumber(Kel_CFG_USR::NUM_TEXT_LANGUAGE, c.lang);
+    viewer.Close();
+    Kel_PZE_ZV module;
+    module.fileName.SetText(c.fileName);
+    module.ShowHelp(nullptr);
+    EXPECT_TRUE(viewer.IsWindowOpen());
+    EXPECT_EQ(viewer.PageFile(), c.page);
+    EXPECT_EQ(viewer.Anchor(), "START");
+    w32::test::RunUntilIdle();
+    EXPECT_TRUE(w32::test::DumpWindowPng(viewer.Window()->Hwnd(),
+                                         (::testing::TempDir() + c.picture).c_str()));
   }
 }
 
