@@ -158,6 +158,34 @@ const Record kRequired[] = {
     {"PzDPO.TXS", 50, 52, kShared},
     {"PzDPO.TXS", 80, 82, kShared},
     {"PzDPO.TXS", 110, 112, kShared},
+    {"PzDTC.TSY", 10, 12, kLine},  // tolerances: titles, line and detail masks, state pop-up
+    {"PzDTC.TSY", 40, 45, kShared},
+    {"PzDTC.TSY", 60, 89, kShared},
+    {"PzDTC.TSY", 110, 110, kShared},
+    {"PzDTC.TXF", 10, 17, kShared},  // list, choose, detail, pop-up and short detail pages
+    {"PzDTC.TXF", 30, 37, kShared},
+    {"PzDTC.TXF", 50, 81, kShared},
+    {"PzDTC.TXF", 100, 102, kShared},
+    {"PzDTC.TXF", 300, 306, kShared},
+    {"PzDIA.TSY", 10, 12, kLine},  // diagnoses: titles, the kinds' titles 19-25, masks
+    {"PzDIA.TSY", 19, 25, kLine},
+    {"PzDIA.TSY", 40, 46, kShared},
+    {"PzDIA.TSY", 60, 70, kShared},
+    {"PzDIA.TSY", 110, 110, kShared},
+    {"PzDIA.TXF", 10, 18, kShared},
+    {"PzDIA.TXF", 30, 38, kShared},
+    {"PzDIA.TXF", 50, 62, kShared},
+    {"PzDIA.TXF", 100, 102, kShared},
+    {"PzDIA.TXF", 300, 306, kShared},
+    {"PzDSO.TSY", 10, 12, kLine},  // sort bins
+    {"PzDSO.TSY", 40, 44, kShared},
+    {"PzDSO.TSY", 60, 70, kShared},
+    {"PzDSO.TSY", 110, 110, kShared},
+    {"PzDSO.TXF", 10, 16, kShared},
+    {"PzDSO.TXF", 30, 36, kShared},
+    {"PzDSO.TXF", 50, 62, kShared},
+    {"PzDSO.TXF", 100, 102, kShared},
+    {"PzDSO.TXF", 300, 306, kShared},
     {"PzDPA.TSY", 10, 12, kLine},
     {"PzDPA.TSY", 40, 40, kShared},
     {"PzDPA.TSY", 60, 60, kShared},
@@ -289,6 +317,8 @@ TEST(Installation, EveryTextFolderHasTheHelpPagesAndAnchors) {
       {"TEST.HTM", {"TEST_MODUL"}},
       {"MANUAL.HTM", {"START", "DMU", "INDEX"}},
       {"SERANTO.HTM", {"START", "DOKU", "CKL_SUB", "PdfError", "PrintVersionError", "INDEX"}},
+      {"ZV.HTM", {"START"}},
+      {"ZV_PSU.HTM", {"START"}},
   };
   for (const char* lang : {"DE", "EN"}) {
     for (const auto& page : pages) {
