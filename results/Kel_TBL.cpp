@@ -565,7 +565,11 @@ class Kel_TBL::FormSink : public Kel_TBL::Sink {
   bool Break() override { return m_table.pageLine == 1; }
   void HeadLinesAndSeparator() override {
     m_table.HeadToForm(kFormHeadColumn, m_table.pageLine, m_form);
+    // The heads take a line of the form, not a block: the block count stays, or the next
+    // position's block would never start and its values would stand on this line.
+    const std::int16_t blocks = m_table.blockCounter;
     m_table.NewLine();
+    m_table.blockCounter = blocks;
   }
   void Text(const std::string& text, int x, bool failed) override {
     m_form->AddTextBox(text.c_str(), Narrow(m_column + x), Row(), failed ? 3 : 0,

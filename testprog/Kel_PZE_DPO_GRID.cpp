@@ -178,7 +178,7 @@ void Kel_PZO_DPO::PrintRow(std::int32_t index, Kel_BLC* text) {
   if (LoadDetailTitle(&line)) {
     doku->WriteLineAt(&line, kDetailOffset);
   }
-  line.SetLen(0);
+  line.Clear();
   position->FormatPrintLine(&line, 0);
   doku->WriteLineAt(&line, kDetailOffset);
   doku->NewLine();

@@ -173,11 +173,11 @@ void Kel_PZE_MS::DrawBlock(std::int16_t column, std::int16_t row, std::int16_t, 
       break;
     case 2:
       for (int k = 1; k <= kChannels; ++k) {
-        text.SetLen(0);
+        text.Clear();
         record.DiagnosisText(k, &text);
         text.AppendText(":: ");
         surface->TextAtCellRight(&text, column, row + k - 1);
-        text.SetLen(0);
+        text.Clear();
         if (mv != nullptr) {
           mv->FormatNamedValueAt(static_cast<std::int16_t>(k), &record, &text);
         }
@@ -228,7 +228,7 @@ void Kel_PZE_MS::DrawDescription(std::int16_t column, std::int16_t& row, Kel_DC*
     surface->TextAtCell(&text, column, row);
     ++row;
   }
-  text.SetLen(0);
+  text.Clear();
   FormatDescriptionLine(&text);
   const bool failed = IsFailed();
   if (failed) {
@@ -239,7 +239,7 @@ void Kel_PZE_MS::DrawDescription(std::int16_t column, std::int16_t& row, Kel_DC*
     PlainStyle(surface);
   }
   ++row;
-  text.SetLen(0);
+  text.Clear();
   FormatValuesLine(&text);
   surface->TextAtCell(&text, column, row);
   ++row;

@@ -12,6 +12,8 @@
 #include "model/Kel_MSK.h"
 #include "model/install_cfg.h"
 #include "model/list_ui_fake.h"
+#include "testprog/Kel_DPO_VIEW.h"
+#include "testprog/Kel_DTX.h"
 #include "tests/testprog/demo_program.h"
 
 namespace {
@@ -522,6 +524,58 @@ TEST_F(ProcedureEditor, FieldDialogsInTheFramesPanes) {
     EXPECT_EQ(e.demo.procedures.FieldDialog(code, e.pane), c.result) << c.what;
     e.ExpectShown(c.logged, c.what);
   }
+}
+
+// The positions view: the program's text and a box per position with a grid place on form 132,
+// shown once in the main frame; Enter goes on to the next position, Esc ends the page.
+TEST_F(ProcedureEditor, PositionOverviewWalksThePositions) {
+  struct Case {
+    const char* what;
+    std::vector<std::int16_t> script;
+    std::int32_t numberAfter;
+  };
+  const Case cases[] = {
+      {"Esc at once", {}, 1},
+      {"Enter twice", {KEY_ENTER, KEY_ENTER}, 3},
+      {"down, then Enter", {40, KEY_ENTER}, 3},
+  };
+  for (const Case& c : cases) {
+    FakeListUI ui;
+    DemoProgram demo;
+    Kel_DTX text;
+    ASSERT_TRUE(demo.positions.SelectRowNumber(1));
+    for (std::int16_t k : c.script) {
+      ui.Script({k});
+    }
+    EXPECT_TRUE(Kel_PositionOverview(demo.positions, &text)) << c.what;
+    EXPECT_EQ(demo.positions.SelectedNumber(), c.numberAfter) << c.what;
+    const std::vector<std::string> log = {"pane detail", "frame  10", "end frame page"};
+    EXPECT_EQ(ui.log, log) << c.what;
+  }
+}
+
+TEST_F(ProcedureEditor, PositionViewHoldsTheTextAndTheGrid) {
+  DemoProgram demo;
+  Kel_DTX text;
+  Kel_MSK form;
+  ASSERT_TRUE(Kel_BuildPositionView(demo.positions, &text, &form));
+  std::vector<std::string> placed;
+  std::int32_t texts = 0;
+  for (std::int32_t i = 0; i < form.Count(); ++i) {
+    const auto* box = dynamic_cast<const Kel_BOX*>(form.At(i));
+    if (box->DisplayType() == Kel_BOX0::kShowElement) {
+      const auto* pos = static_cast<const Kel_PZE_DPO*>(box->Bound());
+      placed.push_back(
+          std::string(pos->Name()->Text()) + "@" + std::to_string(box->Format().column) + "," +
+          std::to_string(box->Format().row) + "/" + std::to_string(box->Format().graphicKind));
+    } else if (box->Format().row == 6 && box->Format().column == 1) {
+      ++texts;
+    }
+  }
+  // POS_A to POS_C stand at column 20, rows 2 to 4; ALL has no grid place.
+  const std::vector<std::string> expected = {"POS_A@21,8/2", "POS_B@21,9/2", "POS_C@21,10/2"};
+  EXPECT_EQ(placed, expected);
+  EXPECT_EQ(texts, 1);
 }
 
 }  // namespace
