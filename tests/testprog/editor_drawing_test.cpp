@@ -257,6 +257,22 @@ TEST_P(EditorDrawing, PointCellsByColumnType) {
   dynamic_cast<Kel_BOX*>(wide.At(0))->Draw(0, &m_dc, false);
   EXPECT_TRUE(DrawnAt("   " + value, 5, 7));
 
+  // Blocks: the point's diagnosis, and per channel its diagnosis before the column and the
+  // named value from it.
+  Kel_MSK blocks;
+  point->AddValueBox(30, 4, 0, &blocks, 31);
+  point->AddValueBox(30, 12, 0, &blocks, 32);
+  m_dc.texts.clear();
+  dynamic_cast<Kel_BOX*>(blocks.At(0))->Draw(0, &m_dc, false);
+  EXPECT_TRUE(DrawnAt("OK", 30, 4));
+  dynamic_cast<Kel_BOX*>(blocks.At(1))->Draw(0, &m_dc, false);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_TRUE(DrawnAt("OK:: ", 30, 11 + k)) << k;
+  }
+  Kel_BLC_STR named;
+  point->MvDefinition()->FormatNamedValueAt(1, &point->record, &named);
+  EXPECT_TRUE(DrawnAt(Str(&named), 30, 12)) << Str(&named);
+
   // The description: position line for the first point, then number and step, then values.
   Kel_MSK form;
   EXPECT_EQ(point->AddResultBox(3, 2, &form, 0), 6);
