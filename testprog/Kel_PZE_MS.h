@@ -168,6 +168,10 @@ class Kel_PZE_MS : public Kel_PZE {
   // Up to three lines from the row, which goes on past them.
   void DrawDescription(std::int16_t column, std::int16_t& row, Kel_DC* surface,
                        bool firstPointOnly) const;
+  // The same lines on the report, kept together on one page; a failed point's second line in
+  // the failed colour.
+  void PrintDescription(bool firstPointOnly) const;
+  bool FormatPositionLine(bool firstPointOnly, Kel_BLC* text) const;
   bool FormatDescriptionLine(Kel_BLC* text) const;
   bool FormatValuesLine(Kel_BLC* text) const;
   // A result box of that column type; kind 1 only for a good point, 2 only for a failed

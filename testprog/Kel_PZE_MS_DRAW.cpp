@@ -4,10 +4,12 @@
 #include "base/Kel_BLC.h"
 #include "base/Kel_CFG.h"
 #include "base/Kel_DC.h"
+#include "base/Kel_REPORT.h"
 #include "measure/Kel_PZE_MV.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_OLLI.h"
+#include "shell/Kel_DOKU.h"
 #include "testprog/Kel_PZE_MS.h"
 
 namespace {
@@ -215,16 +217,50 @@ bool Kel_PZE_MS::FormatValuesLine(Kel_BLC* text) const {
   return mv != nullptr && mv->FormatValues(&record, text);
 }
 
+bool Kel_PZE_MS::FormatPositionLine(bool firstPointOnly, Kel_BLC* text) const {
+  const Kel_PZE_DPO* pos = position.Row();
+  if (pos == nullptr || (firstPointOnly && (pointFlags & kFirstOfPosition) == 0)) {
+    return false;
+  }
+  text->AppendText("POS ");
+  pos->FormatCaption(text);
+  return true;
+}
+
+void Kel_PZE_MS::PrintDescription(bool firstPointOnly) const {
+  // Cell writing and colours are the document writer's own.
+  auto* doku = dynamic_cast<Kel_DOKU*>(g_Report);
+  if (doku == nullptr) {
+    return;
+  }
+  doku->KeepLines(4);
+  Kel_BLC_STR text(kRoom);
+  if (FormatPositionLine(firstPointOnly, &text)) {
+    doku->WriteLine(&text);
+  }
+  text.Clear();
+  FormatDescriptionLine(&text);
+  if (IsFailed()) {
+    doku->SelectFont(kFailedFont);
+    const COLORREF previous = doku->SetTextColorRgb(250, 100, 100);
+    doku->WriteLine(&text);
+    doku->SetTextColor(previous);
+    doku->SelectFont(0);
+  } else {
+    doku->WriteLine(&text);
+  }
+  text.Clear();
+  FormatValuesLine(&text);
+  doku->WriteLine(&text);
+}
+
 void Kel_PZE_MS::DrawDescription(std::int16_t column, std::int16_t& row, Kel_DC* surface,
                                  bool firstPointOnly) const {
   if (surface == nullptr) {
     return;
   }
   Kel_BLC_STR text(kRoom);
-  const Kel_PZE_DPO* pos = position.Row();
-  if (pos != nullptr && (!firstPointOnly || (pointFlags & kFirstOfPosition) != 0)) {
-    text.AppendText("POS ");
-    pos->FormatCaption(&text);
+  if (FormatPositionLine(firstPointOnly, &text)) {
     surface->TextAtCell(&text, column, row);
     ++row;
   }

@@ -1,5 +1,6 @@
-// Positions on the report, read back from the PDF printer: each grid place printed with its
-// name, mark and grid text, and the position table's rows with their detail lines.
+// Positions and points on the report, read back from the PDF printer: each grid place printed
+// with its name, mark and grid text, the position table's rows with their detail lines, and
+// the description lines of measuring points.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,9 +9,13 @@
 
 #include "base/Kel_BLC.h"
 #include "shell/doku_fixture.h"
+#include "pdf_text.h"
+#include "tests/testprog/demo_points.h"
 #include "tests/testprog/demo_program.h"
 
 namespace {
+
+using testing_pdf::HasFailedColour;
 
 // Runs of blanks as one: the PDF's text keeps the words of a line, not their spacing.
 std::string Words(const std::string& text) {
@@ -79,6 +84,47 @@ TEST_F(PositionPrint, RowsWithTheirDetailLines) {
   const std::size_t detail = page.find(Words(title.Text()), name);
   EXPECT_NE(detail, std::string::npos) << page;
   EXPECT_NE(page.find(words, detail), std::string::npos) << words << " in\n" << page;
+}
+
+// A point's lines: its position (for the first point of the position, or always), its number,
+// state, step and diagnosis, then its values or the message line; a failed point's second
+// line in the failed colour.
+TEST_F(PositionPrint, PointDescriptions) {
+  Kel_PZO_MS points;
+  FillDemoPoints(m_demo, points);
+  struct Case {
+    const char* what;
+    std::int32_t index;
+    bool firstOnly;
+    std::uint8_t pointFlags;
+    DemoWords words;
+    bool positionLine;
+    bool failed;
+    const char* third;
+  };
+  const Case cases[] = {
+      {"first point of its position", 1, true, 0xB1, kWordsGood, true, false, "MV_UIR"},
+      {"a later point, first only", 2, true, 0x91, kWordsGood, false, false, "MV_UIR"},
+      {"a later point, always", 2, false, 0x91, kWordsGood, true, false, "MV_UIR"},
+      {"a failed point", 3, true, 0x91, {3000, 0, 0, 0}, false, true, "MV_INS"},
+      {"a message point", 2, true, 0x92, kWordsGood, false, false, "Operator message"},
+  };
+  for (const Case& c : cases) {
+    Kel_PZE_MS* point = points.PointAt(c.index);
+    point->pointFlags = c.pointFlags;
+    for (int w = 0; w < 4; ++w) {
+      point->raw.SetWord(w, c.words[static_cast<std::size_t>(w)]);
+    }
+    point->state = Kel_PZE_MS::kRead;
+    point->Evaluate();
+    const std::string page = Printed([&] { point->PrintDescription(c.firstOnly); });
+    EXPECT_EQ(page.find("POS POS_") != std::string::npos, c.positionLine) << c.what << page;
+    EXPECT_NE(page.find("MS No. " + std::to_string(point->GetNumber()) + ":"), std::string::npos)
+        << c.what << page;
+    EXPECT_NE(page.find(c.third), std::string::npos) << c.what << page;
+    EXPECT_EQ(HasFailedColour(testing_pdf::RenderPage(OnlyPdf(), 1)), c.failed) << c.what;
+    std::filesystem::remove(OnlyPdf());
+  }
 }
 
 }  // namespace
