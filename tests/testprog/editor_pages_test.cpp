@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/Kel_BOX0.h"
 #include "model/Kel_ELO_UI.h"
+#include "model/Kel_MSK.h"
 #include "model/install_cfg.h"
 #include "shell/Kel_WP_EL_PAGES.h"
 #include "shell/Kel_WP_MODU.h"
@@ -68,6 +70,53 @@ TEST_P(EditorPages, PositionsView) {
                                           "measurements each");
   m_demo.positions.PositionAt(2)->SetAccumulated(0x0C);
   EXPECT_TRUE(Kel_PositionOverview(m_demo.positions, &text));
+  EXPECT_TRUE(pages.taken);
+  Kel_SetListUI(previous);
+}
+
+// At the detail page's first wait the result-channel field is opened; its pop-up, named after
+// the definition's quantities, is pictured at its own first wait.
+class PopupPictures : public Kel_WP_EL_PAGES {
+ public:
+  PopupPictures(HWND host, Kel_ELO* table, std::string path)
+      : Kel_WP_EL_PAGES(host), m_table(table), m_path(path) {}
+  std::int16_t WaitForCode() override {
+    if (!m_opened && Page() != nullptr) {
+      m_opened = true;
+      Kel_WP_CL* pane = Page()->Body();
+      Kel_MSK* form = PaneForm(pane);
+      for (std::int32_t i = 0; form != nullptr && i < form->Count(); ++i) {
+        if (static_cast<Kel_BOX0*>(form->At(i))->GetFieldId() == 21) {
+          form->Select(i);
+        }
+      }
+      std::int16_t code = 4;
+      m_table->OnFieldCommand(code, pane);
+      w32::test::KeyDown(VK_ESCAPE);
+    }
+    return Kel_WP_EL_PAGES::WaitForCode();
+  }
+  std::int16_t WaitSubCode() override {
+    if (!taken && SubWindow() != nullptr) {
+      w32::test::RunUntilIdle();
+      taken = w32::test::DumpWindowPng(SubWindow()->GetHwnd(), m_path.c_str());
+      w32::test::KeyDown(VK_ESCAPE);
+    }
+    return Kel_WP_EL_PAGES::WaitSubCode();
+  }
+  bool taken = false;
+
+ private:
+  Kel_ELO* m_table;
+  std::string m_path;
+  bool m_opened = false;
+};
+
+TEST_P(EditorPages, ResultChannelPopup) {
+  PopupPictures pages(m_host, &m_demo.procedures, PicturePath("procedure-channels"));
+  Kel_ELO_UI* previous = Kel_SetListUI(&pages);
+  ASSERT_TRUE(m_demo.procedures.SelectRowNumber(1));
+  m_demo.procedures.EditDefault(2);
   EXPECT_TRUE(pages.taken);
   Kel_SetListUI(previous);
 }
