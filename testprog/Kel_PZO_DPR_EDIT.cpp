@@ -31,6 +31,8 @@ constexpr std::int16_t kModuleKeyBar = 98;
 constexpr std::int16_t kModuleTitle = 99;
 constexpr std::int16_t kModuleForm = 100;
 constexpr std::int16_t kSelectorField = 20;
+// The output values stand below the module's own fields.
+constexpr std::int16_t kOutputShift = 2;
 constexpr std::int32_t kCaptionRoom = 81;
 
 bool ChooseCode(std::int16_t code) {
@@ -171,7 +173,7 @@ bool Kel_PZO_DPR::EditModuleForm(Kel_WP_CL* pane) {
     if (const Kel_PZE_MV* bound = proc->mv.Row()) {
       Kel_MSK output;
       if (BuildOutputMask(*bound, &output)) {
-        form.AppendBoxesOf(&output);
+        form.AppendBoxesShifted(&output, 0, kOutputShift);
       }
     }
     form.BindShortById(&selector, kSelectorField);

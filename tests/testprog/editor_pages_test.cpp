@@ -74,19 +74,19 @@ TEST_P(EditorPages, PositionsView) {
   Kel_SetListUI(previous);
 }
 
-// At the detail page's first wait the result-channel field is opened; its pop-up, named after
-// the definition's quantities, is pictured at its own first wait.
+// At the detail page's first wait a field is opened with F4; the sub-window it shows is
+// pictured at its own first wait.
 class PopupPictures : public Kel_WP_EL_PAGES {
  public:
-  PopupPictures(HWND host, Kel_ELO* table, std::string path)
-      : Kel_WP_EL_PAGES(host), m_table(table), m_path(path) {}
+  PopupPictures(HWND host, Kel_ELO* table, std::int16_t field, std::string path)
+      : Kel_WP_EL_PAGES(host), m_table(table), m_field(field), m_path(path) {}
   std::int16_t WaitForCode() override {
     if (!m_opened && Page() != nullptr) {
       m_opened = true;
       Kel_WP_CL* pane = Page()->Body();
       Kel_MSK* form = PaneForm(pane);
       for (std::int32_t i = 0; form != nullptr && i < form->Count(); ++i) {
-        if (static_cast<Kel_BOX0*>(form->At(i))->GetFieldId() == 21) {
+        if (static_cast<Kel_BOX0*>(form->At(i))->GetFieldId() == m_field) {
           form->Select(i);
         }
       }
@@ -108,17 +108,28 @@ class PopupPictures : public Kel_WP_EL_PAGES {
 
  private:
   Kel_ELO* m_table;
+  std::int16_t m_field;
   std::string m_path;
   bool m_opened = false;
 };
 
-TEST_P(EditorPages, ResultChannelPopup) {
-  PopupPictures pages(m_host, &m_demo.procedures, PicturePath("procedure-channels"));
-  Kel_ELO_UI* previous = Kel_SetListUI(&pages);
-  ASSERT_TRUE(m_demo.procedures.SelectRowNumber(1));
-  m_demo.procedures.EditDefault(2);
-  EXPECT_TRUE(pages.taken);
-  Kel_SetListUI(previous);
+TEST_P(EditorPages, ProcedureSubWindows) {
+  struct Case {
+    std::int16_t field;
+    const char* picture;
+  };
+  const Case cases[] = {
+      {21, "procedure-channels"},  // the result channels named after the quantities
+      {20, "procedure-module"},    // the module's form with the output values
+  };
+  for (const Case& c : cases) {
+    PopupPictures pages(m_host, &m_demo.procedures, c.field, PicturePath(c.picture));
+    Kel_ELO_UI* previous = Kel_SetListUI(&pages);
+    ASSERT_TRUE(m_demo.procedures.SelectRowNumber(1));
+    m_demo.procedures.EditDefault(2);
+    EXPECT_TRUE(pages.taken) << c.picture;
+    Kel_SetListUI(previous);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EditorPages, ::testing::Values(0, 1));
