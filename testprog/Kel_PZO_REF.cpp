@@ -4,6 +4,7 @@
 #include "base/Kel_BLC.h"
 #include "base/Kel_Codes.h"
 #include "base/Kel_DC.h"
+#include "base/Kel_FILE.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_ELO.h"
@@ -25,6 +26,16 @@ bool Kel_IsCode(std::int16_t code, std::initializer_list<std::int16_t> codes) {
     }
   }
   return false;
+}
+
+bool Kel_InRange(std::int16_t id, std::int16_t first, int n) {
+  return id >= first && id < first + n;
+}
+
+void Kel_NameFormFile(Kel_FILE* file, const char* name) {
+  if (file != nullptr) {
+    file->SetNameText(name);
+  }
 }
 
 Kel_BOX0* Kel_SelectedBox(Kel_WP_CL* pane) {
@@ -101,5 +112,12 @@ void Kel_DrawTitleAt(Kel_ELO* list, std::int16_t n, std::int16_t column, std::in
   Kel_BLC_STR text(kTitleRoom);
   if (surface != nullptr && list->LoadTitle(n, &text)) {
     surface->TextAtCell(&text, column, row);
+  }
+}
+
+void Kel_DrawTitleBelow(Kel_ELO* list, std::int16_t n, const Kel_BOX0* box, Kel_DC* surface) {
+  if (box != nullptr) {
+    Kel_DrawTitleAt(list, n, box->Format().column, static_cast<std::int16_t>(box->Format().row + 1),
+                    surface);
   }
 }

@@ -8,13 +8,35 @@
 #include <functional>
 #include <initializer_list>
 
-class Kel_BOX0;
+#include "model/Kel_BOX0.h"
+#include "model/Kel_MSK.h"
+
 class Kel_DC;
 class Kel_ELO;
-class Kel_MSK;
+class Kel_FILE;
 class Kel_WP_CL;
 
+// The fields every program-table form has alike: the kind with its pop-up and context
+// pop-up, and the types field that opens the same pop-up.
+inline constexpr std::int16_t kEditFieldKind = 11;
+inline constexpr std::int16_t kEditFieldTypes = 14;
+inline constexpr std::int16_t kEditKindPopup = 100;
+inline constexpr std::int16_t kEditKindContext = 110;
+
 bool Kel_IsCode(std::int16_t code, std::initializer_list<std::int16_t> codes);
+// Whether the id is one of the n ids from first.
+bool Kel_InRange(std::int16_t id, std::int16_t first, int n);
+void Kel_NameFormFile(Kel_FILE* file, const char* name);
+
+// Every box of the form, in form order.
+template <class Fn>
+void Kel_ForEachBox(Kel_MSK* form, Fn&& fn) {
+  for (std::int32_t i = 0; i < form->Count(); ++i) {
+    if (auto* box = dynamic_cast<Kel_BOX0*>(form->At(i))) {
+      fn(box);
+    }
+  }
+}
 
 // The referenced table, the status field its tag goes to and the tag itself.
 struct Kel_RefTarget {
@@ -47,5 +69,7 @@ std::int16_t Kel_PopupOnCodes(std::int16_t& code, Kel_WP_CL* pane, Kel_ELO* list
 // The text of line n of the list's mask file at the cell; nothing when it has none.
 void Kel_DrawTitleAt(Kel_ELO* list, std::int16_t n, std::int16_t column, std::int16_t row,
                      Kel_DC* surface);
+// The same one row below the box, from its column.
+void Kel_DrawTitleBelow(Kel_ELO* list, std::int16_t n, const Kel_BOX0* box, Kel_DC* surface);
 
 #endif

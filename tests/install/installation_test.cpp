@@ -194,6 +194,21 @@ const Record kRequired[] = {
     {"PzDPA.TXF", 50, 52, kShared},
     {"PzDPA.TXF", 300, 302, kShared},
     {"PzDPA.TXF", 100, 102, kShared},
+    {"PzDPR.TSY", 10, 12, kLine},
+    {"PzDPR.TSY", 19, 21, kLine},  // titles of the procedure kinds
+    {"PzDPR.TSY", 40, 40, kShared},
+    {"PzDPR.TSY", 60, 60, kShared},
+    {"PzDPR.TSY", 110, 110, kShared},  // kind context pop-up,
+    {"PzDPR.TSY", 112, 112, kShared},  // result-channel and channel-kind pop-ups
+    {"PzDPR.TSY", 132, 132, kShared},
+    {"PzDPR.TXF", 10, 12, kShared},
+    {"PzDPR.TXF", 30, 32, kShared},
+    {"PzDPR.TXF", 50, 52, kShared},
+    {"PzDPR.TXF", 300, 302, kShared},
+    {"PzDPR.TXF", 100, 102, kShared},
+    {"ZV.TXF", 98, 100, kShared},      // a module's form: key bar, title, hardware code
+    {"PzDPO.TXF", 132, 132, kShared},  // the positions view of a loaded program
+    {"Message.TXT", 17, 17, kLine},    // a point's line in place of its values
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;

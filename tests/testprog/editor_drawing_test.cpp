@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "model/Kel_MSK.h"
 #include "model/block_text.h"
 #include "model/install_cfg.h"
+#include "tests/testprog/demo_points.h"
 #include "tests/testprog/demo_program.h"
 #include "w32/gdi_test.h"
 #include "w32/user_test.h"
@@ -137,6 +139,177 @@ TEST_P(EditorDrawing, PositionGrid) {
   EXPECT_TRUE(DrawnAt("POS_C", 22, 5));
   EXPECT_TRUE(DrawnAt(".", 22, 5));
   Dump("position-grid");
+}
+
+TEST_P(EditorDrawing, ProcedureFormShowsItsKindAndRows) {
+  const bool de = GetParam() == 0;
+  Kel_MSK form;
+  ASSERT_TRUE(m_demo.procedures.SelectRowNumber(1));
+  ASSERT_TRUE(m_demo.procedures.LoadDetailMaskDefault(&form));
+  const Kel_BOX0* kind = Field(form, 11);
+  ASSERT_NE(kind, nullptr);
+  // The histogram range of channel 1's tolerance beside a field of that tolerance.
+  Kel_BOX* range = form.AppendBox();
+  range->SetFieldId(1032);
+  range->Format().column = 14;
+  range->Format().row = 23;
+  range->Format().valueWidth = 5;
+  m_demo.procedures.DrawCurrent(&form, &m_dc);
+  EXPECT_TRUE(
+      DrawnAt(de ? "Messung" : "measurement", kind->Format().column, kind->Format().row + 1));
+  EXPECT_TRUE(DrawnStartingWith("  MV_UIR:"));
+  // Channels 1 to 5 name tolerances U, I, R, DEV and T; 6 to 8 none.
+  for (const char* caption : {"       U:", "       I:", "       R:", "     DEV:", "       T:"}) {
+    EXPECT_TRUE(DrawnStartingWith(caption)) << caption;
+  }
+  auto* proc = dynamic_cast<Kel_PZE_DPR*>(m_demo.procedures.Selected());
+  ASSERT_NE(proc->channel[0].Row(), nullptr);
+  Kel_BLC_STR histo;
+  proc->channel[0].Row()->FormatHistoRange(&histo);
+  EXPECT_TRUE(DrawnAt(Str(&histo), range->GetRightEdge() + 2, 23)) << Str(&histo);
+  Dump("procedure-form");
+
+  m_dc.texts.clear();
+  proc->SetKind(0x100);
+  m_demo.procedures.DrawCurrent(&form, &m_dc);
+  EXPECT_TRUE(DrawnAt(de ? "ohne Messung" : "no measurement", kind->Format().column,
+                      kind->Format().row + 1));
+}
+
+// Grid boxes stand at the grid place moved by the origin and draw the position there in the
+// mode of their column type; an inactive position's box takes no input.
+TEST_P(EditorDrawing, PositionBoxesStandOnTheGrid) {
+  struct Case {
+    std::int32_t number;
+    std::int16_t state;
+    std::int16_t rowAfter;  // 0: no box
+    std::int16_t access;    // of bits 0x02 and 0x10
+    const char* mark;
+    const char* text;  // mode 1: the usage, then the run letter
+  };
+  const Case cases[] = {
+      {1, 3, 8, 0, ":", "      1x"},
+      {2, 0, 9, 0x02, " ", "      1 "},
+      {3, 1, 10, 0x10, ".", "      1."},
+      {4, 0x80, 0, 0, "", ""},  // no grid place
+  };
+  for (const Case& c : cases) {
+    Kel_MSK form;
+    Kel_PZE_DPO* pos = m_demo.positions.PositionAt(c.number);
+    ASSERT_EQ(pos->GetNumber(), c.number);
+    pos->SetKind(c.state);
+    pos->SetAccumulated(0);
+    pos->SetUsage(1);
+    std::int16_t column = 1;
+    std::int16_t row = 6;
+    EXPECT_EQ(pos->AddBox(column, row, &form, 0, 1), c.rowAfter) << c.number;
+    ASSERT_EQ(form.Count(), c.rowAfter != 0 ? 1 : 0) << c.number;
+    if (c.rowAfter == 0) {
+      continue;
+    }
+    auto* box = dynamic_cast<Kel_BOX*>(form.At(0));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Format().column, 21);
+    EXPECT_EQ(box->Format().row, c.rowAfter);
+    EXPECT_EQ(box->Format().access & 0x12, c.access) << c.number;
+    m_dc.texts.clear();
+    box->Draw(0, &m_dc, false);
+    EXPECT_TRUE(DrawnAt(c.mark, 21, c.rowAfter)) << c.number;
+    EXPECT_TRUE(DrawnAt(c.text, 22, c.rowAfter)) << c.number;
+  }
+}
+
+// A point draws itself in a box by the box's column type.
+TEST_P(EditorDrawing, PointCellsByColumnType) {
+  Kel_PZO_MS points;
+  FillDemoPoints(m_demo, points);
+  Kel_PZE_MS* point = points.PointAt(1);
+  ASSERT_NE(point, nullptr);
+  point->raw.FromBytes(
+      std::array<std::uint8_t, 8>{0xE0, 0x2E, 0xE8, 0x03, 0x40, 0xF6, 2, 0}.data());
+  point->state = Kel_PZE_MS::kRead;
+  point->Evaluate();
+  ASSERT_TRUE(point->IsGood());
+  struct Case {
+    std::uint16_t columnType;
+    std::int16_t width;
+    const char* text;
+  };
+  Kel_BLC_STR u;
+  point->ValueText(1, &u);
+  const std::string value = Str(&u);
+  const Case cases[] = {
+      {11, 0, value.c_str()}, {10, 0, "** 2:0 "}, {19, 0, "** 2:9 "},
+      {23, 0, " 2:3 "},       {20, 0, "** 2:0 "},
+  };
+  for (const Case& c : cases) {
+    Kel_MSK form;
+    point->AddValueBox(5, 7, c.width, &form, static_cast<std::int16_t>(c.columnType));
+    ASSERT_EQ(form.Count(), 1);
+    m_dc.texts.clear();
+    dynamic_cast<Kel_BOX*>(form.At(0))->Draw(0, &m_dc, false);
+    EXPECT_TRUE(DrawnAt(c.text, 5, 7)) << c.columnType << " '" << c.text << "'";
+  }
+  // A value cell wider than its text is filled from the left.
+  Kel_MSK wide;
+  point->AddValueBox(5, 7, static_cast<std::int16_t>(value.size() + 3), &wide, 11);
+  m_dc.texts.clear();
+  dynamic_cast<Kel_BOX*>(wide.At(0))->Draw(0, &m_dc, false);
+  EXPECT_TRUE(DrawnAt("   " + value, 5, 7));
+
+  // Blocks: the point's diagnosis, and per channel its diagnosis before the column and the
+  // named value from it.
+  Kel_MSK blocks;
+  point->AddValueBox(30, 4, 0, &blocks, 31);
+  point->AddValueBox(30, 12, 0, &blocks, 32);
+  m_dc.texts.clear();
+  dynamic_cast<Kel_BOX*>(blocks.At(0))->Draw(0, &m_dc, false);
+  EXPECT_TRUE(DrawnAt("OK", 30, 4));
+  dynamic_cast<Kel_BOX*>(blocks.At(1))->Draw(0, &m_dc, false);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_TRUE(DrawnAt("OK:: ", 30, 11 + k)) << k;
+  }
+  Kel_BLC_STR named;
+  point->MvDefinition()->FormatNamedValueAt(1, &point->record, &named);
+  EXPECT_TRUE(DrawnAt(Str(&named), 30, 12)) << Str(&named);
+
+  // The description: position line for the first point, then number and step, then values.
+  Kel_MSK form;
+  EXPECT_EQ(point->AddResultBox(3, 2, &form, 0), 6);
+  m_dc.texts.clear();
+  dynamic_cast<Kel_BOX*>(form.At(0))->Draw(0, &m_dc, false);
+  EXPECT_TRUE(DrawnStartingWith("POS    POS_A:"));
+  EXPECT_TRUE(DrawnStartingWith("MS No.   2:"));
+  EXPECT_EQ(m_dc.texts.size(), 3u);
+  EXPECT_TRUE(DrawnStartingWith(m_demo.dhw.definitions.DefinitionAt(0)->Name()->Text()));
+  Dump("point-cells");
+}
+
+// Which result boxes a point gives, by kind and verdict, and how far each moves the row.
+TEST_P(EditorDrawing, PointResultBoxesByKind) {
+  struct Case {
+    std::uint8_t state;
+    std::uint16_t kind;
+    bool added;
+  };
+  const Case cases[] = {
+      {5 | 4, 1, true},  {5 | 12, 1, false},
+      {5 | 12, 2, true}, {5 | 4, 2, false},
+      {5 | 12, 0, true}, {0, 7, true},
+      {0, 10, false},    {Kel_PZE_MS::kDeviceError, 1, false},
+  };
+  Kel_PZO_MS points;
+  FillDemoPoints(m_demo, points);
+  Kel_PZE_MS* point = points.PointAt(1);
+  for (const Case& c : cases) {
+    point->state = c.state;
+    Kel_MSK form;
+    std::int16_t column = 2;
+    std::int16_t row = 5;
+    EXPECT_EQ(point->AddBox(column, row, &form, 0, c.kind), c.added ? 9 : 5)
+        << int(c.state) << " kind " << c.kind;
+    EXPECT_EQ(form.Count(), c.added ? 1 : 0) << int(c.state) << " kind " << c.kind;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EditorDrawing, ::testing::Values(0, 1));
