@@ -427,6 +427,25 @@ TEST_F(PointEditor, ACharacteristicDrawsItsNameOrItsValue) {
   }
 }
 
+// Both lists edit in their own pages: the list page first, F8 to the detail page.
+TEST_F(PointEditor, TheEditLoopsShowTheListsOwnPages) {
+  struct Case {
+    Kel_ELO* list;
+    const char* listPage;
+    const char* detailPage;
+  };
+  for (const Case& c : {Case{&points, "page PzMS.TXF 10", "page PzMS.TXF 50"},
+                        Case{&marks, "page PzMRK.TXF 10", "page PzMRK.TXF 50"}}) {
+    ui.log.clear();
+    ui.selectField = 2;
+    ui.Script({8, 10});
+    c.list->SetView(0);
+    EXPECT_EQ(c.list->EditDefault(1), 10) << c.listPage;
+    ExpectShown(c.listPage, c.listPage);
+    ExpectShown(c.detailPage, c.detailPage);
+  }
+}
+
 // ---- overall result
 
 TEST(OverallResultBoxes, NameAndTextOfTheShownRowInTheResultColours) {
