@@ -93,4 +93,22 @@ TEST_F(ProgramPrint, WithoutNotesTheCellsKeepTheirLabelAndOneLine) {
   EXPECT_TRUE(Has(printed, "Notes:\\s*\\n\\s*AFTER")) << "the next line follows the label's";
 }
 
+// The caption names text 1 and text 3 in the report language, whatever the interface's.
+TEST_F(ProgramPrint, CaptionInTheReportLanguage) {
+  struct Case {
+    int language;
+    const char* caption;
+  };
+  for (const Case& c : {Case{1, "Test program DEMO (PM-200)"}, Case{0,
+                                                                    "Pr\xFC"
+                                                                    "fprogramm DEMO (PM-200)"}}) {
+    g_Cfg.Usr().SetNumber(Kel_CFG_USR::NUM_TEXT_LANGUAGE, 1 - c.language);
+    g_Cfg.Usr().SetNumber(Kel_CFG_USR::NUM_REPORT_LANGUAGE, c.language);
+    Kel_BLC_STR caption;
+    ASSERT_TRUE(dvg.FormatCaption(&caption)) << c.language;
+    EXPECT_EQ(std::string(caption.Text(), caption.Length()), c.caption) << c.language;
+  }
+  EXPECT_FALSE(dvg.FormatCaption(nullptr));
+}
+
 }  // namespace
