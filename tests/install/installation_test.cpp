@@ -176,8 +176,8 @@ const Record kRequired[] = {
     {"PzMRK.TSY", 10, 12, kLine},   // characteristics: titles, masks,
     {"PzMRK.TSY", 40, 40, kShared},
     {"PzMRK.TSY", 60, 60, kShared},
-    {"PzMRK.TSY", 130, 140, kShared},  // quantity pop-up: field 1, boxes 10-17 and 18
-    {"PzMRK.TSY", 180, 187, kShared},  // limit pop-up: field 1, boxes 10-14 and 18
+    {"PzMRK.TSY", 130, 149, kShared},  // quantity pop-up: field 1, boxes 10-17 and 18
+    {"PzMRK.TSY", 180, 193, kShared},  // limit pop-up: field 1, boxes 10-14 and 18
     {"PzMRK.TXF", 10, 12, kShared},
     {"PzMRK.TXF", 30, 32, kShared},
     {"PzMRK.TXF", 50, 52, kShared},

@@ -13,6 +13,7 @@
 #include "model/Kel_MSK.h"
 #include "model/block_text.h"
 #include "model/install_cfg.h"
+#include "model/list_ui_fake.h"
 #include "testprog/Kel_DTX.h"
 #include "testprog/Kel_DVG.h"
 #include "testprog/Kel_PZE_MRK.h"
@@ -195,6 +196,50 @@ TEST_P(EditorDrawing, CharacteristicFormAndLine) {
   line.Draw(3, &m_dc, false);
   EXPECT_TRUE(DrawnStartingWith("MEAS_UIR = "));
   Dump("characteristic-line");
+}
+
+// The characteristic's quantity and limit pop-ups as they come up: each named line carries
+// the name of the definition's calibration or of the tolerance's diagnosis.
+TEST_P(EditorDrawing, CharacteristicPopups) {
+  Kel_PZO_MS points;
+  FillDemoPoints(m_demo, points);
+  Kel_PZO_MRK marks;
+  marks.points = &points;
+  ASSERT_TRUE(marks.Rebuild());
+  ASSERT_TRUE(marks.CheckRefs());
+  struct Case {
+    std::int16_t field;
+    const char* name;
+    const char* png;
+  };
+  for (const Case& c : {Case{Kel_PZE_MRK::kFieldQuantity, "MV_UIR", "characteristic-quantities"},
+                        Case{Kel_PZE_MRK::kFieldUpper, "FAIL_HI", "characteristic-limits"}}) {
+    FakeListUI ui;
+    ASSERT_TRUE(marks.SelectRowNumber(1));
+    Kel_MSK form;
+    Kel_BOX* box = form.AppendBox();
+    box->SetFieldId(c.field);
+    box->SetRow(3);
+    form.Select(0);
+    marks.ShowInMask(&form);
+    Kel_WP_CL* pane = ui.MakePane(&marks, Kel_ELO_PANE::kDetail, &form);
+    bool drawn = false;
+    ui.onPopupWait = [&](Kel_MSK* popup) {
+      if (!drawn) {
+        popup->Draw(&m_dc);
+        drawn = true;
+      }
+    };
+    m_dc.texts.clear();
+    ClearImage();
+    std::int16_t code = 4;
+    ASSERT_EQ(marks.OnFieldCommand(code, pane), ST_OK) << c.png;
+    EXPECT_TRUE(drawn) << c.png;
+    EXPECT_TRUE(std::any_of(m_dc.texts.begin(), m_dc.texts.end(), [&](const Drawn& d) {
+      return d.text.find(c.name) != std::string::npos;
+    })) << c.png;
+    Dump(c.png);
+  }
 }
 
 // The general record's first page and the text record's full form, bound and drawn.
