@@ -111,6 +111,8 @@ class Kel_PZO_MS : public Kel_PZO {
   // tables; false without a selected point.
   bool SelectContext();
   bool ShowStepProcedure();
+  // One report line per point: number, state, raw words and flags (the listings).
+  void DumpList();
 
   // After field 24 of the selected point was edited: its definition re-resolved and, when
   // its step's procedure is bound, given to that procedure.

@@ -3,6 +3,7 @@
 #include "base/Kel_Codes.h"
 #include "base/Kel_DC.h"
 #include "base/Kel_FILE.h"
+#include "base/Kel_REPORT.h"
 #include "measure/Kel_DHW.h"
 #include "measure/Kel_PZE_DTC.h"
 #include "measure/Kel_PZE_MV.h"
@@ -118,6 +119,23 @@ void Kel_GES::AddResultBoxes(Kel_MSK* form, std::int16_t kind) {
   }
 }
 
+// ---- the point list
+
+void Kel_PZO_MS::DumpList() {
+  if (g_Report == nullptr) {
+    return;
+  }
+  constexpr std::int32_t kDumpRoom = 133;
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    if (const Kel_PZE_MS* point = PointAt(i)) {
+      Kel_BLC_STR line(kDumpRoom);
+      point->FormatDumpLine(&line);
+      line.Terminate();
+      g_Report->WriteLine(&line);
+    }
+  }
+}
+
 // ---- the point list's editor
 
 void Kel_PZO_MS::FormFileName(Kel_FILE* file) {
@@ -157,8 +175,14 @@ bool Kel_PZO_MS::ShowRawForm(Kel_WP_CL* pane) {
     return false;
   }
   point->BindMaskDefault(&form);
+  // Next to the field it was asked from.
+  std::int16_t column = 0;
+  std::int16_t row = 0;
+  if (Kel_BOX0* box = Kel_SelectedBox(pane)) {
+    box->PopupPosition(column, row);
+  }
   std::int16_t code = 0;
-  return ShowFormAt(code, 0, 0, pane, &form);
+  return ShowFormAt(code, column, row, pane, &form);
 }
 
 bool Kel_PZO_MS::OutputAtBox(Kel_BOX0* box, Kel_WP_CL* pane) {

@@ -7,6 +7,7 @@
 
 #include "shell/doku_fixture.h"
 #include "testprog/Kel_DVG.h"
+#include "tests/testprog/demo_points.h"
 
 namespace {
 
@@ -91,6 +92,20 @@ TEST_F(ProgramPrint, WithoutNotesTheCellsKeepTheirLabelAndOneLine) {
   });
   SCOPED_TRACE(printed);
   EXPECT_TRUE(Has(printed, "Notes:\\s*\\n\\s*AFTER")) << "the next line follows the label's";
+}
+
+// One line per point of the demo piece; the flags also masked bit group by bit group.
+TEST_F(ProgramPrint, PointListDump) {
+  DemoProgram demo;
+  Kel_PZO_MS points;
+  FillDemoPoints(demo, points);
+  MeasureDemoPoint(*points.PointAt(2), kWordsGood);
+  const std::string printed = PrintedPlain([&] { points.DumpList(); });
+  SCOPED_TRACE(printed);
+  // Point 3 (flags 0x91), measured: 1, 16, 0, 0 and 128.
+  EXPECT_TRUE(Has(printed, "3: 5 12000 1000 63040 2 145= 1\\+ 16\\+ 0\\+ 0\\+ 128"));
+  EXPECT_TRUE(Has(printed, "2: 0 0 0 0 0 177= 1\\+ 16\\+ 32\\+ 0\\+ 128"));
+  EXPECT_TRUE(Has(printed, "8: 0 0 0 0 0 0= 0\\+ 0\\+ 0\\+ 0\\+ 0"));
 }
 
 // The caption names text 1 and text 3 in the report language, whatever the interface's.
