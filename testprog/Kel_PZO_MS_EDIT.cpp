@@ -90,8 +90,8 @@ void Kel_GES::AddResultBoxes(Kel_MSK* form, std::int16_t kind) {
   std::int16_t first = 0;
   std::int16_t second = 0;
   ResultColors(first, second);
-  // Const only to the view; the boxes show the row's own strings.
-  auto* row = const_cast<Kel_PZE*>(ShownRow(kind));
+  // The boxes only show the row's strings; binding needs them writable.
+  const Kel_PZE* row = ShownRow(kind);
   struct Spec {
     std::int16_t type;
     std::int16_t row;
