@@ -92,16 +92,16 @@ void Kel_GES::AddResultBoxes(Kel_MSK* form, std::int16_t kind) {
   ResultColors(first, second);
   // The boxes only show the row's strings; binding needs them writable.
   const Kel_PZE* row = ShownRow(kind);
-  struct Spec {
+  struct ResultBox {
     std::int16_t type;
     std::int16_t row;
     Kel_BLC_STR* text;
   };
-  const Spec specs[] = {
+  const ResultBox boxes[] = {
       {27, 2, row != nullptr ? const_cast<Kel_BLC_STR*>(row->Name()) : nullptr},
       {1, 6, row != nullptr ? const_cast<Kel_BLC_STR*>(row->Text()) : nullptr},
   };
-  for (const Spec& s : specs) {
+  for (const ResultBox& s : boxes) {
     Kel_BOX* box = form->AppendBox();
     if (box == nullptr) {
       return;
