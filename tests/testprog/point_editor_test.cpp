@@ -58,13 +58,21 @@ class PointEditor : public ::testing::Test {
       ui.Script({k});
     }
   }
-  // An entry that starts so, among what was shown; nothing shown when null.
-  void ExpectShown(const char* entry, const std::string& what) const {
+  // An entry that starts so, among what was shown; nothing shown when null. {PR} and {TOL}
+  // stand for the procedure and tolerance tables' form files.
+  void ExpectShown(const char* entry, const std::string& what) {
     if (entry == nullptr) {
       EXPECT_TRUE(ui.log.empty()) << what << ": " << Joined(ui.log);
       return;
     }
-    const std::string e(entry);
+    std::string e(entry);
+    for (const auto& [mark, table] :
+         {std::pair<std::string, Kel_ELO*>{"{PR}", &demo.procedures},
+          std::pair<std::string, Kel_ELO*>{"{TOL}", &demo.tolerances}}) {
+      if (const auto at = e.find(mark); at != std::string::npos) {
+        e.replace(at, mark.size(), table->FormFilePath(".TXF"));
+      }
+    }
     EXPECT_TRUE(std::any_of(ui.log.begin(), ui.log.end(),
                             [&](const std::string& l) { return l.rfind(e, 0) == 0; }))
         << what << ": " << Joined(ui.log);
@@ -107,7 +115,7 @@ TEST_F(PointEditor, FieldCommandsOfThePointForm) {
       {"a right click edits the position", 22, 20, {KEY_EXIT}, ST_REDRAW, 10, "page PzDPO.TXF 50"},
       {"F4 edits the step", 23, 4, {KEY_EXIT}, ST_REDRAW, 10, "page PzDSE.TXF 50"},
       {"F3 on the position", 22, 3, {}, ST_NOT_HANDLED, 3, nullptr},
-      {"F3 chooses a procedure", 25, 3, {KEY_EXIT}, ST_OK, 3, "sub PZeEL.TXF 30"},
+      {"F3 chooses a procedure", 25, 3, {KEY_EXIT}, ST_OK, 3, "sub {PR} 30"},
       {"F4 on the procedure ends the page", 25, 4, {}, ST_REDRAW, 4, "end page"},
       {"the step's position: chosen or not, not handled",
        1022,
@@ -117,17 +125,11 @@ TEST_F(PointEditor, FieldCommandsOfThePointForm) {
        53,
        "sub PzDPO.TXF 30"},
       {"the step's position edited", 1022, 22, {KEY_EXIT}, ST_REDRAW, 10, "page PzDPO.TXF 50"},
-      {"the step's procedure chosen", 1023, 3, {KEY_ENTER}, ST_OK, 3, "sub PZeEL.TXF 30"},
-      {"the step's procedure not chosen",
-       1023,
-       3,
-       {KEY_EXIT},
-       ST_NOT_HANDLED,
-       3,
-       "sub PZeEL.TXF 30"},
-      {"F4 on the step's procedure", 1023, 84, {KEY_EXIT}, ST_REDRAW, 10, "page PZeEL.TXF 50"},
-      {"a range tolerance chosen", 3041, 83, {KEY_EXIT}, ST_OK, 83, "sub PZeEL.TXF 30"},
-      {"a limit tolerance edited", 3061, 54, {KEY_EXIT}, ST_REDRAW, 10, "page PZeEL.TXF 50"},
+      {"the step's procedure chosen", 1023, 3, {KEY_ENTER}, ST_OK, 3, "sub {PR} 30"},
+      {"the step's procedure not chosen", 1023, 3, {KEY_EXIT}, ST_NOT_HANDLED, 3, "sub {PR} 30"},
+      {"F4 on the step's procedure", 1023, 84, {KEY_EXIT}, ST_REDRAW, 10, "page {PR} 50"},
+      {"a range tolerance chosen", 3041, 83, {KEY_EXIT}, ST_OK, 83, "sub {TOL} 30"},
+      {"a limit tolerance edited", 3061, 54, {KEY_EXIT}, ST_REDRAW, 10, "page {TOL} 50"},
       {"F5 on a tolerance", 3060, 5, {}, ST_NOT_HANDLED, 5, nullptr},
       {"a right click on a raw word shows the raw block",
        130,
@@ -302,8 +304,8 @@ TEST_F(PointEditor, CharacteristicsFieldCommands) {
       {"F3 chooses a point", 31, 3, {KEY_EXIT}, ST_OK, 3, "sub PzMS.TXF 30"},
       {"code 114 too", 31, 114, {KEY_EXIT}, ST_OK, 114, "sub PzMS.TXF 30"},
       {"F4 edits the point", 31, 4, {KEY_EXIT}, ST_REDRAW, 10, "page PzMS.TXF 50"},
-      {"F3 chooses a tolerance", 41, 53, {KEY_EXIT}, ST_OK, 53, "sub PZeEL.TXF 30"},
-      {"F4 edits the tolerance", 41, 115, {KEY_EXIT}, ST_REDRAW, 10, "page PZeEL.TXF 50"},
+      {"F3 chooses a tolerance", 41, 53, {KEY_EXIT}, ST_OK, 53, "sub {TOL} 30"},
+      {"F4 edits the tolerance", 41, 115, {KEY_EXIT}, ST_REDRAW, 10, "page {TOL} 50"},
       {"F6 on the point", 31, 6, {}, ST_NOT_HANDLED, 6, nullptr},
       {"the quantities pop-up", 35, 20, {KEY_EXIT}, ST_OK, 20, "popup RMU.TSY 8/10/0"},
       {"F3 on the quantity", 35, 3, {}, ST_NOT_HANDLED, 3, nullptr},
