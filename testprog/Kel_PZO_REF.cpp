@@ -48,19 +48,18 @@ bool Kel_BoxOfClass(const Kel_BOX0* box, std::int16_t classId) {
   return id < 1 || id == classId;
 }
 
-std::int16_t Kel_RefFieldCommand(std::int16_t& code, Kel_WP_CL* pane, Kel_BOX0* box,
-                                 const Kel_RefTarget& target,
-                                 const std::function<void()>& resolve) {
+bool Kel_RefChoose(Kel_WP_CL* pane, const Kel_RefTarget& target,
+                   const std::function<void()>& resolve) {
+  if (target.table == nullptr || !target.table->ChooseFormForPane(pane)) {
+    return false;
+  }
+  resolve();
+  return true;
+}
+
+std::int16_t Kel_RefEdit(std::int16_t& code, Kel_BOX0* box, const Kel_RefTarget& target,
+                         const std::function<void()>& resolve) {
   if (target.table == nullptr || box == nullptr) {
-    return ST_NOT_HANDLED;
-  }
-  if (Kel_IsCode(code, {3, 20, 53, 83})) {
-    if (target.table->ChooseFormForPane(pane)) {
-      resolve();
-    }
-    return ST_OK;
-  }
-  if (!Kel_IsCode(code, {4, 22, 54, 84})) {
     return ST_NOT_HANDLED;
   }
   Kel_GetListUI()->EndFormPage();
@@ -71,6 +70,22 @@ std::int16_t Kel_RefFieldCommand(std::int16_t& code, Kel_WP_CL* pane, Kel_BOX0* 
   }
   g_Frame.SetStatusText(target.statusField, "");
   return ST_REDRAW;
+}
+
+std::int16_t Kel_RefFieldCommand(std::int16_t& code, Kel_WP_CL* pane, Kel_BOX0* box,
+                                 const Kel_RefTarget& target,
+                                 const std::function<void()>& resolve) {
+  if (target.table == nullptr || box == nullptr) {
+    return ST_NOT_HANDLED;
+  }
+  if (Kel_IsCode(code, {3, 20, 53, 83})) {
+    Kel_RefChoose(pane, target, resolve);
+    return ST_OK;
+  }
+  if (!Kel_IsCode(code, {4, 22, 54, 84})) {
+    return ST_NOT_HANDLED;
+  }
+  return Kel_RefEdit(code, box, target, resolve);
 }
 
 bool Kel_RefFieldDialog(std::int16_t& code, Kel_WP_CL* pane, Kel_BOX0* box,

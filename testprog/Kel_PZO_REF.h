@@ -51,6 +51,15 @@ Kel_BOX0* Kel_SelectedBox(Kel_WP_CL* pane);
 // True when the box's element class is that class (a box without class takes any).
 bool Kel_BoxOfClass(const Kel_BOX0* box, std::int16_t classId);
 
+// The row chosen for the pane's field from the table, `resolve` after a choice; false when
+// nothing was chosen or there is no table.
+bool Kel_RefChoose(Kel_WP_CL* pane, const Kel_RefTarget& target,
+                   const std::function<void()>& resolve);
+// The page ended, the tag shown while the table edits the row the box names, `resolve`
+// when the table changed: ST_REDRAW (ST_NOT_HANDLED without a table or box).
+std::int16_t Kel_RefEdit(std::int16_t& code, Kel_BOX0* box, const Kel_RefTarget& target,
+                         const std::function<void()>& resolve);
+
 // Codes 3, 20, 53, 83 choose a row (ST_OK), 4, 22, 54, 84 edit the referenced row
 // (ST_REDRAW); `resolve` runs after a choice or a change. Without a table or for other codes
 // ST_NOT_HANDLED.

@@ -209,6 +209,35 @@ const Record kRequired[] = {
     {"ZV.TXF", 98, 100, kShared},      // a module's form: key bar, title, hardware code
     {"PzDPO.TXF", 132, 132, kShared},  // the positions view of a loaded program
     {"Message.TXT", 17, 17, kLine},    // a point's line in place of its values
+    {"PzMS.TSY", 10, 12, kLine},  // measuring points: titles, line and detail masks,
+    {"PzMS.TSY", 40, 40, kShared},
+    {"PzMS.TSY", 60, 60, kShared},
+    {"PzMS.TSY", 110, 110, kShared},  // context pop-up of the state and the flags
+    {"PzMS.TXF", 10, 12, kShared},    // list, choose, detail and short pages,
+    {"PzMS.TXF", 30, 32, kShared},
+    {"PzMS.TXF", 50, 52, kShared},
+    {"PzMS.TXF", 300, 302, kShared},
+    {"PzMS.TXF", 100, 102, kShared},  // pop-ups of the kind, the state and the flags
+    {"PzMS.TXF", 150, 152, kShared},
+    {"PzMS.TXF", 180, 182, kShared},
+    {"ZV.TXF", 200, 200, kShared},  // a point's raw block
+    {"PzMRK.TSY", 10, 12, kLine},   // characteristics: titles, masks,
+    {"PzMRK.TSY", 40, 40, kShared},
+    {"PzMRK.TSY", 60, 60, kShared},
+    {"PzMRK.TSY", 130, 149, kShared},  // quantity pop-up: field 1, boxes 10-17 and 18
+    {"PzMRK.TSY", 180, 193, kShared},  // limit pop-up: field 1, boxes 10-14 and 18
+    {"PzMRK.TXF", 10, 12, kShared},
+    {"PzMRK.TXF", 30, 32, kShared},
+    {"PzMRK.TXF", 50, 52, kShared},
+    {"PzMRK.TXF", 300, 302, kShared},
+    {"PzMRK.TXF", 100, 102, kShared},  // state pop-up
+    {"DVG.TXF", 10, 12, kShared},      // general record, pages 0 and 1
+    {"DVG.TXF", 60, 62, kShared},
+    {"DTX.TXF", 10, 12, kShared},  // text record: short and full form
+    {"DTX.TXF", 50, 52, kShared},
+    {"Message.TXT", 27, 27, kLine},  // program caption ("#1" text 1, "#2" text 3)
+    {"Message.TXT", 31, 33, kLine},  // labels of text 3 and text 1, of the notes
+    {"Message.TXT", 41, 41, kLine},  // label of text 2
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;

@@ -14,6 +14,10 @@
 #include "model/Kel_MSK.h"
 #include "model/block_text.h"
 #include "model/install_cfg.h"
+#include "model/list_ui_fake.h"
+#include "testprog/Kel_DTX.h"
+#include "testprog/Kel_DVG.h"
+#include "testprog/Kel_PZE_MRK.h"
 #include "tests/testprog/demo_points.h"
 #include "tests/testprog/demo_program.h"
 #include "w32/gdi_test.h"
@@ -47,6 +51,11 @@ class EditorDrawing : public ::testing::TestWithParam<int> {
     ASSERT_TRUE(m_dc.MakeScreenFonts(80, 25, 800, 500));
     m_dc.SetCells(80, 25);
     ASSERT_TRUE(StartOnInstallation(GetParam()));
+  }
+  void ClearImage() {
+    DeleteDC(m_image);
+    m_image = w32::test::CreateImageDC(800, 500, RGB(255, 255, 255));
+    m_dc.SetDC(m_image);
   }
   void TearDown() override {
     DeleteDC(m_image);
@@ -310,6 +319,128 @@ TEST_P(EditorDrawing, PointResultBoxesByKind) {
         << int(c.state) << " kind " << c.kind;
     EXPECT_EQ(form.Count(), c.added ? 1 : 0) << int(c.state) << " kind " << c.kind;
   }
+}
+
+// Point 2 of the demo piece, measured: its definition, position and step named beside their
+// fields, the values and classes in the form.
+TEST_P(EditorDrawing, PointFormShowsItsRowsAndValues) {
+  Kel_PZO_MS points;
+  FillDemoPoints(m_demo, points);
+  Kel_PZE_MS* point = points.FindPoint(1, 3, 0);
+  ASSERT_NE(point, nullptr);
+  MeasureDemoPoint(*point, kWordsGood);
+  ASSERT_TRUE(points.SelectRowNumber(point->GetNumber()));
+  Kel_MSK form;
+  ASSERT_TRUE(points.LoadDetailMaskDefault(&form));
+  ASSERT_NE(Field(form, 24), nullptr);
+  points.DrawCurrent(&form, &m_dc);
+  EXPECT_TRUE(DrawnStartingWith("  MV_UIR:"));
+  EXPECT_TRUE(DrawnStartingWith("   POS_A:"));
+  EXPECT_TRUE(DrawnStartingWith("MEAS_UIR:"));
+  Dump("point-form");
+}
+
+// The demo characteristics rebuilt: the first one's form with the point's value and the
+// tolerance's limits, and the list drawn name = value.
+TEST_P(EditorDrawing, CharacteristicFormAndLine) {
+  Kel_PZO_MS points;
+  FillDemoPoints(m_demo, points);
+  for (std::int32_t i = 0; i < points.Count(); ++i) {
+    MeasureDemoPoint(*points.PointAt(i), kWordsGood);
+  }
+  Kel_PZO_MRK marks;
+  marks.points = &points;
+  ASSERT_TRUE(marks.Rebuild());
+  ASSERT_TRUE(marks.CheckRefs());
+  ASSERT_TRUE(marks.SelectRowNumber(1));
+  Kel_MSK form;
+  ASSERT_TRUE(marks.LoadDetailMaskDefault(&form));
+  marks.DrawCurrent(&form, &m_dc);
+  EXPECT_TRUE(DrawnStartingWith("MEAS_UIR"));
+  Dump("characteristic-form");
+
+  m_dc.texts.clear();
+  ClearImage();
+  Kel_BOX_ELLI line;
+  line.Format().column = 2;
+  line.Format().graphicKind = Kel_PZE_MRK::kColumnNameValue;
+  ASSERT_TRUE(line.SetElement(marks.CharacteristicAt(0)));
+  line.Draw(3, &m_dc, false);
+  EXPECT_TRUE(DrawnStartingWith("MEAS_UIR = "));
+  Dump("characteristic-line");
+}
+
+// The characteristic's quantity and limit pop-ups as they come up: each named line carries
+// the name of the definition's calibration or of the tolerance's diagnosis.
+TEST_P(EditorDrawing, CharacteristicPopups) {
+  Kel_PZO_MS points;
+  FillDemoPoints(m_demo, points);
+  Kel_PZO_MRK marks;
+  marks.points = &points;
+  ASSERT_TRUE(marks.Rebuild());
+  ASSERT_TRUE(marks.CheckRefs());
+  struct Case {
+    std::int16_t field;
+    const char* name;
+    const char* png;
+  };
+  for (const Case& c : {Case{Kel_PZE_MRK::kFieldQuantity, "MV_UIR", "characteristic-quantities"},
+                        Case{Kel_PZE_MRK::kFieldUpper, "FAIL_HI", "characteristic-limits"}}) {
+    FakeListUI ui;
+    ASSERT_TRUE(marks.SelectRowNumber(1));
+    Kel_MSK form;
+    Kel_BOX* box = form.AppendBox();
+    box->SetFieldId(c.field);
+    box->SetRow(3);
+    form.Select(0);
+    marks.ShowInMask(&form);
+    Kel_WP_CL* pane = ui.MakePane(&marks, Kel_ELO_PANE::kDetail, &form);
+    bool drawn = false;
+    ui.onPopupWait = [&](Kel_MSK* popup) {
+      if (!drawn) {
+        popup->Draw(&m_dc);
+        drawn = true;
+      }
+    };
+    m_dc.texts.clear();
+    ClearImage();
+    std::int16_t code = 4;
+    ASSERT_EQ(marks.OnFieldCommand(code, pane), ST_OK) << c.png;
+    EXPECT_TRUE(drawn) << c.png;
+    EXPECT_TRUE(std::any_of(m_dc.texts.begin(), m_dc.texts.end(), [&](const Drawn& d) {
+      return d.text.find(c.name) != std::string::npos;
+    })) << c.png;
+    Dump(c.png);
+  }
+}
+
+// The general record's first page and the text record's full form, bound and drawn.
+TEST_P(EditorDrawing, ProgramRecordForms) {
+  Kel_DVG dvg;
+  dvg.text1.SetText("DEMO");
+  dvg.text2.SetText("two-nest power module");
+  dvg.text3.SetText("PM-200");
+  dvg.Note(0)->SetText("first note");
+  Kel_MSK form;
+  ASSERT_TRUE(form.Load(Kel_DVG::kFormFile, 12));
+  EXPECT_GE(dvg.BindForm(&form), 6);
+  form.Draw(&m_dc);
+  EXPECT_TRUE(DrawnStartingWith("two-nest power module"));
+  Dump("general-record");
+
+  m_dc.texts.clear();
+  ClearImage();
+  Kel_DTX dtx;
+  dtx.Clear();
+  dtx.caption.text.SetText("DEMO CAPTION");
+  dtx.Line(0)->SetText("line zero");
+  dtx.Line(3)->SetText("line three");
+  Kel_MSK full;
+  ASSERT_TRUE(full.Load(Kel_DTX::kFormFile, 52));
+  EXPECT_GE(dtx.BindForm(&full), 8);
+  full.Draw(&m_dc);
+  EXPECT_TRUE(DrawnStartingWith("line three"));
+  Dump("text-record");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EditorDrawing, ::testing::Values(0, 1));
