@@ -113,6 +113,11 @@ class Kel_PZO_MS : public Kel_PZO {
   bool ShowStepProcedure();
   // One report line per point: number, state, raw words and flags (the listings).
   void DumpList();
+  // The descriptions of the selected points: 0 all, 1 the good ones, 2 the failed ones;
+  // any other selection shows nothing. Only with all points does a position's line stand
+  // once, above its first point.
+  void DrawList(std::int16_t column, std::int16_t& row, Kel_DC* surface, int selection);
+  void PrintList(int selection);
 
   // After field 24 of the selected point was edited: its definition re-resolved and, when
   // its step's procedure is bound, given to that procedure.

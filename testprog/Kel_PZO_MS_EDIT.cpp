@@ -121,6 +121,41 @@ void Kel_GES::AddResultBoxes(Kel_MSK* form, std::int16_t kind) {
 
 // ---- the point list
 
+namespace {
+
+bool InSelection(const Kel_PZE_MS& point, int selection) {
+  switch (selection) {
+    case 0:
+      return true;
+    case 1:
+      return (point.state & 0x1C) == 4;
+    case 2:
+      return (point.state & 0x18) != 0;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void Kel_PZO_MS::DrawList(std::int16_t column, std::int16_t& row, Kel_DC* surface, int selection) {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    const Kel_PZE_MS* point = PointAt(i);
+    if (point != nullptr && InSelection(*point, selection)) {
+      point->DrawDescription(column, row, surface, selection == 0);
+    }
+  }
+}
+
+void Kel_PZO_MS::PrintList(int selection) {
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    const Kel_PZE_MS* point = PointAt(i);
+    if (point != nullptr && InSelection(*point, selection)) {
+      point->PrintDescription(selection == 0);
+    }
+  }
+}
+
 void Kel_PZO_MS::DumpList() {
   if (g_Report == nullptr) {
     return;

@@ -489,4 +489,31 @@ TEST(OverallResultBoxes, NameAndTextOfTheShownRowInTheResultColours) {
   result.AddResultBoxes(nullptr, 0);
 }
 
+// The statistics page's list: only the good points of a piece whose point 2 failed, each
+// below the last, the row counter left after them.
+TEST_F(PointEditor, TheGoodPointsDrawnOneBelowTheOther) {
+  RunDemoPiece(demo, points, 'C');
+  RecordingDC dc;
+  std::int16_t row = 4;
+  points.DrawList(2, row, &dc, 1);
+  std::vector<std::string> numbers;
+  std::int32_t lastRow = 0;
+  for (const Drawn& d : dc.texts) {
+    EXPECT_EQ(d.column, 2) << d.text;
+    EXPECT_GE(d.row, lastRow) << d.text;
+    lastRow = d.row;
+    if (d.text.rfind("MS No. ", 0) == 0) {
+      const std::size_t from = d.text.find_first_not_of(' ', 7);
+      numbers.push_back(d.text.substr(from, d.text.find(':') - from));
+    }
+  }
+  EXPECT_EQ(numbers, (std::vector<std::string>{"3", "4", "5", "6", "7"}));
+  EXPECT_GT(row, lastRow);
+  dc.texts.clear();
+  row = 4;
+  points.DrawList(2, row, &dc, 7);
+  EXPECT_TRUE(dc.texts.empty());
+  EXPECT_EQ(row, 4);
+}
+
 }  // namespace

@@ -127,4 +127,43 @@ TEST_F(PositionPrint, PointDescriptions) {
   }
 }
 
+// A piece whose point 2 failed (high current): the list printed by selection.
+TEST_F(PositionPrint, PointListBySelection) {
+  Kel_PZO_MS points;
+  FillDemoPoints(m_demo, points);
+  RunDemoPiece(m_demo, points, 'C');
+  struct Case {
+    int selection;
+    std::vector<std::int32_t> shown;
+    std::vector<std::int32_t> notShown;
+    std::size_t positionLines;  // once per position for all points, else once a point
+  };
+  const Case cases[] = {
+      {0, {1, 2, 3, 4, 5, 6, 7, 8}, {}, 2},
+      {1, {3, 4, 5, 6, 7}, {1, 2, 8}, 5},
+      {2, {2}, {1, 3, 4, 5, 6, 7, 8}, 1},
+      {3, {}, {1, 2, 3, 4, 5, 6, 7, 8}, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string page = Printed([&] { points.PrintList(c.selection); });
+    for (std::int32_t n : c.shown) {
+      EXPECT_NE(page.find("MS No. " + std::to_string(n) + ":"), std::string::npos)
+          << c.selection << " " << n << page;
+    }
+    for (std::int32_t n : c.notShown) {
+      EXPECT_EQ(page.find("MS No. " + std::to_string(n) + ":"), std::string::npos)
+          << c.selection << " " << n << page;
+    }
+    std::size_t lines = 0;
+    for (std::size_t at = page.find("POS POS_"); at != std::string::npos;
+         at = page.find("POS POS_", at + 1)) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, c.positionLines) << c.selection << page;
+    for (const auto& e : std::filesystem::directory_iterator(m_pdfFolder.Path())) {
+      std::filesystem::remove(e.path());
+    }
+  }
+}
+
 }  // namespace
