@@ -26,6 +26,9 @@ class FakeListUI : public Kel_ELO_UI {
 
   // Codes the next waits give, page after page.
   void Script(std::initializer_list<std::int16_t> codes) { m_codes.insert(m_codes.end(), codes); }
+  void Script(const std::vector<std::int16_t>& codes) {
+    m_codes.insert(m_codes.end(), codes.begin(), codes.end());
+  }
 
   Kel_WP_CL* MakePane(Kel_ELO* list, Kel_ELO_PANE kind, Kel_MSK* form) override {
     m_list = list;
@@ -62,6 +65,11 @@ class FakeListUI : public Kel_ELO_UI {
 
   void ShowPaneInMain(Kel_WP_CL*, const char* file, std::int16_t n) override {
     log.push_back("frame " + std::string(file) + " " + std::to_string(n));
+  }
+  void ShowPaneTitled(Kel_WP_CL*, const char* file, std::int16_t keyBar,
+                      std::int16_t title) override {
+    log.push_back("frame " + std::string(file) + " " + std::to_string(keyBar) + "/" +
+                  std::to_string(title));
   }
   std::int16_t RunPaneUntilCommand(Kel_WP_CL* pane, const char* file, std::int16_t n) override {
     ShowPaneInMain(pane, file, n);
@@ -149,6 +157,8 @@ class FakeListUI : public Kel_ELO_UI {
         return "choose";
       case Kel_ELO_PANE::kForm:
         return "form";
+      case Kel_ELO_PANE::kDir:
+        return "dir";
     }
     return "?";
   }
