@@ -239,11 +239,7 @@ bool Kel_ELO_DIR::AddEntry(const WIN32_FIND_DATAA& found, const Kel_FILE_DIR& fi
     head.SetPos(0);
     head.ReadLine(&first);
     head.ReadLine(&second);
-    Kel_BLC_STR& d = entry->Description();
-    d.Assign(&first);
-    d.AppendText("|");
-    d.Reserve(second.Length());
-    d.AppendBlock(&second);
+    entry->Description().SetText((Kel_BLC_String(first) + "|" + Kel_BLC_String(second)).c_str());
   }
   return true;
 }
