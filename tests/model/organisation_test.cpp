@@ -4,6 +4,7 @@
 // text the entry lines refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "model/Kel_MSK.h"
 #include "model/Kel_ORGA.h"
 #include "model/block_text.h"
+#include "model/install_cfg.h"
 #include "model/list_ui_fake.h"
 
 namespace {
@@ -329,6 +331,32 @@ TEST_F(Organisation, PlanFieldCommands) {
   }
   std::int16_t code = 3;
   EXPECT_EQ(plans.OnFieldCommand(code, nullptr), ST_NOT_HANDLED);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrganisationInstallation, InitNamesTheListsInTheOrganisationFolder) {
+  ASSERT_TRUE(StartOnInstallation(1));
+  char before[1265];
+  GetCurrentDirectoryA(sizeof before, before);
+  std::string root = SERANTO_INSTALL_DIR;
+  std::replace(root.begin(), root.end(), '/', '\\');
+  SetCurrentDirectoryA(root.c_str());
+  Kel_ORGA orga;
+  EXPECT_TRUE(orga.Init(false));
+  EXPECT_TRUE(orga.Users().Load());
+  EXPECT_TRUE(orga.Articles().Load());
+  SetCurrentDirectoryA(before);
+  ASSERT_EQ(orga.Users().Count(), 3);
+  ASSERT_EQ(orga.Articles().Count(), 2);
+  auto* plan = dynamic_cast<Kel_LDBE_ATL*>(orga.Articles().At(1));
+  ASSERT_NE(plan, nullptr);
+  EXPECT_EQ(Str(plan->Program()), "DEMO2");
+  EXPECT_EQ(Str(plan->SecondText()), "Lot B");
+  EXPECT_EQ(Str(orga.Articles().File().Name()), "PLAN");
+  EXPECT_EQ(Str(orga.Users().File().Extension()), "DB3");
 }
 
 }  // namespace
