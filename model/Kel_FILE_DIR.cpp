@@ -340,6 +340,14 @@ bool Kel_ELO_DIR::RunWindow(Place place, const char* file, std::int16_t record, 
   BindChooseForm(&form);
   if (allowNew) {
     form.UpdateEditable(0);
+    // Typing goes into the name.
+    for (std::int32_t i = 0; i < form.Count(); ++i) {
+      auto* box = dynamic_cast<Kel_BOX0*>(form.Peek(i));
+      if (box != nullptr && box->GetFieldId() == kFieldChosen) {
+        form.Select(i);
+        break;
+      }
+    }
   }
   if (!SelectByName() && allowNew) {
     OfferNewName();
