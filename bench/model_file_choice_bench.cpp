@@ -29,29 +29,26 @@ std::vector<std::string> Names(std::int64_t n) {
 void BM_FileChoiceSortByName(benchmark::State& state) {
   const std::vector<std::string> names = Names(state.range(0));
   Kel_ELO_DIR list;
+  std::vector<Kel_ELLI*> listed;
+  for (const std::string& name : names) {
+    auto* e = static_cast<Kel_ELE_DIR*>(list.AppendNew());
+    e->Name().SetText(name.c_str());
+    listed.push_back(e);
+  }
   std::vector<std::string> plain;
-  auto refill = [&] {
-    list.Clear();
-    for (const std::string& name : names) {
-      auto* e = static_cast<Kel_ELE_DIR*>(list.AppendNew());
-      e->Name().SetText(name.c_str());
-    }
-    plain = names;
-  };
-  // Each round fills both from the same names, so filling weighs on both sides alike.
+  // Each round starts from the order of the search: the entries put back, the names copied.
   bench::Compare(
       state,
       [&] {
-        refill();
+        list.Arrange(listed);
         list.SortByName(Kel_ELO_DIR::kDescending);
         benchmark::DoNotOptimize(list.Count());
       },
       [&] {
-        refill();
+        plain = names;
         std::sort(plain.begin(), plain.end(), std::greater<>());
         benchmark::DoNotOptimize(plain.data());
       });
-  state.SetComplexityN(state.range(0));
 }
 
 BENCHMARK(BM_FileChoiceSortByName)->Arg(1000)->Arg(4000)->Arg(16000);

@@ -1,8 +1,11 @@
 // Folder listings, their choose windows and the file object that chooses its name from one.
 #include "model/Kel_FILE_DIR.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_BLC_View.h"
@@ -142,18 +145,6 @@ bool Kel_ELE_DIR::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
   }
 }
 
-bool Kel_ELE_DIR::SortsAfter(const Kel_ELLI* other) const {
-  const auto* o = dynamic_cast<const Kel_ELE_DIR*>(other);
-  if (o == nullptr) {
-    return false;
-  }
-  const Kel_BLC_STR empty;
-  const Kel_BLC_STR& mine = m_name ? *m_name : empty;
-  const Kel_BLC_STR& theirs = o->m_name ? *o->m_name : empty;
-  const std::int16_t c = mine.Compare(&theirs);
-  return m_ascending ? c > 0 : c < 0;
-}
-
 // ---- the listing
 
 Kel_ELO_DIR::Kel_ELO_DIR() = default;
@@ -269,13 +260,34 @@ bool Kel_ELO_DIR::AddFolders(const Kel_FILE_DIR& file) {
 }
 
 void Kel_ELO_DIR::SortByName(std::int16_t mode) {
-  const bool ascending = mode == kAscending;
+  // The names are copied out once and sorted side by side with their entries: a large
+  // folder is sorted by comparing contiguous keys, not by chasing every entry's name.
+  std::vector<std::pair<std::string, Kel_ELLI*>> keyed;
+  keyed.reserve(static_cast<std::size_t>(Count()));
   for (bool more = Rewind(); more; more = Next()) {
-    if (auto* entry = dynamic_cast<Kel_ELE_DIR*>(Current())) {
-      entry->SetAscending(ascending);
-    }
+    auto* entry = dynamic_cast<Kel_ELE_DIR*>(Current());
+    const Kel_BLC_STR* name = entry != nullptr ? entry->NameOrNull() : nullptr;
+    keyed.emplace_back(name != nullptr ? Kel_BLC_String(*name) : std::string(), Current());
   }
-  Sort();
+  // Byte order, as Kel_BLC::Compare gives it.
+  auto bytes = [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  };
+  if (mode == kAscending) {
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&](const auto& a, const auto& b) { return bytes(a.first, b.first); });
+  } else {
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&](const auto& a, const auto& b) { return bytes(b.first, a.first); });
+  }
+  std::vector<Kel_ELLI*> order;
+  order.reserve(keyed.size());
+  for (const auto& k : keyed) {
+    order.push_back(k.second);
+  }
+  Arrange(order);
 }
 
 bool Kel_ELO_DIR::SelectByName() {

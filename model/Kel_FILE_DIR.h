@@ -34,8 +34,6 @@ class Kel_ELE_DIR : public Kel_ELE {
   void Clear() override;
   void Reset() override;
   bool BindBox(Kel_BOX0* field, std::int16_t fieldId) override;
-  // Descending by name unless the list asked for ascending order.
-  bool SortsAfter(const Kel_ELLI* other) const override;
 
   // The whole size, beyond 32 bits too; the form shows it as text.
   std::uint64_t Size() const { return m_size; }
@@ -44,7 +42,6 @@ class Kel_ELE_DIR : public Kel_ELE {
   Kel_BLC_STR& Name();
   Kel_BLC_STR& Description();
   const Kel_BLC_STR* NameOrNull() const { return m_name.get(); }
-  void SetAscending(bool on) { m_ascending = on; }
 
  private:
   std::uint64_t m_size = 0;
@@ -52,7 +49,6 @@ class Kel_ELE_DIR : public Kel_ELE {
   std::unique_ptr<Kel_BLC_STR> m_name;
   std::unique_ptr<Kel_BLC_STR> m_description;
   Kel_BLC_STR m_sizeText;
-  bool m_ascending = false;
 };
 
 class Kel_FILE_DIR;
