@@ -289,6 +289,54 @@ TEST_F(Organisation, NewPlanEntryFromTheLoadedProgram) {
   EXPECT_FALSE(m_orga.Articles().NewPlanEntry());
 }
 
+TEST_F(Organisation, ListFileOperations) {
+  using Op = bool (Kel_LDBO_ATL::*)();
+  struct Case {
+    const char* what;
+    Op op;
+    int answer;  // to the question the file layer asks
+    bool result;
+    const char* listFile;  // the list's file name afterwards
+    const char* other;     // OTHER.DB1 afterwards: "plan", "other", "empty" or "gone"
+  } cases[] = {
+      {"choose another list file", &Kel_LDBO_ATL::ChooseListFile, 6, true, "OTHER", "other"},
+      {"save as another file", &Kel_LDBO_ATL::SaveListAs, 6, true, "OTHER", "plan"},
+      {"save as refused", &Kel_LDBO_ATL::SaveListAs, 7, false, "PLAN", "other"},
+      {"new list file", &Kel_LDBO_ATL::NewListFile, 6, true, "OTHER", "empty"},
+      {"new list file refused", &Kel_LDBO_ATL::NewListFile, 7, false, "PLAN", "other"},
+      {"delete a list file", &Kel_LDBO_ATL::DeleteListFile, 6, true, "PLAN", "gone"},
+      {"delete refused", &Kel_LDBO_ATL::DeleteListFile, 7, false, "PLAN", "other"},
+  };
+  const std::string other = kHeader + "112;0;9;O;Other;48;0;X;;;;;;;;\r\n";
+  m_ui.labelled = {KEY_F2};
+  m_ui.panesMove = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("PLAN.DB1", kPlans);
+    Write("OTHER.DB1", other);
+    Kel_LDBO_ATL& plans = m_orga.Articles();
+    plans.File().SetPath(m_tmp.Win("PLAN.DB1").c_str());
+    m_sink.Reset(c.answer);
+    // Listed PLAN, OTHER; the cursor starts on PLAN.
+    m_ui.Script({40, KEY_F2});
+    EXPECT_EQ((plans.*c.op)(), c.result);
+    EXPECT_EQ(Str(plans.File().Name()), c.listFile);
+    EXPECT_EQ(Read("PLAN.DB1"), kPlans);
+    const bool there = std::filesystem::exists(m_tmp / "OTHER.DB1");
+    const std::string now = there ? Read("OTHER.DB1") : "";
+    const std::string want = std::string(c.other);
+    EXPECT_EQ(!there, want == "gone");
+    if (there) {
+      EXPECT_EQ(now, want == "plan" ? kPlans : want == "empty" ? "" : other);
+    }
+  }
+  // A folder that is not there: nothing is chosen, and nothing made.
+  m_orga.Articles().File().SetPath(m_tmp.Win("MISSING\\PLAN.DB1").c_str());
+  m_ui.Script({KEY_F2});
+  EXPECT_FALSE(m_orga.Articles().NewListFile());
+  EXPECT_FALSE(std::filesystem::exists(m_tmp / "MISSING"));
+}
+
 TEST_F(Organisation, PlanFieldCommands) {
   struct Case {
     std::int16_t fieldId;
