@@ -96,6 +96,27 @@ TEST_F(FileChoicePages, KeysChooseNameAnewOrLeave) {
   }
 }
 
+TEST_F(FileChoicePages, TheSubWindowChoiceForAFormField) {
+  struct Case {
+    std::vector<UINT> keys;
+    bool result;
+    const char* name;
+  } cases[] = {
+      {{VK_F2}, true, "A02"},
+      {{VK_DOWN, VK_F2}, true, "A01"},
+      {{VK_ESCAPE}, false, "a02"},
+  };
+  int token = 0;  // the form's pane: only there or not
+  for (const Case& c : cases) {
+    Keys(c.keys);
+    Kel_BLC_STR name("a02");
+    EXPECT_EQ(m_file.ChooseFileInForm(reinterpret_cast<Kel_WP_CL*>(&token), &name, false),
+              c.result);
+    EXPECT_EQ(Str(name), c.name);
+    w32::test::RunUntilIdle();
+  }
+}
+
 class FileChoiceLooks : public FileChoicePages, public ::testing::WithParamInterface<int> {
  protected:
   int Language() const override { return GetParam(); }
