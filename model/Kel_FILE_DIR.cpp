@@ -409,31 +409,19 @@ bool Kel_ELO_DIR::RunWindow(Place place, const char* file, std::int16_t record, 
 
 Kel_FILE_DIR::~Kel_FILE_DIR() = default;
 
-bool Kel_FILE_DIR::ChooseAmongFiles(Kel_BLC* name, bool allowNew, Window window, bool withExt) {
+bool Kel_FILE_DIR::ChooseAmongFiles(Kel_BLC* name, bool allowNew, bool titled, bool withExt) {
   Kel_ELO_DIR list;
   const bool found = list.AddMatchingFiles(*this);
   if (!found && !allowNew) {
-    ShowDirError(window == Window::kSubWindow ? Kel_ELO_DIR::kMsgNoFiles + 1
-                                              : Kel_ELO_DIR::kMsgNoFiles);
+    ShowDirError(Kel_ELO_DIR::kMsgNoFiles);
     return false;
   }
   if (found) {
     list.SortByName(Kel_ELO_DIR::kDescending);
   }
   list.Chosen().Assign(&Name());
-  bool accepted = false;
-  switch (window) {
-    case Window::kPlain:
-      accepted = list.Choose(allowNew);
-      break;
-    case Window::kTitled:
-      accepted = list.ChooseTitled(Kel_ELO_DIR::kMaskFile, Kel_ELO_DIR::kTitledPage);
-      break;
-    case Window::kSubWindow:
-      accepted =
-          list.ChooseInSubWindow(Kel_ELO_DIR::kMaskFile, Kel_ELO_DIR::kSubWindowPage, allowNew);
-      break;
-  }
+  const bool accepted = titled ? list.ChooseTitled(Kel_ELO_DIR::kMaskFile, Kel_ELO_DIR::kTitledPage)
+                               : list.Choose(allowNew);
   if (!accepted) {
     return false;
   }
@@ -453,8 +441,7 @@ bool Kel_FILE_DIR::ChooseExisting(Kel_BLC* name, bool titled, bool withExt) {
   // name stay as they were.
   NameKeeper keep(*this);
   Kel_BLC_STR chosen;
-  if (!ChooseAmongFiles(&chosen, false, titled ? Window::kTitled : Window::kPlain, withExt) ||
-      !Exists()) {
+  if (!ChooseAmongFiles(&chosen, false, titled, withExt) || !Exists()) {
     keep.Restore();
     return false;
   }
@@ -466,7 +453,7 @@ bool Kel_FILE_DIR::ChooseExisting(Kel_BLC* name, bool titled, bool withExt) {
 
 bool Kel_FILE_DIR::ChooseFile(Kel_BLC* name, bool allowNew) {
   if (allowNew) {
-    return ChooseAmongFiles(name, true, Window::kPlain, true);
+    return ChooseAmongFiles(name, true, false, true);
   }
   return ChooseExisting(name, false, true);
 }
@@ -480,7 +467,7 @@ bool Kel_FILE_DIR::ChooseExistingFile(Kel_BLC* name) {
 }
 
 bool Kel_FILE_DIR::ChooseOrNewFile(Kel_BLC* name) {
-  return ChooseAmongFiles(name, true, Window::kPlain, false);
+  return ChooseAmongFiles(name, true, false, false);
 }
 
 bool Kel_FILE_DIR::ChooseByName(Kel_BLC* name, bool allowNew, bool folders, bool sub) {

@@ -143,10 +143,9 @@ class Kel_FILE_DIR : public Kel_FILE {
   bool ChooseSiblingFolder(Kel_BLC* name);
 
  private:
-  enum class Window : std::uint8_t { kPlain, kTitled, kSubWindow };
   // Lists the files, shows the window and takes the chosen text as the name (with the
   // extension too when withExt); false when nothing was chosen.
-  bool ChooseAmongFiles(Kel_BLC* name, bool allowNew, Window window, bool withExt);
+  bool ChooseAmongFiles(Kel_BLC* name, bool allowNew, bool titled, bool withExt);
   // Folders (or files) with name as the starting choice and taking the chosen one, in the
   // frame's page (or a sub-window); false when nothing was chosen.
   bool ChooseByName(Kel_BLC* name, bool allowNew, bool folders, bool sub);
