@@ -18,6 +18,7 @@
 #include "testprog/Kel_FORM_PAGE.h"
 #include "testprog/Kel_PZE.h"
 #include "testprog/Kel_PZO_MS.h"
+#include "testprog/Kel_THM_TOPICS.h"
 
 Kel_DHW g_Dhw;
 Kel_COM g_Com;
@@ -118,6 +119,8 @@ class TesterFrame : public Kel_FRM_SEAM {
 
 TesterFrame g_testerFrame;
 
+Kel_THM_TOPICS g_themeTopics;
+
 }  // namespace
 
 std::int16_t EditionStartUp() {
@@ -149,6 +152,7 @@ void EditionInstall() {
   Kel_SetStatusSink(&g_statusSink);
   Kel_SetFormPage(&g_framePage);
   g_Frame.SetStatusClickOffer(&StatusClickTaken);
+  g_Frame.SetThemeTopics(&g_themeTopics);
   g_App.SetStartUp(&EditionStartUp);
   g_App.SetShutdown([] { g_Com.ClosePort(); });
 }

@@ -165,6 +165,8 @@ class Kel_PZO_CAL : public Kel_PZO {
   std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
   // The chain's caption, then range and resolution, the detail title and the summary line.
   void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
+  // The row text, the detail title and the row's summary.
+  void PrintRow(std::int32_t index, Kel_BLC* text) override;
 
  private:
   // Walks the chain from the row; a reference that leads back to a row already walked is

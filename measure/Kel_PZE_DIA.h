@@ -86,6 +86,10 @@ class Kel_PZO_DIA : public Kel_PZO {
   static constexpr std::int16_t kFirstId = 120;
   static constexpr std::int16_t kLastId = 129;
   static constexpr const char* kMaskFile = "PzDIA.TSY";
+  static constexpr const char* kFormName = "PzDIA";
+  // The status field the sort-bin table's tag shows in while a bin is edited.
+  static constexpr std::int16_t kStatusField = 13;
+  static constexpr const char* kStatusTag = " SORtab ";
 
   Kel_PZO_DIA();
   ~Kel_PZO_DIA() override;
@@ -93,8 +97,13 @@ class Kel_PZO_DIA : public Kel_PZO {
   Kel_ELLI* NewElement() override;
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  void FormFileName(Kel_FILE* file) override;
   // The bin fields 24 and 25 are references: keys of their own.
   std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
+  bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
+  using Kel_PZO::FieldRef;
+  void FieldRef(std::int16_t fieldId) override;
   // The form, the kind's title under field 11 and the bins' captions beside their fields.
   void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
 

@@ -61,6 +61,7 @@ class Kel_PZO_DSO : public Kel_PZO {
   static constexpr std::int16_t kFirstId = 110;
   static constexpr std::int16_t kLastId = 119;
   static constexpr const char* kMaskFile = "PzDSO.TSY";
+  static constexpr const char* kFormName = "PzDSO";
 
   Kel_PZO_DSO();
   ~Kel_PZO_DSO() override;
@@ -68,7 +69,10 @@ class Kel_PZO_DSO : public Kel_PZO {
   Kel_ELLI* NewElement() override;
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  void FormFileName(Kel_FILE* file) override;
   std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
+  bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
 
   Kel_PZE_DSO* BinAt(std::int32_t i);
   void ResetCounters();

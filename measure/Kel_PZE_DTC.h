@@ -119,6 +119,10 @@ class Kel_PZO_DTC : public Kel_PZO {
   static constexpr std::int16_t kFirstId = 130;
   static constexpr std::int16_t kLastId = 149;
   static constexpr const char* kMaskFile = "PzDTC.TSY";
+  static constexpr const char* kFormName = "PzDTC";
+  // The status field the diagnosis table's tag shows in while a class diagnosis is edited.
+  static constexpr std::int16_t kStatusField = 12;
+  static constexpr const char* kStatusTag = " DIAtab ";
 
   Kel_PZO_DTC();
   ~Kel_PZO_DTC() override;
@@ -126,8 +130,15 @@ class Kel_PZO_DTC : public Kel_PZO {
   Kel_ELLI* NewElement() override;
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  void FormFileName(Kel_FILE* file) override;
   // The class diagnoses' fields 50-54 are references: keys of their own.
   std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
+  bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
+  using Kel_PZO::FieldRef;
+  void FieldRef(std::int16_t fieldId) override;
+  // The row text, the detail title and the histogram's start and step.
+  void PrintRow(std::int32_t index, Kel_BLC* text) override;
   // The form, the class diagnoses' texts beside their fields and, with a histogram scale,
   // its class ranges at the right.
   void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;

@@ -9,6 +9,7 @@
 #include "base/Kel_CFG.h"
 #include "base/Kel_Codes.h"
 #include "base/Kel_FILE.h"
+#include "base/Kel_HELP.h"
 #include "measure/Kel_LINES.h"
 #include "model/Kel_Append.h"
 #include "model/Kel_BOX0.h"
@@ -103,6 +104,21 @@ void Kel_PZE_ZV::ModuleName(Kel_BLC* text) const {
   text->Clear();
   AppendWholeText(text, kPrefix);
   AppendWhole(text, &fileName);
+}
+
+void Kel_PZE_ZV::ShowHelp(HWND) {
+  Kel_HELP_SINK* help = Kel_GetHelpSink();
+  if (fileName.Length() > 0) {
+    Kel_BLC_STR page;
+    ModuleName(&page);
+    AppendWholeText(&page, ".HTM");
+    page.Terminate();
+    if (help->FindPage(page.Text())) {
+      help->Show(page.Text(), kHelpAnchor);
+      return;
+    }
+  }
+  help->Show(kHelpPage, kHelpAnchor);
 }
 
 bool Kel_PZE_ZV::FindFile(Kel_FILE* file, const char* defaultName) const {
@@ -219,4 +235,12 @@ bool Kel_PZO_ZV::MaskFile(Kel_FILE* file) {
 
 Kel_PZE_ZV* Kel_PZO_ZV::ModuleAt(std::int32_t i) {
   return dynamic_cast<Kel_PZE_ZV*>(RowAt(i));
+}
+
+void Kel_PZO_ZV::ShowHelp(HWND owner) {
+  if (auto* row = dynamic_cast<Kel_PZE_ZV*>(Selected())) {
+    row->ShowHelp(owner);
+    return;
+  }
+  Kel_GetHelpSink()->Show(Kel_PZE_ZV::kHelpPage, Kel_PZE_ZV::kHelpAnchor);
 }

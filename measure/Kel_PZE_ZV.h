@@ -4,6 +4,8 @@
 #ifndef SERANTO_MEASURE_KEL_PZE_ZV_H
 #define SERANTO_MEASURE_KEL_PZE_ZV_H
 
+#include <windows.h>
+
 #include <cstdint>
 
 #include "testprog/Kel_ER_PZ.h"
@@ -31,6 +33,8 @@ class Kel_PZE_ZV : public Kel_PZE {
   static constexpr std::int16_t kFieldSecondSet = 40;
   // The module's own files are named by this prefix and the file-name text.
   static constexpr const char* kPrefix = "ZV_";
+  static constexpr const char* kHelpPage = "ZV.HTM";
+  static constexpr const char* kHelpAnchor = "START";
 
   Kel_PZE_ZV();
   ~Kel_PZE_ZV() override;
@@ -45,6 +49,9 @@ class Kel_PZE_ZV : public Kel_PZE {
                       bool strict) override;
   void ReadTextLine(std::int16_t kind, std::int32_t index, std::int16_t format,
                     Kel_BLC* line) override;
+
+  // The module's own help page "ZV_" + file-name text + ".HTM", else the general page.
+  virtual void ShowHelp(HWND owner);
 
   // "ZV_" and the file-name text.
   void ModuleName(Kel_BLC* text) const;
@@ -84,6 +91,8 @@ class Kel_PZO_ZV : public Kel_PZO {
   Kel_PZE_ZV* ModuleAt(std::int32_t i);
 
   void FormFileName(Kel_FILE* file) override;
+  // The selected module's help; without one the general page.
+  void ShowHelp(HWND owner) override;
   std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
 };
 

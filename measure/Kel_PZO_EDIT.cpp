@@ -10,6 +10,8 @@
 #include "base/Kel_DC.h"
 #include "base/Kel_FILE.h"
 #include "measure/Kel_PZO_MV.h"
+#include "measure/Kel_ROW_PRINT.h"
+#include "measure/Kel_TABLE_EDIT.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_ELO_UI.h"
@@ -64,12 +66,6 @@ void DrawCaptions(Kel_MSK* form, const Kel_PZE& holder, std::int16_t first, int 
     if (k >= 0 && k < count) {
       holder.DrawRefCaption(captionOf(k), box, surface);
     }
-  }
-}
-
-void NameFormFile(Kel_FILE* file, const char* name) {
-  if (file != nullptr) {
-    file->SetNameText(name);
   }
 }
 
@@ -151,6 +147,19 @@ void Kel_PZO_CAL::DrawCurrent(Kel_MSK* form, Kel_DC* surface) {
   text.Clear();
   row->FormatSummary(&text, 0);
   surface->TextAtCell(&text, 1, 21);
+}
+
+void Kel_PZO_CAL::PrintRow(std::int32_t index, Kel_BLC* text) {
+  if (!PrintRowHeading(*this, index, text)) {
+    return;
+  }
+  PrintDetailTitle(*this, text);
+  if (Kel_PZE_CAL* row = CalAt(index)) {
+    text->Clear();
+    row->FormatSummary(text, 0);
+    PrintIndentedLine(text);
+  }
+  g_Report->NewLine();
 }
 
 // Module table.
@@ -371,6 +380,25 @@ void Kel_PZO_MV::DrawCurrent(Kel_MSK* form, Kel_DC* surface) {
   surface->TextAtCell(&text, 2, 20);
   DrawCaptions(form, *row, Kel_PZE_MV::kFieldCal0, Kel_PZE_MV::kSlots, surface,
                [row](int k) { return row->SlotCal(k); });
+}
+
+void Kel_PZO_MV::PrintRow(std::int32_t index, Kel_BLC* text) {
+  if (!PrintRowHeading(*this, index, text)) {
+    return;
+  }
+  if (const Kel_PZE_MV* row = DefinitionAt(index)) {
+    text->Clear();
+    row->FormatWords(text);
+    PrintIndentedLine(text);
+    PrintDetailTitle(*this, text);
+    for (int k = 0; k < Kel_PZE_MV::kSlots; ++k) {
+      text->Clear();
+      if (row->FormatSlotLine(text, k)) {
+        PrintIndentedLine(text);
+      }
+    }
+  }
+  g_Report->NewLine();
 }
 
 std::uint16_t Kel_PZO_MV::FieldKeyMask(std::int16_t fieldId) {

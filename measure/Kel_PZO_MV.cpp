@@ -166,3 +166,10 @@ bool BuildOutputMask(const Kel_PZE_MV& row, Kel_MSK* form) {
   }
   return true;
 }
+
+void Kel_PZO_MV::ShowHelp(HWND owner) {
+  const auto* row = dynamic_cast<const Kel_PZE_MV*>(Selected());
+  if (Kel_PZE_ZV* module = row != nullptr ? row->module.Row() : nullptr) {
+    module->ShowHelp(owner);
+  }
+}

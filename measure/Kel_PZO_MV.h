@@ -46,11 +46,15 @@ class Kel_PZO_MV : public Kel_PZO {
   // Editing: pop-ups and sub-forms by field, the module and slot calibrations chosen or
   // edited in their tables, the output-value form of the selected row, the slot dialog.
   void FormFileName(Kel_FILE* file) override;
+  // The help of the selected definition's module; nothing without one.
+  void ShowHelp(HWND owner) override;
   std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
   bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
   std::uint16_t FieldKeyMask(std::int16_t fieldId) override;
   // The value list of the selected row and the slot calibrations' captions.
   void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
+  // The row text, the hardware and software words, the detail title and a line per slot.
+  void PrintRow(std::int32_t index, Kel_BLC* text) override;
   // The output-value form of the selected row, bound to the table's value block, in a
   // sub-window at that cell; false with no row or no form.
   bool ShowOutputForm(std::int16_t& code, std::int16_t column, std::int16_t row, Kel_WP_CL* pane);

@@ -211,6 +211,7 @@ class Kel_ELO : public Kel_OLLI {
   void SetAltForm(bool on) { m_altForm = on ? 1 : 0; }
   std::int16_t ListFocus() const { return m_listFocus; }
   std::int16_t DetailFocus() const { return m_detailFocus; }
+  void SetDetailFocus(std::int16_t i) { m_detailFocus = i; }
   std::uint16_t ListKeyMask() const { return m_listKeyMask; }
   void SetListKeyMask(std::uint16_t mask) { m_listKeyMask = mask; }
   std::int16_t View() const { return m_view; }

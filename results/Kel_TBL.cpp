@@ -7,6 +7,7 @@
 #include "base/Kel_DC.h"
 #include "measure/Kel_PZE_CAL.h"
 #include "model/Kel_BOX.h"
+#include "model/Kel_MSK.h"
 #include "shell/Kel_DOKU.h"
 #include "testprog/Kel_PZE_DPO.h"
 #include "testprog/Kel_PZE_DSE.h"
@@ -472,6 +473,11 @@ class Kel_TBL::Sink {
   virtual bool Break() = 0;
   virtual void HeadLinesAndSeparator() {}
   virtual void Text(const std::string& text, int x, bool failed) = 0;
+  // The form gives each cell a box of its own and has the number in a box made once.
+  virtual bool Takes(const Kel_PZE_TBL_RUMPF&) const { return true; }
+  virtual bool StartsAtFirstCell() const { return false; }
+  virtual bool WritesNumber() const { return true; }
+  virtual bool AddCell(const Kel_PZE_TBL_RUMPF&, int) { return false; }
 };
 
 class Kel_TBL::PrinterSink : public Kel_TBL::Sink {
@@ -550,14 +556,62 @@ class Kel_TBL::SurfaceSink : public Kel_TBL::Sink {
   std::int32_t m_row;
 };
 
+class Kel_TBL::FormSink : public Kel_TBL::Sink {
+ public:
+  FormSink(Kel_TBL& table, Kel_MSK* form, std::int16_t column, std::int16_t row)
+      : m_table(table), m_form(form), m_column(column), m_row(row) {}
+  int PositionShift() const override { return 2; }
+  // The form is one page: its first line starts it.
+  bool Break() override { return m_table.pageLine == 1; }
+  void HeadLinesAndSeparator() override {
+    m_table.HeadToForm(kFormHeadColumn, m_table.pageLine, m_form);
+    // The heads take a line of the form, not a block: the block count stays, or the next
+    // position's block would never start and its values would stand on this line.
+    const std::int16_t blocks = m_table.blockCounter;
+    m_table.NewLine();
+    m_table.blockCounter = blocks;
+  }
+  void Text(const std::string& text, int x, bool failed) override {
+    m_form->AddTextBox(text.c_str(), Narrow(m_column + x), Row(), failed ? 3 : 0,
+                       failed ? kFormFailedColor : 0, 15);
+  }
+  bool Takes(const Kel_PZE_TBL_RUMPF& cell) const override {
+    return cell.point != nullptr && cell.head != nullptr;
+  }
+  bool StartsAtFirstCell() const override { return true; }
+  bool WritesNumber() const override { return false; }
+  bool AddCell(const Kel_PZE_TBL_RUMPF& cell, int x) override {
+    // The box draws the point; it never changes it.
+    auto* point = const_cast<Kel_PZE_MS*>(cell.point);
+    point->AddValueBox(Narrow(m_column + x), Row(), cell.head->width, m_form,
+                       static_cast<std::int16_t>(cell.channel + 10));
+    return true;
+  }
+
+ private:
+  static constexpr std::int16_t kFormHeadColumn = 2;
+  static constexpr std::int16_t kFormFailedColor = 12;
+  std::int16_t Row() const { return Narrow(m_row + m_table.pageLine - 1); }
+
+  Kel_TBL& m_table;
+  Kel_MSK* m_form;
+  std::int16_t m_column;
+  std::int16_t m_row;
+};
+
 bool Kel_TBL::TestFailed() const {
   return blockData != nullptr && (blockData->result & Kel_PZE_MS::kNotGoodMask) != 0;
 }
 
 void Kel_TBL::Rows(Sink& sink, bool cellMap) {
+  bool firstCell = sink.StartsAtFirstCell();
   for (std::int32_t i = 0; i < cells.Count(); ++i) {
     const Kel_PZE_TBL_RUMPF& cell = cells.At(i);
-    if (blockCounter < cell.block) {
+    if (!sink.Takes(cell)) {
+      continue;
+    }
+    if (blockCounter < cell.block || firstCell) {
+      firstCell = false;
       if (!NextBlock()) {
         NewLine();
         if (sink.Break()) {
@@ -565,7 +619,7 @@ void Kel_TBL::Rows(Sink& sink, bool cellMap) {
         }
       }
       testNumber = blockData != nullptr ? blockData->DisplayNumber() : 0;
-      if (pointList != nullptr && cell.number == 1) {
+      if (sink.WritesNumber() && pointList != nullptr && cell.number == 1) {
         sink.Text(RightAligned(std::to_string(testNumber), numberWidth),
                   xOffset + sink.NumberShift(), TestFailed());
       }
@@ -587,6 +641,9 @@ void Kel_TBL::Rows(Sink& sink, bool cellMap) {
                   : std::to_string(cell.pointIndex) + "-" + std::to_string(cell.channel);
       sink.Text(RightAligned(value, cell.head->width), xOffset + cellStart + cell.head->column,
                 false);
+      continue;
+    }
+    if (sink.AddCell(cell, xOffset + cellStart + cell.head->column)) {
       continue;
     }
     if (cell.point != nullptr && cell.channel >= 1 && cell.channel <= 8) {
@@ -628,6 +685,46 @@ void Kel_TBL::DrawPage(std::int32_t column, std::int32_t row, Kel_DC* surface) {
     return;
   }
   SurfaceSink sink(surface, column, row);
+  Rows(sink, false);
+}
+
+void Kel_TBL::HeadToForm(std::int16_t column, std::int16_t row, Kel_MSK* form) const {
+  if (form == nullptr) {
+    return;
+  }
+  const int blocks = std::max<int>(1, blocksPerLine);
+  for (int l = 1; l <= 3; ++l) {
+    const std::string text = HeadLine(l);
+    for (int j = 0; j < blocks; ++j) {
+      form->AddTextBox(text.c_str(), Narrow(column + j * blockWidth), Narrow(row + l - 1), 0, 0,
+                       15);
+    }
+  }
+  const std::string dashes(static_cast<std::size_t>(std::max(0, blockWidth * blocks + 1)), '-');
+  form->AddValueBox(dashes.c_str(), column, Narrow(row + 3), 36, 1, 0);
+}
+
+void Kel_TBL::RowsToForm(std::int16_t column, std::int16_t row, Kel_MSK* form) {
+  if (form == nullptr) {
+    return;
+  }
+  if (Kel_BOX* box = form->AppendBox()) {
+    Kel_MASKE& f = box->Format();
+    f.typeWord = kNumberDisplay;
+    f.fieldId = 1;
+    f.valueWidth = numberWidth;
+    f.column = column;
+    f.row = row;
+    f.font = 0;
+    // The number is never negative; the box shows it unsigned.
+    box->BindULong(reinterpret_cast<std::uint32_t*>(&testNumber));
+  }
+  pageLine = 0;
+  blockCounter = 0;
+  groupIndex = 0;
+  rowStart = true;
+  form->SetGroupMask(1);
+  FormSink sink(*this, form, column, row);
   Rows(sink, false);
 }
 

@@ -14,6 +14,7 @@
 class Kel_BLC;
 class Kel_DC;
 class Kel_DOKU;
+class Kel_MSK;
 class Kel_PZE_DPO;
 class Kel_PZE_DSE;
 class Kel_PZE_MS;
@@ -125,6 +126,11 @@ class Kel_TBL {
   void DrawPage(std::int32_t column, std::int32_t row, Kel_DC* surface);
   // Which point and quantity each cell shows ("point:channel", "index-channel" without one).
   void PrintCellMap(Kel_DOKU& doku);
+  // Head lines 1-3 as text boxes per block and a line of '-' below them.
+  void HeadToForm(std::int16_t column, std::int16_t row, Kel_MSK* form) const;
+  // The test number's box, then a value box per cell of a point and a head, blocks placed
+  // as on the printer with the head lines above the first line.
+  void RowsToForm(std::int16_t column, std::int16_t row, Kel_MSK* form);
 
   void ColumnText(int kind, Kel_BLC* line) const;
   void ValuesText(Kel_BLC* line) const;
@@ -161,6 +167,9 @@ class Kel_TBL {
   class PrinterSink;
   class DocumentSink;
   class SurfaceSink;
+  class FormSink;
+  // The test number's display type in a form.
+  static constexpr std::int16_t kNumberDisplay = 14;
   void Rows(Sink& sink, bool cellMap);
   void WidenForPositionNames();
   void FitGroups(std::int16_t width);

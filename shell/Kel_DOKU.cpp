@@ -176,6 +176,15 @@ void Kel_DOKU::BeginScreenPaint(HWND hwnd) {
   }
 }
 
+bool Kel_DOKU::PrepareScreenPage() {
+  if (!OnInterfaceThread()) {
+    return false;
+  }
+  Rewind();
+  m_outputEnabled = true;
+  return true;
+}
+
 void Kel_DOKU::Rewind() {
   m_page = 1;
   m_line = 1;

@@ -72,6 +72,10 @@ class Kel_DOKU : public Kel_PAGES, public Kel_REPORT {
   bool BeginScreen(std::uint8_t printer, Kel_WP_DOKU* pane);
   void EndScreen();
   void BeginScreenPaint(HWND hwnd);
+  // Before a pane draws a page of its own at the writer's cells (a run's statistics page):
+  // page 1, line 1, output enabled. The surface the writer draws on and a print job that is
+  // open stay as they are. False off the interface thread.
+  bool PrepareScreenPage();
   void Rewind();
   void MarkLastPage() { m_lastPage = m_page; }
   std::int16_t SetViewExtent(Kel_DC_BILD* surface);

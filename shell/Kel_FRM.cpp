@@ -186,6 +186,8 @@ void Kel_FRM::TakeTemplate() {
 
 void Kel_FRM::Close() {
   ClearPage();
+  m_inCommand = false;
+  m_startPending = false;
   Kel_RemoveFramePages();
   DropStatusLine();
   if (m_mainWindow) {
@@ -291,6 +293,7 @@ void Kel_FRM::ResetTitle() {
 
 void Kel_FRM::EnterCommandMode() {
   m_home = false;
+  m_inCommand = true;
   HideMenuBar();
   EnableMenuItem(GetSystemMenu(m_mainWindow, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   g_App.MainForm().Clear();
@@ -305,6 +308,12 @@ void Kel_FRM::EnterCommandMode() {
 void Kel_FRM::LeaveCommandMode() {
   DropStatusLine();
   ShowHomePage();
+  m_inCommand = false;
+  if (m_startPending) {
+    // Queued behind the command, it runs as the next one from the application's loop.
+    m_startPending = false;
+    g_Cfg.PostStartCommand();
+  }
 }
 
 void Kel_FRM::ClearPage() {
@@ -332,9 +341,7 @@ bool Kel_FRM::ShowHomePage() {
     return false;
   }
   Kel_WP_CL* body = m_mainPane.Body();
-  if (HBRUSH brush = body->Surface().PaletteBrush(m_startColor)) {
-    SetClassLongPtrA(body->Hwnd(), GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush));
-  }
+  body->SetBackground(m_startColor);
   const bool showTitle = (g_Cfg.startFlags & 4) != 0;
   if (showTitle) {
     // The home title stands in for the record's own bar text.
@@ -376,13 +383,11 @@ bool Kel_FRM::ShowHomePage() {
 }
 
 Kel_MSK* Kel_FRM::OpenFormPage(const char* file, std::int16_t record, std::int16_t flags) {
-  ClearPage();
-  if (!m_mainPane.Hwnd() || !file) {
+  if (!file) {
+    ClearPage();
     return nullptr;
   }
-  auto* body = new Kel_WP_MSK();
-  if (!m_mainPane.SetBody(body, true) || !body->SetMask(nullptr, flags, true)) {
-    m_mainPane.DropBody();
+  if (!OpenFormPage(flags)) {
     return nullptr;
   }
   // The form from section record + 2, the title from record + 1, the key bar from record; a
@@ -391,7 +396,7 @@ Kel_MSK* Kel_FRM::OpenFormPage(const char* file, std::int16_t record, std::int16
   m_mainPane.RefreshBodyForm(false, false);
   m_mainPane.LayoutChildren();
   Layout();
-  return body->Content();
+  return CurrentForm();
 }
 
 void Kel_FRM::OnStartPageCommand(std::int16_t) {

@@ -91,6 +91,17 @@ class Kel_FRM_DOKU_HOST : public Kel_DOKU_HOST {
   void Heading(Kel_BLC* out) override;
 };
 
+// Where the theme menus' topics come from: the topics table lives above the frame.
+class Kel_THEME_TOPICS {
+ public:
+  virtual ~Kel_THEME_TOPICS() = default;
+  // The user picks a topic: its name; false when the topics cannot be loaded or none was
+  // chosen.
+  virtual bool ChooseTopic(std::string* name) = 0;
+  // The user edits the topics list, which is written back.
+  virtual void EditTopics() = 0;
+};
+
 class Kel_FRM : public Kel_MSG_SINK {
  public:
   static constexpr std::int16_t kMinWidth = 300;
@@ -169,11 +180,29 @@ class Kel_FRM : public Kel_MSG_SINK {
   std::int16_t RunTextEditorPage(Kel_BLC* text);
   std::int16_t RunCurrentForm(bool updateEditable);
   bool ConfirmCurrentForm(bool updateEditable);
+  // A form page with a new empty form of the pane's own: the caller's form pane (lent) or
+  // a new one the page owns becomes the body; false when either cannot be made.
+  bool OpenFormPage(std::int16_t flags);
+  bool OpenFormPageWith(Kel_WP_MSK* pane, std::int16_t flags);
+  // Loads the body's form from section record + 2 of the file, the key bar from record
+  // and the title from record + 1. A form that cannot be read is replaced by the fallback
+  // form with its own key bar and title, and the answer is false.
+  bool LoadFormPage(Kel_FILE* file, std::int16_t record);
+  bool LoadFormByName(const char* file, std::int16_t record);
+  // Opens and loads; a page whose form cannot be loaded is ended again.
+  bool OpenFormFromFile(Kel_FILE* file, std::int16_t record, std::int16_t flags);
+  bool OpenFileFormPage(Kel_FILE* file, std::int16_t record, std::int16_t flags) {
+    return OpenFormFromFile(file, record, flags);
+  }
   // A form page of that file and record, its title appended to the window title.
   bool ShowFormPage(const char* file, std::int16_t record, std::int16_t flags);
+  // The same on a body of that palette colour.
+  bool ShowColouredFormPage(const char* file, std::int16_t record, std::int16_t flags,
+                            std::int16_t colour);
   // Text record `title` of a table file appended to the window title and as the main pane's
   // text; with the key bar of record `keyBar` ("" means "MENU.TSY" for it, and no title).
   void ShowPageTitle(const char* file, std::int16_t title);
+  void ShowPageTitleText(const std::string& text);
   void ShowPageHeading(const char* file, std::int16_t keyBar, std::int16_t title);
   // The posted messages still queued for an ended page, taken one by one with a pause
   // before each, at most `rounds` of them; a quit stops it and stays queued.
@@ -262,6 +291,20 @@ class Kel_FRM : public Kel_MSG_SINK {
   std::int16_t StartPageRecord() const { return m_startRecord; }
   std::int16_t StartPageColor() const { return m_startColor; }
 
+  // Theme menus: a menu file of the topic's name with the extension TMU replaces the menu
+  // bar, the start command and the home values while the program runs.
+  void SetThemeTopics(Kel_THEME_TOPICS* topics) { m_topics = topics; }
+  void ChooseThemeMenu();
+  // The theme menu of the menu file in use, read again (after a change of language); true
+  // when one was read.
+  bool ReloadThemeMenu();
+  void EditThemeList();
+  void ReloadTopics() { EditThemeList(); }
+  // A start command asked for while a command runs waits for its end: posted inside it, a
+  // page's wait would drop it or the command's end would run it inside the command.
+  void PostStartCommandAfterCommand();
+  bool StartCommandPending() const { return m_startPending; }
+
  private:
   // One change of a status field, made on the interface thread or queued for it.
   struct StatusWrite {
@@ -305,6 +348,9 @@ class Kel_FRM : public Kel_MSG_SINK {
   Kel_MSK* m_homeForm = nullptr;
   bool m_home = false;
   int m_busy = 0;
+  bool m_inCommand = false;
+  bool m_startPending = false;
+  Kel_THEME_TOPICS* m_topics = nullptr;
   std::thread::id m_interfaceThread;
   HWND m_postTarget = nullptr;  // the main window, for other threads (under the lock)
 

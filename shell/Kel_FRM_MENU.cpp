@@ -343,3 +343,55 @@ bool Kel_FRM::LoadStartMenu(const char* defaultName, std::int16_t) {
   g_Cfg.StartMenuFile().SetText(BaseName(path).c_str());
   return true;
 }
+
+namespace {
+
+constexpr const char* kThemeMenuDefault = "AUTO.TMU";
+
+}  // namespace
+
+void Kel_FRM::PostStartCommandAfterCommand() {
+  if (m_inCommand) {
+    m_startPending = true;
+    return;
+  }
+  g_Cfg.PostStartCommand();
+}
+
+bool Kel_FRM::ReloadThemeMenu() {
+  Kel_FILE file;
+  file.Init(FILE_MODE_ASK, FILE_FLAG_KEEP_EXT);
+  file.SetPath(kThemeMenuDefault);
+  const char* stored = g_Cfg.StartMenuFile().Text();
+  const std::string name = Trimmed(stored ? stored : "");
+  if (name.size() <= 1) {
+    return false;
+  }
+  file.SetNameText(BaseName(name).c_str());
+  // A topic without a menu file of its own keeps the menu in force, silently.
+  if (!g_Cfg.LocateTextFile(&file)) {
+    return false;
+  }
+  if (!ParseMenuFile(&file)) {
+    return false;
+  }
+  if ((g_Cfg.startFlags & 2) != 0) {
+    PostStartCommandAfterCommand();
+  }
+  return true;
+}
+
+void Kel_FRM::ChooseThemeMenu() {
+  std::string topic;
+  if (m_topics == nullptr || !m_topics->ChooseTopic(&topic)) {
+    return;
+  }
+  g_Cfg.StartMenuFile().SetText(topic.c_str());
+  ReloadThemeMenu();
+}
+
+void Kel_FRM::EditThemeList() {
+  if (m_topics != nullptr) {
+    m_topics->EditTopics();
+  }
+}

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "base/Kel_BLC.h"
+#include "base/Kel_BLC_View.h"
 #include "base/Kel_CFG.h"
 #include "base/Kel_Codes.h"
+#include "base/Kel_FILE.h"
+#include "base/Kel_MSG.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_MSK.h"
 #include "shell/Kel_DOKU.h"
@@ -22,15 +25,26 @@ constexpr std::int16_t kDocumentTitle = 3;
 constexpr std::int16_t kListKeyBar = 4;
 constexpr std::int16_t kDocumentKeyBar = 5;
 
+constexpr std::int16_t kFallbackKeyBar = 80;
+constexpr std::int16_t kFallbackTitle = 81;
+
 std::string TextOf(const char* file, std::int16_t record) {
   if (file == nullptr || *file == '\0') {
     return {};
   }
   Kel_BLC_STR text(256);
-  if (!g_Cfg.GetText(file, record, &text) || text.Text() == nullptr) {
+  if (!g_Cfg.GetText(file, record, &text)) {
     return {};
   }
-  return text.Text();
+  return Kel_BLC_String(text);
+}
+
+std::string TextOfFile(Kel_FILE* file, std::int16_t record) {
+  Kel_BLC_STR text(256);
+  if (file == nullptr || !g_Cfg.GetTextOf(file, record, &text)) {
+    return {};
+  }
+  return Kel_BLC_String(text);
 }
 
 bool IsPrintCode(std::int16_t code) {
@@ -115,7 +129,10 @@ bool Kel_FRM::RefreshForm(bool updateEditable, bool selectFirst) {
 }
 
 void Kel_FRM::ShowPageTitle(const char* file, std::int16_t title) {
-  const std::string text = TextOf(file, title);
+  ShowPageTitleText(TextOf(file, title));
+}
+
+void Kel_FRM::ShowPageTitleText(const std::string& text) {
   ResetTitle();
   AppendToTitle(text.c_str());
   m_mainPane.SetTitle(text.c_str());
@@ -314,11 +331,87 @@ std::int16_t Kel_FRM::RunTextEditorPage(Kel_BLC* text) {
   return code;
 }
 
-bool Kel_FRM::ShowFormPage(const char* file, std::int16_t record, std::int16_t flags) {
-  if (OpenFormPage(file, record, flags) == nullptr) {
+bool Kel_FRM::OpenFormPage(std::int16_t flags) {
+  return OpenFormPageWith(nullptr, flags);
+}
+
+bool Kel_FRM::OpenFormPageWith(Kel_WP_MSK* pane, std::int16_t flags) {
+  ClearPage();
+  if (!m_mainPane.Hwnd()) {
     return false;
   }
-  ShowPageTitle(file, static_cast<std::int16_t>(record + 1));
+  const bool owned = pane == nullptr;
+  Kel_WP_MSK* body = owned ? new Kel_WP_MSK() : pane;
+  if (!m_mainPane.SetBody(body, owned) || !body->SetMask(nullptr, flags, true)) {
+    m_mainPane.DropBody();
+    return false;
+  }
+  return true;
+}
+
+bool Kel_FRM::LoadFormPage(Kel_FILE* file, std::int16_t record) {
+  Kel_WP_MSK* pane = CurrentFormPane();
+  Kel_MSK* form = pane != nullptr ? pane->Content() : nullptr;
+  if (file == nullptr || form == nullptr) {
+    return false;
+  }
+  const bool loaded = form->LoadFrom(file, static_cast<std::int16_t>(record + 2));
+  std::string keys;
+  std::string title;
+  if (loaded) {
+    keys = TextOfFile(file, record);
+    title = TextOfFile(file, static_cast<std::int16_t>(record + 1));
+  } else {
+    // The fallback form says itself that the form is missing, with a bar that only ends.
+    keys = TextOf(kSysMessageFile, kFallbackKeyBar);
+    title = TextOf(kSysMessageFile, kFallbackTitle);
+  }
+  m_mainPane.SetKeyBarRecord(keys.empty() ? nullptr : keys.c_str());
+  ShowPageTitleText(title);
+  m_mainPane.LayoutChildren();
+  return loaded;
+}
+
+bool Kel_FRM::LoadFormByName(const char* file, std::int16_t record) {
+  if (file == nullptr) {
+    return false;
+  }
+  Kel_FILE named;
+  named.Init(FILE_MODE_ASK, FILE_FLAG_KEEP_EXT);
+  named.SetPath(file);
+  // Located for its full path; the form reader locates it again.
+  g_Cfg.LocateTextFile(&named);
+  return LoadFormPage(&named, record);
+}
+
+bool Kel_FRM::OpenFormFromFile(Kel_FILE* file, std::int16_t record, std::int16_t flags) {
+  if (!OpenFormPage(flags)) {
+    return false;
+  }
+  if (!LoadFormPage(file, record)) {
+    EndFormPage();
+    return false;
+  }
+  return true;
+}
+
+bool Kel_FRM::ShowFormPage(const char* file, std::int16_t record, std::int16_t flags) {
+  if (!OpenFormPage(flags)) {
+    return false;
+  }
+  if (!LoadFormByName(file, record)) {
+    EndFormPage();
+    return false;
+  }
+  return true;
+}
+
+bool Kel_FRM::ShowColouredFormPage(const char* file, std::int16_t record, std::int16_t flags,
+                                   std::int16_t colour) {
+  if (!ShowFormPage(file, record, flags)) {
+    return false;
+  }
+  m_mainPane.Body()->SetBackground(colour);
   return true;
 }
 

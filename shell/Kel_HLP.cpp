@@ -8,6 +8,7 @@
 #include "base/Kel_CFG.h"
 #include "base/Kel_Codes.h"
 #include "base/Kel_FILE.h"
+#include "base/Kel_HELP.h"
 #include "base/Kel_MSG.h"
 #include "base/Kel_UHR.h"
 #include "model/Kel_BOX.h"
@@ -226,13 +227,17 @@ std::int16_t Kel_HLP::OpenPdf(const char* file) {
   return HLP_SHOWN;
 }
 
-bool Kel_HLP::LoadPage(const char* file) {
-  if (file == nullptr) {
+bool Kel_HLP::LocatePage(const char* file, Kel_FILE* page) {
+  if (file == nullptr || page == nullptr) {
     return false;
   }
+  page->Init(FILE_MODE_NEVER, FILE_FLAG_KEEP_EXT);
+  return page->SetPath(file) && g_Cfg.LocateTextFile(page);
+}
+
+bool Kel_HLP::LoadPage(const char* file) {
   Kel_FILE page;
-  page.Init(FILE_MODE_NEVER, FILE_FLAG_KEEP_EXT);
-  if (!page.SetPath(file) || !g_Cfg.LocateTextFile(&page)) {
+  if (!LocatePage(file, &page)) {
     return false;
   }
   Kel_BLC_ASC text;
@@ -672,6 +677,18 @@ class ViewerSink : public Kel_HLP_SINK {
   void Open(const char* file, const char* topic) override { Kel_TheHelpViewer().Show(file, topic); }
 };
 
+// The lower layers' help requests.
+class PageSink : public Kel_HELP_SINK {
+ public:
+  bool FindPage(const char* file) override {
+    Kel_FILE page;
+    return Kel_HLP::LocatePage(file, &page);
+  }
+  void Show(const char* file, const char* anchor) override {
+    Kel_TheHelpViewer().Show(file, anchor);
+  }
+};
+
 }  // namespace
 
 Kel_HLP& Kel_TheHelpViewer() {
@@ -683,6 +700,8 @@ Kel_HLP& Kel_TheHelpViewer() {
 void Kel_InstallHelpViewer() {
   static ViewerSink sink;
   g_App.SetHelp(&sink);
+  static PageSink pages;
+  Kel_SetHelpSink(&pages);
   Kel_WP_MODU::SetHelpActions([] { Kel_TheHelpViewer().Close(); }, [] { g_App.ShowContextHelp(); });
   Kel_SubWindows::SetHelp(
       [](const char* reference) { Kel_TheHelpViewer().ShowReference(reference, true); });

@@ -16,6 +16,7 @@
 #include "shell/Kel_WP_MSK.h"
 
 class Kel_BOX0;
+class Kel_FILE;
 class Kel_WP_EXT;
 
 // Results of opening a place.
@@ -63,6 +64,8 @@ class Kel_HLP {
   std::int16_t Open(const char* file, const char* anchor, bool history);
   std::int16_t OpenPdf(const char* file);
   bool LoadPage(const char* file);
+  // The page's path along the text folders; false when it is in none.
+  static bool LocatePage(const char* file, Kel_FILE* page);
   void ParseHtml(const unsigned char* text, std::size_t size);
   static std::int16_t ParseTag(const unsigned char* text, std::size_t size);
   void AddPageText(const std::string& segment, std::int16_t column, std::int16_t row, bool anchor,

@@ -2,6 +2,7 @@
 #include "testprog/Kel_DVG.h"
 
 #include "base/Kel_CFG.h"
+#include "base/Kel_LISTING.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_MSK.h"
 #include "testprog/Kel_FORM_PAGE.h"
@@ -225,4 +226,80 @@ bool Kel_DVG::FormatCaption(Kel_BLC* text) const {
   text->SetPos(0);
   text->ReplaceTextC("#2", &text3);
   return true;
+}
+
+namespace {
+
+constexpr const char* kMessageFile = "Message.TXT";
+constexpr std::int16_t kLabelColumn = 17;
+constexpr std::int16_t kLabelColour = 7;
+constexpr std::int16_t kValueColour = 1;
+constexpr std::int16_t kNotesColour = 11;
+
+// Line n of the report texts up to its first ';'.
+void ReportLabel(std::int16_t n, Kel_BLC_STR* label) {
+  label->Clear();
+  g_Cfg.GetReportText(kMessageFile, n, label);
+  label->SetPos(0);
+  if (label->FindChar(';')) {
+    label->Truncate(label->Pos());
+  }
+  label->Terminate();
+}
+
+// A note worth printing: more than a stray character.
+bool Printable(const Kel_BLC_STR* note) {
+  return note != nullptr && note->Length() > 1;
+}
+
+}  // namespace
+
+void Kel_DVG::PrintHeader() const {
+  Kel_LISTING* out = g_Listing;
+  if (out == nullptr) {
+    return;
+  }
+  struct Line {
+    std::int16_t label;
+    const Kel_BLC_STR* value;
+  };
+  for (const Line& l : {Line{31, &text3}, Line{32, &text1}, Line{41, &text2}}) {
+    Kel_BLC_STR label(kTextRoom);
+    ReportLabel(l.label, &label);
+    out->AddLabel(label.Text(), kLabelColumn, kLabelColour);
+    out->AddText(l.value->Text(), kLabelColumn + 1, kValueColour);
+    out->NextListLine();
+  }
+}
+
+void Kel_DVG::WriteNoteLines() const {
+  if (g_Listing == nullptr) {
+    return;
+  }
+  for (const Kel_BLC_STR* note : m_notes) {
+    if (Printable(note)) {
+      g_Listing->WriteLine(note);
+    }
+  }
+}
+
+void Kel_DVG::AddNoteCells() const {
+  Kel_LISTING* out = g_Listing;
+  if (out == nullptr) {
+    return;
+  }
+  Kel_BLC_STR label(kTextRoom);
+  ReportLabel(33, &label);
+  out->AddLabel(label.Text(), kLabelColumn, kNotesColour);
+  bool any = false;
+  for (const Kel_BLC_STR* note : m_notes) {
+    if (Printable(note)) {
+      out->AddText(note->Text(), kLabelColumn + 1, 0);
+      out->NextListLine();
+      any = true;
+    }
+  }
+  if (!any) {
+    out->NextListLine();
+  }
 }

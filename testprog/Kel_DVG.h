@@ -43,6 +43,14 @@ class Kel_DVG {
   bool FormatCaption(Kel_BLC* text) const;
   std::int16_t FirstMode() const { return modes[0]; }
 
+  // Into the report's document list: texts 3, 1 and 2 after their labels, one line each.
+  void PrintHeader() const;
+  // Every note line longer than one character as a line of the plain report.
+  void WriteNoteLines() const;
+  // The notes' label, then the note lines beside it, one list line each (one empty line
+  // when there is none).
+  void AddNoteCells() const;
+
   // Note line i, made when missing; null outside 0..7.
   Kel_BLC_STR* Note(int i);
   const Kel_BLC_STR* NoteOrNull(int i) const;

@@ -68,6 +68,16 @@ class Kel_PZE_DPO : public Kel_PZE {
   // (yellow when highlighted). The grid row; 0 without a grid place.
   std::int16_t DrawAt(std::int16_t x, std::int16_t y, Kel_DC* surface, bool highlight,
                       std::int32_t mode) override;
+  // The same in a form's element box at its column (the box's row when line is 0), mode by
+  // the box's column type, in the colours of a selected, highlighted or plain line.
+  void DrawLine(Kel_BOX0* view, std::int16_t line, Kel_DC* surface, std::int32_t selected) override;
+  // The same on the report, at (x, y) from the report's left column and current line.
+  std::int16_t PrintAt(std::int16_t x, std::int16_t y, std::int32_t highlight,
+                       std::int32_t mode) override;
+  // An element box at the grid place moved by (column, row), labelled with the name and
+  // closed to input as an inactive position; its row, 0 without a grid place.
+  std::int16_t AddBox(std::int16_t& column, std::int16_t& row, Kel_OLLI* form, std::int32_t spare,
+                      std::uint16_t columnType) override;
 
   std::int16_t spare = 0;
   std::int16_t output[4] = {};
@@ -77,6 +87,9 @@ class Kel_PZE_DPO : public Kel_PZE {
   Kel_ER_DIA diagnosis;
 
  private:
+  template <class Writer>
+  std::int16_t WriteGrid(std::int16_t x, std::int16_t y, std::int32_t mode, Writer&& writer) const;
+  std::int16_t DrawGridAt(std::int16_t x, std::int16_t y, Kel_DC* surface, std::int32_t mode) const;
   void ReadWords(Kel_BLC* line, bool stateFirst);
   void AppendWords(Kel_BLC* line) const;
 };
@@ -102,6 +115,8 @@ class Kel_PZO_DPO : public Kel_PZO {
   void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
 
   Kel_PZE_DPO* PositionAt(std::int32_t i);
+  // The row text in font 1, then the detail title and the row's print line.
+  void PrintRow(std::int32_t index, Kel_BLC* text) override;
   // Re-resolves DPA reference (field - 50) + 1 of the selected row after its field changed.
   bool FieldRef(Kel_BOX0* field) override;
   std::uint16_t FieldKeyMask(std::int16_t fieldId) override;

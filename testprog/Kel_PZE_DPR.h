@@ -130,6 +130,24 @@ class Kel_PZO_DPR : public Kel_PZO {
   // tolerances. False without either link.
   bool CheckRefs() override;
   bool MaskFile(Kel_FILE* file) override;
+  void FormFileName(Kel_FILE* file) override;
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
+  bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
+  // The current procedure with its kind's title under field 11, the captions of its
+  // definition and tolerances, and channel 1's histogram range beside field 1032.
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
+
+  // Pop-up form n of the mask file, its boxes labelled by the current procedure's
+  // definition; false without a current procedure or definition.
+  bool ShowQuantityPopup(std::int16_t& code, Kel_WP_CL* pane, std::int16_t n);
+  // The definition's output-value form over the procedure's value block.
+  bool ShowOutputForm(std::int16_t& code, Kel_WP_CL* pane);
+  // A module chosen from the hardware data gives the procedure that module's definition
+  // for the current hardware code; else the definition is chosen from the list.
+  bool ChooseMvByModule(Kel_WP_CL* pane);
+  // The module's own form with the hardware code and the output values; a changed code
+  // binds the module's definition for it. False when the module has none.
+  bool EditModuleForm(Kel_WP_CL* pane);
 
   Kel_PZE_DPR* ProcedureAt(std::int32_t i);
   // After field 22, 40-47 or 60-67 of the selected row was edited.

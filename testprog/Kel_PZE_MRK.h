@@ -13,7 +13,9 @@
 #include "testprog/Kel_PZE_MS.h"
 #include "testprog/Kel_PZO.h"
 
+class Kel_DC;
 class Kel_PZO_MS;
+class Kel_WP_CL;
 
 class Kel_ER_MST : public Kel_ER_PZ {
  public:
@@ -56,10 +58,14 @@ class Kel_PZE_MRK : public Kel_PZE {
   static constexpr std::int16_t kFieldTolLower = 93;
   static constexpr std::int16_t kFieldTolUpper = 94;
   static constexpr std::int16_t kFieldPointDiagnosis = 95;
+  // The column type of a box that shows the characteristic with its value.
+  static constexpr std::uint16_t kColumnNameValue = 32;
 
   Kel_PZE_MRK();
   ~Kel_PZE_MRK() override;
 
+  // Column type 32: "name = value unit" in the box's font and colours; otherwise the name.
+  void DrawLine(Kel_BOX0* view, std::int16_t line, Kel_DC* surface, std::int32_t spare) override;
   bool CopyFrom(const Kel_BAS* other) override;
   std::int16_t ClassId() const override;
   std::int16_t AltClassId() const override;
@@ -118,6 +124,14 @@ class Kel_PZO_MRK : public Kel_PZO {
 
   Kel_ELLI* NewElement() override;
   bool MaskFile(Kel_FILE* file) override;
+  void FormFileName(Kel_FILE* file) override;
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
+  // Pop-up 130: the quantities of the point's definition named by their calibrations; false
+  // without a definition.
+  bool ShowQuantityPopup(Kel_WP_CL* pane);
+  // Pop-up 180: the limits of the tolerance named by the diagnoses of its classes; false
+  // without a tolerance.
+  bool ShowLimitPopup(Kel_WP_CL* pane);
   // Every row's point looked up by its keys and its tolerance resolved; false without the
   // point list or its tolerance table.
   bool CheckRefs() override;
@@ -146,6 +160,9 @@ class Kel_PZO_MRK : public Kel_PZO {
   void TakeNumber(Kel_PZE_MRK& row, std::int32_t number);
   template <class Fn>
   void ForEachYield(Fn&& fn);
+  // Mask n with the names given to the boxes numbered from `first`, next to the pane's box.
+  bool ShowNamedPopup(Kel_WP_CL* pane, std::int16_t n, std::int16_t first,
+                      const Kel_BLC_STR* const* names, int count, const Kel_PZE* owner);
 };
 
 #endif

@@ -16,7 +16,10 @@
 
 class Kel_BLC;
 class Kel_BOX0;
+class Kel_BOX_ELLI;
+class Kel_DC;
 class Kel_GES;
+class Kel_OLLI;
 
 // A raw block of N bytes, seen as N / 2 little-endian words. Form fields bind the words as
 // they are and the bytes inside them, which matches the byte view only on little-endian
@@ -156,6 +159,32 @@ class Kel_PZE_MS : public Kel_PZE {
   bool ChannelDiagnosisText(int i, Kel_BLC* text) const;
   bool FormatDumpLine(Kel_BLC* text) const;
 
+  // Drawing in a form's element box by its column type: 0-9 the description (0: the
+  // position line only for the first point of its position), 10-19 one value cell (1-8 the
+  // channel), 20-29 the number cell, 30-39 a block (0 values, 1 diagnosis, 2 channels).
+  void DrawLine(Kel_BOX0* view, std::int16_t line, Kel_DC* surface, std::int32_t spare) override;
+  void DrawBlock(std::int16_t column, std::int16_t row, std::int16_t width, Kel_DC* surface,
+                 int kind) const;
+  // Up to three lines from the row, which goes on past them.
+  void DrawDescription(std::int16_t column, std::int16_t& row, Kel_DC* surface,
+                       bool firstPointOnly) const;
+  // The same lines on the report, kept together on one page; a failed point's second line in
+  // the failed colour.
+  void PrintDescription(bool firstPointOnly) const;
+  bool FormatPositionLine(bool firstPointOnly, Kel_BLC* text) const;
+  bool FormatDescriptionLine(Kel_BLC* text) const;
+  bool FormatValuesLine(Kel_BLC* text) const;
+  // A result box of that column type; kind 1 only for a good point, 2 only for a failed
+  // one. The row after the box (4 rows), the row itself when none was added.
+  std::int16_t AddResultBox(std::int16_t column, std::int16_t row, Kel_OLLI* form,
+                            std::int16_t kind);
+  // Result boxes of kinds 0-9; other kinds add nothing.
+  std::int16_t AddBox(std::int16_t& column, std::int16_t& row, Kel_OLLI* form, std::int32_t spare,
+                      std::uint16_t kind) override;
+  // The same box as one value cell of that width; the row does not move.
+  std::int16_t AddValueBox(std::int16_t column, std::int16_t row, std::int16_t width,
+                           Kel_OLLI* form, std::int16_t kind);
+
   // Class 1-5 of channel k (1-8), 0 when it was not classified.
   std::uint8_t ChannelClass(int k) const {
     return k >= 1 && k <= kChannels ? channelClass[k - 1] : 0;
@@ -177,6 +206,11 @@ class Kel_PZE_MS : public Kel_PZE {
   Kel_ER_MV mv;
 
  private:
+  bool TakesResultKind(std::int16_t kind) const;
+  Kel_BOX_ELLI* AppendResultBox(std::int16_t column, std::int16_t row, Kel_OLLI* form,
+                                std::int16_t kind);
+  void AppendNumberCell(int digit, Kel_BLC* text) const;
+
   // The values as computed, before a diagnosis replaced one by the limit it crossed.
   double m_fetched[kChannels] = {};
 };

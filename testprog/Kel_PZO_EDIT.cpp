@@ -21,36 +21,12 @@ constexpr const char* kPositionTag = " POStab ";
 constexpr const char* kProcedureTag = " PRtab ";
 constexpr const char* kDpaTag = " RELtab ";
 
-constexpr std::int16_t kFieldKind = 11;
-constexpr std::int16_t kFieldTypes = 14;
 constexpr std::int16_t kFieldText = 15;
-constexpr std::int16_t kFieldPopupForm = 100;
 constexpr std::int16_t kTextPopupForm = 250;
-constexpr std::int16_t kKindContext = 110;
 constexpr std::int16_t kOutputContext = 160;
 constexpr std::int16_t kStepMenu = 150;
 // A box of this display type shows the kind itself; it gets no title.
 constexpr std::int16_t kKindTitleDisplay = 36;
-
-bool InRange(std::int16_t id, std::int16_t first, int n) {
-  return id >= first && id < first + n;
-}
-
-// Every box of the form, in form order.
-template <class Fn>
-void ForEachBox(Kel_MSK* form, Fn&& fn) {
-  for (std::int32_t i = 0; i < form->Count(); ++i) {
-    if (auto* box = dynamic_cast<Kel_BOX0*>(form->At(i))) {
-      fn(box);
-    }
-  }
-}
-
-void NameFormFile(Kel_FILE* file, const char* name) {
-  if (file != nullptr) {
-    file->SetNameText(name);
-  }
-}
 
 std::int16_t MenuFromFormFile(Kel_ELO* list, Kel_WP_CL* pane, std::int16_t n) {
   if (pane == nullptr) {
@@ -69,7 +45,7 @@ std::int16_t MenuFromFormFile(Kel_ELO* list, Kel_WP_CL* pane, std::int16_t n) {
 // ---- test steps
 
 void Kel_PZO_DSE::FormFileName(Kel_FILE* file) {
-  NameFormFile(file, kFormFile);
+  Kel_NameFormFile(file, kFormFile);
 }
 
 std::int16_t Kel_PZO_DSE::OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) {
@@ -94,8 +70,8 @@ std::int16_t Kel_PZO_DSE::OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) {
   }
   const std::int16_t id = box->GetFieldId();
   const auto resolve = [this, box] { FieldRef(box); };
-  if (id == kFieldKind || id == kFieldTypes) {
-    return Kel_PopupOnCodes(code, pane, this, kFieldPopupForm, true);
+  if (id == kEditFieldKind || id == kEditFieldTypes) {
+    return Kel_PopupOnCodes(code, pane, this, kEditKindPopup, true);
   }
   if (id == kFieldText) {
     if (!Kel_IsCode(code, {3, 20, 22, 53, 80, 83, 84})) {
@@ -116,7 +92,7 @@ std::int16_t Kel_PZO_DSE::OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) {
   if (id == Kel_PZE_DSE::kFieldProcedure) {
     return Kel_RefFieldCommand(code, pane, box, {procedures, kStatusTable, kProcedureTag}, resolve);
   }
-  if (InRange(id, Kel_PZE_DSE::kFieldDpa0, 4)) {
+  if (Kel_InRange(id, Kel_PZE_DSE::kFieldDpa0, 4)) {
     return Kel_RefFieldCommand(code, pane, box, {dpaTable, kStatusDpa, kDpaTag}, resolve);
   }
   return Kel_PZO::OnFieldCommand(code, pane);
@@ -129,8 +105,8 @@ bool Kel_PZO_DSE::FieldDialog(std::int16_t& code, Kel_WP_CL* pane) {
   }
   const std::int16_t id = box->GetFieldId();
   const auto resolve = [this, box] { FieldRef(box); };
-  if (id == kFieldKind) {
-    ContextPopup(code, 0, 0, pane, kKindContext);
+  if (id == kEditFieldKind) {
+    ContextPopup(code, 0, 0, pane, kEditKindContext);
     return false;
   }
   if (id == Kel_PZE_DSE::kFieldPosition) {
@@ -139,7 +115,7 @@ bool Kel_PZO_DSE::FieldDialog(std::int16_t& code, Kel_WP_CL* pane) {
   if (id == Kel_PZE_DSE::kFieldProcedure) {
     return Kel_RefFieldDialog(code, pane, box, {procedures, kStatusTable, kProcedureTag}, resolve);
   }
-  if (InRange(id, Kel_PZE_DSE::kFieldDpa0, 4)) {
+  if (Kel_InRange(id, Kel_PZE_DSE::kFieldDpa0, 4)) {
     return Kel_RefFieldDialog(code, pane, box, {dpaTable, kStatusDpa, kDpaTag}, resolve);
   }
   return false;
@@ -154,17 +130,16 @@ void Kel_PZO_DSE::DrawCurrent(Kel_MSK* form, Kel_DC* surface) {
   if (step == nullptr || surface == nullptr) {
     return;
   }
-  ForEachBox(form, [&](Kel_BOX0* box) {
+  Kel_ForEachBox(form, [&](Kel_BOX0* box) {
     const std::int16_t id = box->GetFieldId();
     const Kel_PZE* row = nullptr;
-    if (id == kFieldKind && box->DisplayType() != kKindTitleDisplay) {
-      Kel_DrawTitleAt(this, KindTitle(step), box->Format().column,
-                      static_cast<std::int16_t>(box->Format().row + 1), surface);
+    if (id == kEditFieldKind && box->DisplayType() != kKindTitleDisplay) {
+      Kel_DrawTitleBelow(this, KindTitle(step), box, surface);
     } else if (id == Kel_PZE_DSE::kFieldPosition) {
       row = step->position.Row();
     } else if (id == Kel_PZE_DSE::kFieldProcedure) {
       row = step->procedure.Row();
-    } else if (InRange(id, Kel_PZE_DSE::kFieldDpa0, 4)) {
+    } else if (Kel_InRange(id, Kel_PZE_DSE::kFieldDpa0, 4)) {
       row = step->dpa[id - Kel_PZE_DSE::kFieldDpa0].Row();
     }
     step->DrawRefCaption(row, box, surface);
@@ -178,7 +153,7 @@ std::int16_t Kel_PZO_DSE::MenuCommand(Kel_WP_CL* pane) {
 // ---- positions
 
 void Kel_PZO_DPO::FormFileName(Kel_FILE* file) {
-  NameFormFile(file, kFormFile);
+  Kel_NameFormFile(file, kFormFile);
 }
 
 std::int16_t Kel_PZO_DPO::OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) {
@@ -187,10 +162,10 @@ std::int16_t Kel_PZO_DPO::OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) {
     return ST_NOT_HANDLED;
   }
   const std::int16_t id = box->GetFieldId();
-  if (id == kFieldKind || id == kFieldTypes) {
-    return Kel_PopupOnCodes(code, pane, this, kFieldPopupForm, false);
+  if (id == kEditFieldKind || id == kEditFieldTypes) {
+    return Kel_PopupOnCodes(code, pane, this, kEditKindPopup, false);
   }
-  if (InRange(id, Kel_PZE_DPO::kFieldOutput0, 4)) {
+  if (Kel_InRange(id, Kel_PZE_DPO::kFieldOutput0, 4)) {
     if (!Kel_IsCode(code, {4, 20, 22, 54, 84, 115})) {
       return ST_NOT_HANDLED;
     }
@@ -199,7 +174,7 @@ std::int16_t Kel_PZO_DPO::OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) {
     ShowFieldSubForm(code, 0, 0, n, pane);
     return ST_OK;
   }
-  if (InRange(id, Kel_PZE_DPO::kFieldDpa0, 4)) {
+  if (Kel_InRange(id, Kel_PZE_DPO::kFieldDpa0, 4)) {
     return Kel_RefFieldCommand(code, pane, box, {dpaTable, kStatusDpa, kDpaTag},
                                [this, box] { FieldRef(box); });
   }
@@ -212,15 +187,15 @@ bool Kel_PZO_DPO::FieldDialog(std::int16_t& code, Kel_WP_CL* pane) {
     return false;
   }
   const std::int16_t id = box->GetFieldId();
-  if (id == kFieldKind) {
-    ContextPopup(code, 0, 0, pane, kKindContext);
+  if (id == kEditFieldKind) {
+    ContextPopup(code, 0, 0, pane, kEditKindContext);
     return false;
   }
-  if (InRange(id, Kel_PZE_DPO::kFieldOutput0, 4)) {
+  if (Kel_InRange(id, Kel_PZE_DPO::kFieldOutput0, 4)) {
     ContextPopup(code, 0, 0, pane, kOutputContext);
     return false;
   }
-  if (InRange(id, Kel_PZE_DPO::kFieldDpa0, 4)) {
+  if (Kel_InRange(id, Kel_PZE_DPO::kFieldDpa0, 4)) {
     return Kel_RefFieldDialog(code, pane, box, {dpaTable, kStatusDpa, kDpaTag},
                               [this, box] { FieldRef(box); });
   }
@@ -233,12 +208,11 @@ void Kel_PZO_DPO::DrawCurrent(Kel_MSK* form, Kel_DC* surface) {
   if (form == nullptr || position == nullptr || surface == nullptr) {
     return;
   }
-  ForEachBox(form, [&](Kel_BOX0* box) {
+  Kel_ForEachBox(form, [&](Kel_BOX0* box) {
     const std::int16_t id = box->GetFieldId();
-    if (id == kFieldKind) {
-      Kel_DrawTitleAt(this, StateTitle(position), box->Format().column,
-                      static_cast<std::int16_t>(box->Format().row + 1), surface);
-    } else if (InRange(id, Kel_PZE_DPO::kFieldDpa0, 4)) {
+    if (id == kEditFieldKind) {
+      Kel_DrawTitleBelow(this, StateTitle(position), box, surface);
+    } else if (Kel_InRange(id, Kel_PZE_DPO::kFieldDpa0, 4)) {
       position->DrawRefCaption(position->dpa[id - Kel_PZE_DPO::kFieldDpa0].Row(), box, surface);
     }
   });
@@ -247,7 +221,7 @@ void Kel_PZO_DPO::DrawCurrent(Kel_MSK* form, Kel_DC* surface) {
 // ---- DPA rows
 
 void Kel_PZO_DPA::FormFileName(Kel_FILE* file) {
-  NameFormFile(file, kFormFile);
+  Kel_NameFormFile(file, kFormFile);
 }
 
 std::int16_t Kel_PZO_DPA::OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) {
@@ -255,8 +229,8 @@ std::int16_t Kel_PZO_DPA::OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) {
   if (box == nullptr) {
     return ST_NOT_HANDLED;
   }
-  if (box->GetFieldId() == kFieldKind) {
-    return Kel_PopupOnCodes(code, pane, this, kFieldPopupForm, true);
+  if (box->GetFieldId() == kEditFieldKind) {
+    return Kel_PopupOnCodes(code, pane, this, kEditKindPopup, true);
   }
   return Kel_PZO::OnFieldCommand(code, pane);
 }

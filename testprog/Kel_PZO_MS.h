@@ -9,7 +9,11 @@
 #include "testprog/Kel_PZO.h"
 
 class Kel_BLC;
+class Kel_BOX0;
+class Kel_DC;
 class Kel_DHW;
+class Kel_MSK;
+class Kel_WP_CL;
 class Kel_PZO_DPO;
 class Kel_PZO_DPR;
 class Kel_PZO_DSE;
@@ -59,6 +63,9 @@ class Kel_GES {
   void FormatStatus(std::int16_t kind, Kel_BLC* text) const;
   void ShowInStatus(std::int16_t kind) const;
   void ClearStatus() const;
+  // The shown row's name (box 1, row 2) and text (box 2, row 6) in the result colours; a
+  // box stays unbound when its text is empty.
+  void AddResultBoxes(Kel_MSK* form, std::int16_t kind);
 
   Kel_PZE_DIA* deciding = nullptr;
   std::uint16_t flags = 0;
@@ -74,6 +81,18 @@ class Kel_PZO_MS : public Kel_PZO {
 
   Kel_ELLI* NewElement() override;
   bool MaskFile(Kel_FILE* file) override;
+  void FormFileName(Kel_FILE* file) override;
+
+  // The editor: codes on the selected field of the point form, the same in the frame's
+  // panes, and the captions of the rows the point refers to.
+  std::int16_t OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) override;
+  bool FieldDialog(std::int16_t& code, Kel_WP_CL* pane) override;
+  void DrawCurrent(Kel_MSK* form, Kel_DC* surface) override;
+  // The output values of the point's definition in a pop-up at the cell; false without a
+  // point or a bound definition.
+  bool ShowOutputForm(Kel_PZE_MS* point, std::int16_t column, std::int16_t row, Kel_WP_CL* pane);
+  // The selected point's raw block in form 200 of the module's file (or "ZV.TXF").
+  bool ShowRawForm(Kel_WP_CL* pane);
 
   Kel_PZE_MS* PointAt(std::int32_t i);
 
@@ -92,6 +111,8 @@ class Kel_PZO_MS : public Kel_PZO {
   // tables; false without a selected point.
   bool SelectContext();
   bool ShowStepProcedure();
+  // One report line per point: number, state, raw words and flags (the listings).
+  void DumpList();
 
   // After field 24 of the selected point was edited: its definition re-resolved and, when
   // its step's procedure is bound, given to that procedure.
@@ -111,6 +132,11 @@ class Kel_PZO_MS : public Kel_PZO {
  private:
   // Whether the run takes the point; a point of a position its diagnosis ended is marked.
   bool Takes(Kel_PZE_MS& point);
+  // The output form of the selected point at the box's pop-up cell, its output prepared;
+  // false without a selected point.
+  bool OutputAtBox(Kel_BOX0* box, Kel_WP_CL* pane);
+  // Field 20: the point's procedure and its definition's module form.
+  std::int16_t ProcedureFieldCommand(std::int16_t& code, Kel_WP_CL* pane, Kel_BOX0* box);
 
   Kel_GES m_result;
 };

@@ -4,6 +4,7 @@
 #include "base/Kel_BLC.h"
 #include "base/Kel_Codes.h"
 #include "base/Kel_DC.h"
+#include "base/Kel_FILE.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_ELO.h"
@@ -27,6 +28,16 @@ bool Kel_IsCode(std::int16_t code, std::initializer_list<std::int16_t> codes) {
   return false;
 }
 
+bool Kel_InRange(std::int16_t id, std::int16_t first, int n) {
+  return id >= first && id < first + n;
+}
+
+void Kel_NameFormFile(Kel_FILE* file, const char* name) {
+  if (file != nullptr) {
+    file->SetNameText(name);
+  }
+}
+
 Kel_BOX0* Kel_SelectedBox(Kel_WP_CL* pane) {
   Kel_MSK* form = pane != nullptr ? Kel_GetListUI()->PaneForm(pane) : nullptr;
   return form != nullptr ? form->SelectedBox() : nullptr;
@@ -37,19 +48,18 @@ bool Kel_BoxOfClass(const Kel_BOX0* box, std::int16_t classId) {
   return id < 1 || id == classId;
 }
 
-std::int16_t Kel_RefFieldCommand(std::int16_t& code, Kel_WP_CL* pane, Kel_BOX0* box,
-                                 const Kel_RefTarget& target,
-                                 const std::function<void()>& resolve) {
+bool Kel_RefChoose(Kel_WP_CL* pane, const Kel_RefTarget& target,
+                   const std::function<void()>& resolve) {
+  if (target.table == nullptr || !target.table->ChooseFormForPane(pane)) {
+    return false;
+  }
+  resolve();
+  return true;
+}
+
+std::int16_t Kel_RefEdit(std::int16_t& code, Kel_BOX0* box, const Kel_RefTarget& target,
+                         const std::function<void()>& resolve) {
   if (target.table == nullptr || box == nullptr) {
-    return ST_NOT_HANDLED;
-  }
-  if (Kel_IsCode(code, {3, 20, 53, 83})) {
-    if (target.table->ChooseFormForPane(pane)) {
-      resolve();
-    }
-    return ST_OK;
-  }
-  if (!Kel_IsCode(code, {4, 22, 54, 84})) {
     return ST_NOT_HANDLED;
   }
   Kel_GetListUI()->EndFormPage();
@@ -60,6 +70,22 @@ std::int16_t Kel_RefFieldCommand(std::int16_t& code, Kel_WP_CL* pane, Kel_BOX0* 
   }
   g_Frame.SetStatusText(target.statusField, "");
   return ST_REDRAW;
+}
+
+std::int16_t Kel_RefFieldCommand(std::int16_t& code, Kel_WP_CL* pane, Kel_BOX0* box,
+                                 const Kel_RefTarget& target,
+                                 const std::function<void()>& resolve) {
+  if (target.table == nullptr || box == nullptr) {
+    return ST_NOT_HANDLED;
+  }
+  if (Kel_IsCode(code, {3, 20, 53, 83})) {
+    Kel_RefChoose(pane, target, resolve);
+    return ST_OK;
+  }
+  if (!Kel_IsCode(code, {4, 22, 54, 84})) {
+    return ST_NOT_HANDLED;
+  }
+  return Kel_RefEdit(code, box, target, resolve);
 }
 
 bool Kel_RefFieldDialog(std::int16_t& code, Kel_WP_CL* pane, Kel_BOX0* box,
@@ -101,5 +127,12 @@ void Kel_DrawTitleAt(Kel_ELO* list, std::int16_t n, std::int16_t column, std::in
   Kel_BLC_STR text(kTitleRoom);
   if (surface != nullptr && list->LoadTitle(n, &text)) {
     surface->TextAtCell(&text, column, row);
+  }
+}
+
+void Kel_DrawTitleBelow(Kel_ELO* list, std::int16_t n, const Kel_BOX0* box, Kel_DC* surface) {
+  if (box != nullptr) {
+    Kel_DrawTitleAt(list, n, box->Format().column, static_cast<std::int16_t>(box->Format().row + 1),
+                    surface);
   }
 }

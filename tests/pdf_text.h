@@ -91,6 +91,17 @@ inline PageImage RenderPage(const std::filesystem::path& pdf, int page) {
 }
 
 // One pixel row of a rendered page, empty on failure.
+// Whether any pixel of the page is near the failed colour of prints (RGB 250, 100, 100).
+inline bool HasFailedColour(const PageImage& page) {
+  for (std::uint32_t p : page.pixels) {
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    if (r > 200 && g > 60 && g < 140 && b > 60 && b < 140) {
+      return true;
+    }
+  }
+  return false;
+}
+
 inline std::vector<std::uint32_t> PixelRow(const std::filesystem::path& pdf, int page, int y) {
   const PageImage image = RenderPage(pdf, page);
   std::vector<std::uint32_t> row;

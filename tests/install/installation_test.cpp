@@ -39,6 +39,8 @@ const Record kRequired[] = {
     {"SYS.TSY", 98, 99, kLine},      // home page: key bar, title
     {"SYS.TSY", 100, 104, kShared},  // home page form: fields 2, 22, 10, 11, 41
     {"HOME.TCL", 10, 37, kShared},   // home table: the records from line 10 to the record 0
+    {"HOME.TMU", 10, 37, kShared},   // its theme menu, read again after a change of language
+    {"AUTO.TMU", 10, 26, kShared},   // theme menu of the topic AUTO
     {"SYS.TSY", 62, 66, kMessage},   // file layer: open, create, overwrite?, folder?, delete?
     {"SYS.TSY", 71, 72, kMessage},   // record files: create, open
     {"SYS.TSY", 73, 75,
@@ -130,6 +132,9 @@ const Record kRequired[] = {
     {"PZeEL.TXF", 50, 51, kLine},    // detail page
     {"PZeEL.TXF", 300, 301, kLine},  // and short detail page
     {"THEMEN.TME", 1, 1, kLine},     // the topics table: at least one topic
+    {"PzTHM.TSY", 10, 12, kLine},    // topics: titles and column head
+    {"PzTHM.TSY", 40, 45, kShared},  // line mask
+    {"PzTHM.TSY", 60, 65, kShared},  // detail mask
     {"DHW.TSY", 52, 52, kMessage},   // hardware data: neither the block file nor its text form
     {"DHW.TSY", 54, 54, kMessage},   // hardware data: not saved
     {"SYS.TSY", 60, 60, kMessage},   // no memory for the editor's text
@@ -177,6 +182,34 @@ const Record kRequired[] = {
     {"PzDPO.TXS", 50, 52, kShared},
     {"PzDPO.TXS", 80, 82, kShared},
     {"PzDPO.TXS", 110, 112, kShared},
+    {"PzDTC.TSY", 10, 12, kLine},  // tolerances: titles, line and detail masks, state pop-up
+    {"PzDTC.TSY", 40, 45, kShared},
+    {"PzDTC.TSY", 60, 89, kShared},
+    {"PzDTC.TSY", 110, 110, kShared},
+    {"PzDTC.TXF", 10, 17, kShared},  // list, choose, detail, pop-up and short detail pages
+    {"PzDTC.TXF", 30, 37, kShared},
+    {"PzDTC.TXF", 50, 81, kShared},
+    {"PzDTC.TXF", 100, 102, kShared},
+    {"PzDTC.TXF", 300, 306, kShared},
+    {"PzDIA.TSY", 10, 12, kLine},  // diagnoses: titles, the kinds' titles 19-25, masks
+    {"PzDIA.TSY", 19, 25, kLine},
+    {"PzDIA.TSY", 40, 46, kShared},
+    {"PzDIA.TSY", 60, 70, kShared},
+    {"PzDIA.TSY", 110, 110, kShared},
+    {"PzDIA.TXF", 10, 18, kShared},
+    {"PzDIA.TXF", 30, 38, kShared},
+    {"PzDIA.TXF", 50, 62, kShared},
+    {"PzDIA.TXF", 100, 102, kShared},
+    {"PzDIA.TXF", 300, 306, kShared},
+    {"PzDSO.TSY", 10, 12, kLine},  // sort bins
+    {"PzDSO.TSY", 40, 44, kShared},
+    {"PzDSO.TSY", 60, 70, kShared},
+    {"PzDSO.TSY", 110, 110, kShared},
+    {"PzDSO.TXF", 10, 16, kShared},
+    {"PzDSO.TXF", 30, 36, kShared},
+    {"PzDSO.TXF", 50, 62, kShared},
+    {"PzDSO.TXF", 100, 102, kShared},
+    {"PzDSO.TXF", 300, 306, kShared},
     {"PzDPA.TSY", 10, 12, kLine},
     {"PzDPA.TSY", 40, 40, kShared},
     {"PzDPA.TSY", 60, 60, kShared},
@@ -185,6 +218,50 @@ const Record kRequired[] = {
     {"PzDPA.TXF", 50, 52, kShared},
     {"PzDPA.TXF", 300, 302, kShared},
     {"PzDPA.TXF", 100, 102, kShared},
+    {"PzDPR.TSY", 10, 12, kLine},
+    {"PzDPR.TSY", 19, 21, kLine},  // titles of the procedure kinds
+    {"PzDPR.TSY", 40, 40, kShared},
+    {"PzDPR.TSY", 60, 60, kShared},
+    {"PzDPR.TSY", 110, 110, kShared},  // kind context pop-up,
+    {"PzDPR.TSY", 112, 112, kShared},  // result-channel and channel-kind pop-ups
+    {"PzDPR.TSY", 132, 132, kShared},
+    {"PzDPR.TXF", 10, 12, kShared},
+    {"PzDPR.TXF", 30, 32, kShared},
+    {"PzDPR.TXF", 50, 52, kShared},
+    {"PzDPR.TXF", 300, 302, kShared},
+    {"PzDPR.TXF", 100, 102, kShared},
+    {"ZV.TXF", 98, 100, kShared},      // a module's form: key bar, title, hardware code
+    {"PzDPO.TXF", 132, 132, kShared},  // the positions view of a loaded program
+    {"Message.TXT", 17, 17, kLine},    // a point's line in place of its values
+    {"PzMS.TSY", 10, 12, kLine},  // measuring points: titles, line and detail masks,
+    {"PzMS.TSY", 40, 40, kShared},
+    {"PzMS.TSY", 60, 60, kShared},
+    {"PzMS.TSY", 110, 110, kShared},  // context pop-up of the state and the flags
+    {"PzMS.TXF", 10, 12, kShared},    // list, choose, detail and short pages,
+    {"PzMS.TXF", 30, 32, kShared},
+    {"PzMS.TXF", 50, 52, kShared},
+    {"PzMS.TXF", 300, 302, kShared},
+    {"PzMS.TXF", 100, 102, kShared},  // pop-ups of the kind, the state and the flags
+    {"PzMS.TXF", 150, 152, kShared},
+    {"PzMS.TXF", 180, 182, kShared},
+    {"ZV.TXF", 200, 200, kShared},  // a point's raw block
+    {"PzMRK.TSY", 10, 12, kLine},   // characteristics: titles, masks,
+    {"PzMRK.TSY", 40, 40, kShared},
+    {"PzMRK.TSY", 60, 60, kShared},
+    {"PzMRK.TSY", 130, 149, kShared},  // quantity pop-up: field 1, boxes 10-17 and 18
+    {"PzMRK.TSY", 180, 193, kShared},  // limit pop-up: field 1, boxes 10-14 and 18
+    {"PzMRK.TXF", 10, 12, kShared},
+    {"PzMRK.TXF", 30, 32, kShared},
+    {"PzMRK.TXF", 50, 52, kShared},
+    {"PzMRK.TXF", 300, 302, kShared},
+    {"PzMRK.TXF", 100, 102, kShared},  // state pop-up
+    {"DVG.TXF", 10, 12, kShared},      // general record, pages 0 and 1
+    {"DVG.TXF", 60, 62, kShared},
+    {"DTX.TXF", 10, 12, kShared},  // text record: short and full form
+    {"DTX.TXF", 50, 52, kShared},
+    {"Message.TXT", 27, 27, kLine},  // program caption ("#1" text 1, "#2" text 3)
+    {"Message.TXT", 31, 33, kLine},  // labels of text 3 and text 1, of the notes
+    {"Message.TXT", 41, 41, kLine},  // label of text 2
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;
@@ -308,6 +385,8 @@ TEST(Installation, EveryTextFolderHasTheHelpPagesAndAnchors) {
       {"TEST.HTM", {"TEST_MODUL"}},
       {"MANUAL.HTM", {"START", "DMU", "INDEX"}},
       {"SERANTO.HTM", {"START", "DOKU", "CKL_SUB", "PdfError", "PrintVersionError", "INDEX"}},
+      {"ZV.HTM", {"START"}},
+      {"ZV_PSU.HTM", {"START"}},
   };
   for (const char* lang : {"DE", "EN"}) {
     for (const auto& page : pages) {
@@ -320,6 +399,28 @@ TEST(Installation, EveryTextFolderHasTheHelpPagesAndAnchors) {
       }
     }
     EXPECT_TRUE(fs::exists(kRoot / "TXT" / lang / "MANUAL.PDF"));
+  }
+}
+
+// Every topic names a theme menu of its own in the same text folder.
+TEST(Installation, EveryTopicHasItsThemeMenu) {
+  for (const char* lang : {"DE", "EN"}) {
+    const fs::path folder = kRoot / "TXT" / lang;
+    int topics = 0;
+    for (const std::string& line : Lines(ReadBytes(folder / "THEMEN.TME"))) {
+      // "1 index state number usage group NAME;text"
+      std::size_t at = 0;
+      for (int field = 0; field < 6 && at != std::string::npos; ++field) {
+        at = line.find(' ', at);
+        at = at == std::string::npos ? at : at + 1;
+      }
+      ASSERT_NE(at, std::string::npos) << line;
+      const std::string name = line.substr(at, line.find(';', at) - at);
+      SCOPED_TRACE(std::string(lang) + " " + name);
+      ++topics;
+      EXPECT_TRUE(fs::exists(folder / (name + ".TMU")));
+    }
+    EXPECT_GE(topics, 1) << lang;
   }
 }
 

@@ -1,6 +1,6 @@
-// The installed forms of the hardware-data editors: each loads in every text folder with its
-// fields, and every field of a table's forms is one its row (or the station data) binds, so a
-// mistyped field id shows here rather than as a dead field on the screen.
+// The installed forms of the hardware-data and evaluation editors: each loads in every text folder
+// with its fields, and every field of a table's forms is one its row (or the station data) binds,
+// so a mistyped field id shows here rather than as a dead field on the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "measure/Kel_DHW.h"
+#include "measure/Kel_PZE_DIA.h"
+#include "measure/Kel_PZE_DSO.h"
+#include "measure/Kel_PZE_DTC.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_MSK.h"
 #include "tests/model/install_cfg.h"
@@ -21,7 +24,8 @@ struct FormCase {
   const char* file;
   std::int16_t n;
   std::int32_t fields;
-  int table;  // 0 calibration, 1 module, 2 definition, 3 station values, -1 none
+  int table;  // 0 calibration, 1 module, 2 definition, 3 station values, 4 tolerance,
+              // 5 diagnosis, 6 sort bin, -1 none
 };
 
 const FormCase kForms[] = {
@@ -37,12 +41,33 @@ const FormCase kForms[] = {
     {"PzMV.TXF", 262, 3, -1},  {"PzMV.TXS", 22, 1, -1},   {"PzMV.TXS", 52, 1, -1},
     {"PzMV.TSY", 110, 1, -1},  {"PzMV.TSY", 130, 1, -1},  {"PzMV.TSY", 150, 1, -1},
     {"PzMV.TSY", 170, 1, -1},  {"PzMV.TSY", 190, 1, -1},  {"DHW.TSY", 30, 8, -1},
-    {"DHW.TSY", 70, 12, 3},
+    {"DHW.TSY", 70, 12, 3},    {"PzDTC.TXF", 12, 6, 4},   {"PzDTC.TXF", 32, 6, 4},
+    {"PzDTC.TXF", 52, 30, 4},  {"PzDTC.TXF", 302, 5, 4},  {"PzDTC.TSY", 40, 6, 4},
+    {"PzDTC.TSY", 60, 30, 4},  {"PzDTC.TXF", 102, 1, -1}, {"PzDTC.TSY", 110, 1, -1},
+    {"PzDIA.TXF", 12, 7, 5},   {"PzDIA.TXF", 32, 7, 5},   {"PzDIA.TXF", 52, 11, 5},
+    {"PzDIA.TXF", 302, 5, 5},  {"PzDIA.TSY", 40, 7, 5},   {"PzDIA.TSY", 60, 11, 5},
+    {"PzDIA.TXF", 102, 1, -1}, {"PzDIA.TSY", 110, 1, -1}, {"PzDSO.TXF", 12, 5, 6},
+    {"PzDSO.TXF", 32, 5, 6},   {"PzDSO.TXF", 52, 11, 6},  {"PzDSO.TXF", 302, 5, 6},
+    {"PzDSO.TSY", 40, 5, 6},   {"PzDSO.TSY", 60, 11, 6},  {"PzDSO.TXF", 102, 1, -1},
+    {"PzDSO.TSY", 110, 1, -1},
 };
 
-bool Binds(Kel_DHW& dhw, int table, Kel_BOX* box) {
+// One row of each evaluation table, as a program holds them.
+struct EvaluationRows {
+  Kel_PZE_DTC tolerance;
+  Kel_PZE_DIA diagnosis;
+  Kel_PZE_DSO bin;
+};
+
+bool Binds(Kel_DHW& dhw, EvaluationRows& rows, int table, Kel_BOX* box) {
   const std::int16_t id = box->GetFieldId();
   switch (table) {
+    case 4:
+      return rows.tolerance.BindBox(box, id);
+    case 5:
+      return rows.diagnosis.BindBox(box, id);
+    case 6:
+      return rows.bin.BindBox(box, id);
     case 0:
       return dhw.Calibrations().CalAt(0)->BindBox(box, id);
     case 1:
@@ -63,6 +88,7 @@ TEST(EditorForms, LoadInEveryLanguageAndBindToTheirRows) {
     dhw.Calibrations().AppendNew();
     dhw.Modules().AppendNew();
     dhw.definitions.AppendNew();
+    EvaluationRows rows;
     for (const FormCase& c : kForms) {
       SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.n) + " language " +
                    std::to_string(lang));
@@ -78,7 +104,7 @@ TEST(EditorForms, LoadInEveryLanguageAndBindToTheirRows) {
         if (std::find(kUnbound.begin(), kUnbound.end(), id) != kUnbound.end()) {
           continue;
         }
-        EXPECT_TRUE(Binds(dhw, c.table, box)) << "field id " << id;
+        EXPECT_TRUE(Binds(dhw, rows, c.table, box)) << "field id " << id;
       }
     }
   }

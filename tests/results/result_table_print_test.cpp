@@ -18,15 +18,7 @@
 
 namespace {
 
-bool HasFailedColour(const testing_pdf::PageImage& page) {
-  for (std::uint32_t p : page.pixels) {
-    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-    if (r > 200 && g > 60 && g < 140 && b > 60 && b < 140) {
-      return true;
-    }
-  }
-  return false;
-}
+using testing_pdf::HasFailedColour;
 
 // Whether a line of the page (leading blanks dropped by the text extraction) begins so.
 bool LineStarts(const std::string& page, const std::string& text) {

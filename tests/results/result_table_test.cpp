@@ -10,6 +10,8 @@
 
 #include "base/Kel_BLC_View.h"
 #include "measure/Kel_PZE_MV.h"
+#include "model/Kel_BOX.h"
+#include "model/Kel_MSK.h"
 #include "tests/testprog/demo_points.h"
 #include "tests/testprog/demo_program.h"
 
@@ -354,6 +356,90 @@ TEST(ResultTable, LayoutForThePrinterWidth) {
     EXPECT_EQ(d.table.positionCount, c.linesPerRow);
     EXPECT_EQ(d.table.positionStart, 5);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The table as boxes of a form: the test number's box, the head lines with their rule above
+// the first line, and one value box per cell at its block's line, in its head's column.
+TEST(ResultTable, RowsToFormGivesTheNumberHeadsAndValueBoxes) {
+  DemoTable d;
+  d.Build();
+  d.table.Layout(0, 72, 0, 0, 0, 0);
+  ASSERT_EQ(d.table.blocksPerLine, 1);
+  d.points.PointAt(5)->position.Row()->SetAccumulated(0x0C);
+  Kel_MSK form;
+  d.table.RowsToForm(1, 5, &form);
+  EXPECT_EQ(form.GroupMask(), 1);
+
+  const auto* number = dynamic_cast<const Kel_BOX*>(form.At(0));
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->Format().typeWord, 14);
+  EXPECT_EQ(number->GetFieldId(), 1);
+  EXPECT_EQ(number->Format().valueWidth, d.table.numberWidth);
+  EXPECT_EQ(number->Bound(), static_cast<const void*>(&d.table.testNumber));
+
+  std::vector<std::string> heads;
+  std::vector<std::string> names;
+  std::vector<const Kel_BOX*> values;
+  for (std::int32_t i = 1; i < form.Count(); ++i) {
+    const auto* box = dynamic_cast<const Kel_BOX*>(form.At(i));
+    ASSERT_NE(box, nullptr);
+    if (box->DisplayType() == Kel_BOX0::kShowElement) {
+      values.push_back(box);
+      continue;
+    }
+    const std::string text = box->Format().unit != nullptr ? box->Format().unit->Text() : "";
+    if (box->Format().row <= 4) {
+      heads.push_back(std::to_string(box->Format().row) + ":" + text);
+    } else {
+      names.push_back(std::to_string(box->Format().row) + ":" + text + "/" +
+                      std::to_string(box->Format().textColor));
+    }
+  }
+  const std::string rule(static_cast<std::size_t>(d.table.blockWidth + 1), '-');
+  const std::vector<std::string> expectedHeads = {"1:" + d.table.HeadLine(1),
+                                                  "2:" + d.table.HeadLine(2),
+                                                  "3:" + d.table.HeadLine(3), "4:" + rule};
+  EXPECT_EQ(heads, expectedHeads);
+  // One line per position block below the rule; position B failed.
+  const std::vector<std::string> expectedNames = {"6: POS_A/0", "7: POS_B/12"};
+  EXPECT_EQ(names, expectedNames);
+
+  ASSERT_EQ(static_cast<std::int32_t>(values.size()), d.table.cells.Count());
+  for (std::int32_t i = 0; i < d.table.cells.Count(); ++i) {
+    const Kel_PZE_TBL_RUMPF& cell = d.table.cells.At(i);
+    const Kel_MASKE& f = values[static_cast<std::size_t>(i)]->Format();
+    EXPECT_EQ(values[static_cast<std::size_t>(i)]->Bound(), static_cast<const void*>(cell.point));
+    EXPECT_EQ(f.graphicKind, cell.channel + 10) << i;
+    EXPECT_EQ(f.valueWidth, cell.head->width) << i;
+    EXPECT_EQ(f.column, 1 + d.table.cellStart + cell.head->column) << i;
+    EXPECT_EQ(f.row, cell.block == 1 ? 6 : 7) << i;
+  }
+}
+
+TEST(ResultTable, HeadToFormPerBlockOfTheLine) {
+  DemoTable d;
+  d.Build();
+  d.table.Layout(0, 400, 0, 0, 2, 0);
+  ASSERT_EQ(d.table.blocksPerLine, 2);
+  Kel_MSK form;
+  d.table.HeadToForm(3, 10, &form);
+  // Three head lines twice, then the rule over both blocks.
+  ASSERT_EQ(form.Count(), 7);
+  for (int l = 0; l < 3; ++l) {
+    for (int j = 0; j < 2; ++j) {
+      const auto* box = dynamic_cast<const Kel_BOX*>(form.At(l * 2 + j));
+      EXPECT_EQ(box->Format().column, 3 + j * d.table.blockWidth);
+      EXPECT_EQ(box->Format().row, 10 + l);
+      EXPECT_STREQ(box->Format().unit->Text(), d.table.HeadLine(l + 1).c_str());
+    }
+  }
+  const auto* rule = dynamic_cast<const Kel_BOX*>(form.At(6));
+  EXPECT_EQ(rule->Format().row, 13);
+  EXPECT_EQ(rule->Format().unit->Length(), 2 * d.table.blockWidth + 1);
 }
 
 }  // namespace

@@ -499,6 +499,45 @@ TEST_F(DokuTest, OnlyTheInterfaceThreadWrites) {
   EXPECT_EQ(PdfCount(), 0u);
 }
 
+// A pane that draws a page of its own starts the writer on page 1, line 1 and leaves the
+// surface it writes on and an open print job as they are.
+TEST_F(DokuTest, PreparingAScreenPageRewindsAndKeepsTheOutput) {
+  Kel_WP_DOKU pane;
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  const struct {
+    const char* what;
+    bool onPane;
+    bool printing;
+  } kCases[] = {{"on the own surface", false, false},
+                {"on a pane", true, false},
+                {"while a print job is open", false, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(m_doku->BeginScreen(1, c.onPane ? &pane : nullptr));
+    if (c.printing) {
+      ASSERT_TRUE(m_doku->BeginPrint(1));
+    }
+    WriteNumberedLines(*m_doku, 130);
+    ASSERT_EQ(m_doku->Page(), 3);
+    Kel_DC* surface = m_doku->ActiveScreen();
+    bool fromWorker = true;
+    std::thread worker([&] { fromWorker = m_doku->PrepareScreenPage(); });
+    worker.join();
+    EXPECT_FALSE(fromWorker);
+    EXPECT_EQ(m_doku->Page(), 3) << "a worker changes nothing";
+    EXPECT_TRUE(m_doku->PrepareScreenPage());
+    EXPECT_EQ(m_doku->Page(), 1);
+    EXPECT_EQ(m_doku->Line(), 1);
+    EXPECT_TRUE(m_doku->OutputEnabled());
+    EXPECT_EQ(m_doku->ActiveScreen(), surface);
+    EXPECT_EQ(m_doku->Printing(), c.printing);
+    if (c.printing) {
+      m_doku->EndPrint();
+    }
+    m_doku->EndScreen();
+  }
+}
+
 TEST_F(DokuTest, TheScreenSurfaceLearnsTheLastPageFromThePaint) {
   m_doku->SetLastPage(0);
   m_doku->Rewind();

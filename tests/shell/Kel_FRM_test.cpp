@@ -249,27 +249,37 @@ TEST(MenuRecords, NameOnTheCommandLine) {
   EXPECT_EQ(Kel_CommandLineMenuName(nullptr), "");
 }
 
-TEST(MenuRecords, TheInstallationsHomeTablesHoldNoRefusedRecord) {
+TEST(MenuRecords, TheInstallationsMenuFilesHoldNoRefusedRecord) {
+  // The home table, its theme menu read again after a change of language, and the theme
+  // menu of the topic AUTO, which starts the automatic test when it has been read.
+  const struct {
+    const char* file;
+    int menus;
+    std::uint16_t flags;
+  } kFiles[] = {{"HOME.TCL", 6, 4}, {"HOME.TMU", 6, 4}, {"AUTO.TMU", 4, 6}};
   for (const char* lang : {"DE", "EN"}) {
-    const std::string path = std::string(SERANTO_INSTALL_DIR) + "/TXT/" + lang + "/HOME.TCL";
-    const std::string bytes = TempFolder::ReadBytes(path);
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-      const std::size_t end = bytes.find("\r\n", at);
-      lines.push_back(bytes.substr(at, end - at));
-      at = end + 2;
+    for (const auto& f : kFiles) {
+      SCOPED_TRACE(std::string(lang) + " " + f.file);
+      const std::string path = std::string(SERANTO_INSTALL_DIR) + "/TXT/" + lang + "/" + f.file;
+      const std::string bytes = TempFolder::ReadBytes(path);
+      std::vector<std::string> lines;
+      std::size_t at = 0;
+      while (at < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", at);
+        lines.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+      }
+      Recorder sink;
+      Kel_MENU_HOME home;
+      Kel_ParseMenuLines(lines, &home, &sink);
+      int menus = 0;
+      for (const std::string& l : sink.log) {
+        EXPECT_EQ(l.rfind("refused", 0), std::string::npos) << l;
+        menus += l.rfind("menu ", 0) == 0 ? 1 : 0;
+      }
+      EXPECT_EQ(menus, f.menus);
+      EXPECT_EQ(home.flags, f.flags);
     }
-    Recorder sink;
-    Kel_MENU_HOME home;
-    Kel_ParseMenuLines(lines, &home, &sink);
-    int menus = 0;
-    for (const std::string& l : sink.log) {
-      EXPECT_EQ(l.rfind("refused", 0), std::string::npos) << lang << " " << l;
-      menus += l.rfind("menu ", 0) == 0 ? 1 : 0;
-    }
-    EXPECT_EQ(menus, 6) << lang;
-    EXPECT_EQ(home.flags & 4, 4) << lang;
   }
 }
 

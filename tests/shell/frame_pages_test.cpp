@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/Kel_BLC.h"
+#include "base/Kel_FILE.h"
+#include "base/temp_folder.h"
 #include "frame_fixture.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
@@ -63,6 +65,11 @@ class FramePagesTest : public FrameTest {
     g_Frame.ResetTitle();
     m_titleBefore = w32::test::WindowText(g_Frame.MainWindow());
     m_windowsBefore = w32::test::WindowCount();
+    // A page record of a table file: key bar 2, title 3, one field in the form at 4.
+    TempFolder::WriteBytes(m_folder / "PAGE.TSY",
+                           "Pages\r\n$F2 Save$F9 Cancel\r\nDocument\r\n"
+                           "27 1 0 0 0 3 0 10 2 0 0 7 40 15 0 ;A field of the page.;\r\n");
+    m_pageFile = m_folder.Win("PAGE.TSY");
   }
   void TearDown() override {
     g_script = nullptr;
@@ -81,6 +88,8 @@ class FramePagesTest : public FrameTest {
 
   std::string m_titleBefore;
   int m_windowsBefore = 0;
+  TempFolder m_folder;
+  std::string m_pageFile;
 };
 
 enum class Runner { Form, Pane, UntilCommand, TextEditor };
@@ -188,13 +197,152 @@ TEST_F(FramePagesTest, ConfirmAcceptsOnlySaveEnterAndTheSaveButton) {
     SCOPED_TRACE(c.code);
     Script script({c.code});
     g_script = &script;
-    // Key bar 2, title 3; record 4 is no form, so the fallback form is shown.
-    ASSERT_TRUE(g_Frame.ShowFormPage("RMU.TSY", 2, 0));
+    ASSERT_TRUE(g_Frame.ShowFormPage(m_pageFile.c_str(), 2, 0));
     EXPECT_EQ(g_Frame.ConfirmCurrentForm(true), c.confirmed);
     g_script = nullptr;
     EXPECT_EQ(script.windowsAtWait.size(), 1u);
     ExpectPageGone();
   }
+}
+
+// The key bar's buttons as "key label", joined by '|'; "none" without a bar.
+std::string BarButtons() {
+  Kel_WP_RMU* bar = g_Frame.MainPane().KeyBar();
+  if (bar == nullptr) {
+    return "none";
+  }
+  std::string out;
+  for (int slot = 0; slot <= 9; ++slot) {
+    if (Kel_WP_FT* button = bar->Button(slot)) {
+      out += (out.empty() ? "" : "|") + std::to_string(button->Key()) + " " + button->Label();
+    }
+  }
+  return out;
+}
+
+enum class Open { Flags, LentPane, NoPane, FromFile, ByName, Coloured };
+
+struct OpenCase {
+  const char* what;
+  Open how;
+  std::int16_t record;  // 2 the page record of the file; 5 holds no form
+  bool result;
+  const char* title;    // after the title before; null: the title before
+  const char* buttons;  // null: the page was ended again
+  int windows;          // more than before while the page is open
+};
+
+const OpenCase kOpenings[] = {
+    {"an empty form page", Open::Flags, 0, true, nullptr, "none", 1},
+    {"an empty form page on a lent pane", Open::LentPane, 0, true, nullptr, "none", 1},
+    {"without a pane one of the page's own", Open::NoPane, 0, true, nullptr, "none", 1},
+    {"from a file object", Open::FromFile, 2, true, ":  Document", "2 Save|9 Cancel", 4},
+    {"from a file object without the form", Open::FromFile, 5, false, nullptr, nullptr, 0},
+    {"by name", Open::ByName, 2, true, ":  Document", "2 Save|9 Cancel", 4},
+    {"by name without the form", Open::ByName, 5, false, nullptr, nullptr, 0},
+    {"coloured", Open::Coloured, 2, true, ":  Document", "2 Save|9 Cancel", 4},
+    {"coloured without the form", Open::Coloured, 5, false, nullptr, nullptr, 0},
+};
+
+TEST_F(FramePagesTest, FormPagesOpenLoadAndEndCleanly) {
+  for (const OpenCase& c : kOpenings) {
+    SCOPED_TRACE(c.what);
+    Kel_MSK lentForm;
+    Kel_WP_MSK lent;
+    ASSERT_TRUE(lent.SetMask(&lentForm, 0, false));
+    Kel_FILE file;
+    file.Init(FILE_MODE_ASK, FILE_FLAG_KEEP_EXT);
+    file.SetPath(m_pageFile.c_str());
+    bool result = false;
+    switch (c.how) {
+      case Open::Flags:
+        result = g_Frame.OpenFormPage(std::int16_t{14});
+        break;
+      case Open::LentPane:
+        result = g_Frame.OpenFormPageWith(&lent, 14);
+        break;
+      case Open::NoPane:
+        result = g_Frame.OpenFormPageWith(nullptr, 14);
+        break;
+      case Open::FromFile:
+        result = g_Frame.OpenFormFromFile(&file, c.record, 14);
+        break;
+      case Open::ByName:
+        result = g_Frame.ShowFormPage(m_pageFile.c_str(), c.record, 14);
+        break;
+      case Open::Coloured:
+        result = g_Frame.ShowColouredFormPage(m_pageFile.c_str(), c.record, 14, 5);
+        break;
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(w32::test::WindowCount(), m_windowsBefore + c.windows);
+    EXPECT_EQ(w32::test::WindowText(g_Frame.MainWindow()),
+              m_titleBefore + (c.title != nullptr ? c.title : ""));
+    if (c.buttons == nullptr) {
+      ExpectPageGone();
+      continue;
+    }
+    EXPECT_EQ(BarButtons(), c.buttons);
+    Kel_WP_MSK* body = g_Frame.CurrentFormPane();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->Content(), nullptr);
+    EXPECT_EQ(body->Flags(), 14);
+    EXPECT_EQ(body == &lent, c.how == Open::LentPane);
+    // The page has a form of its own, empty until one is loaded.
+    EXPECT_NE(body->Content(), &lentForm);
+    EXPECT_EQ(body->Content()->Count(), c.record == 2 ? 1 : 0);
+    if (c.how == Open::Coloured) {
+      EXPECT_EQ(GetClassLongPtrA(body->Hwnd(), GCLP_HBRBACKGROUND),
+                reinterpret_cast<LONG_PTR>(body->Surface().PaletteBrush(5)));
+    }
+    g_Frame.EndFormPage();
+    ExpectPageGone();
+    // A lent pane outlives its page.
+    EXPECT_EQ(lent.Hwnd(), nullptr);
+    EXPECT_NE(lent.Content(), nullptr);
+  }
+}
+
+TEST_F(FramePagesTest, LoadingAFormIntoThePageSetsItsKeyBarAndTitle) {
+  const struct {
+    const char* what;
+    const char* file;  // null: the page file of the test
+    std::int16_t record;
+    bool loaded;
+    const char* title;
+    const char* buttons;
+    int fields;
+  } kCases[] = {
+      {"the page's form", nullptr, 2, true, "Document", "2 Save|9 Cancel", 1},
+      {"a form found along the text folders", "PzDSE.TXF", 50, true, "Edit test step",
+       "10 Exit|1 Help|2 OK|3 Choose|4 Edit|7 Short form|8 List", 13},
+      // The fallback form says itself that the form is missing, and only ends.
+      {"no form there", nullptr, 5, false, "Form not found", "10 End", 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(g_Frame.OpenFormPage(std::int16_t{0}));
+    EXPECT_EQ(g_Frame.LoadFormByName(c.file != nullptr ? c.file : m_pageFile.c_str(), c.record),
+              c.loaded);
+    EXPECT_EQ(w32::test::WindowText(g_Frame.MainWindow()), m_titleBefore + ":  " + c.title);
+    EXPECT_EQ(w32::test::WindowText(g_Frame.MainPane().Hwnd()), c.title);
+    EXPECT_EQ(BarButtons(), c.buttons);
+    ASSERT_NE(g_Frame.CurrentForm(), nullptr);
+    EXPECT_EQ(g_Frame.CurrentForm()->Count(), c.fields);
+    g_Frame.EndFormPage();
+    ExpectPageGone();
+  }
+  // Nothing to load into, or nothing to load.
+  Kel_FILE file;
+  file.Init(FILE_MODE_ASK, FILE_FLAG_KEEP_EXT);
+  file.SetPath(m_pageFile.c_str());
+  EXPECT_FALSE(g_Frame.LoadFormPage(&file, 2));
+  EXPECT_FALSE(g_Frame.LoadFormByName(m_pageFile.c_str(), 2));
+  ASSERT_TRUE(g_Frame.OpenFormPage(std::int16_t{0}));
+  EXPECT_FALSE(g_Frame.LoadFormPage(nullptr, 2));
+  EXPECT_FALSE(g_Frame.LoadFormByName(nullptr, 2));
+  g_Frame.EndFormPage();
+  ExpectPageGone();
 }
 
 TEST_F(FramePagesTest, DocumentListPageStaysOnItsOwnKeysAndEndsOnEsc) {
@@ -412,7 +560,7 @@ TEST_F(FramePagesTest, HelpMarkerOfAFieldOpensItsHelpAndThePageGoesOn) {
     viewer.Close();
     Script script({KEY_MARKER_BASE, KEY_EXIT});
     g_script = &script;
-    ASSERT_TRUE(g_Frame.ShowFormPage("RMU.TSY", 2, 0));
+    ASSERT_TRUE(g_Frame.ShowFormPage(m_pageFile.c_str(), 2, 0));
     Kel_MSK* form = g_Frame.CurrentForm();
     ASSERT_NE(form, nullptr);
     Kel_BOX* field = form->AddTextBox("Checklist", 2, 2, 0, 0, 12);
@@ -452,7 +600,7 @@ TEST_F(FramePagesTest, FormPageAsShown) {
     }
     return ScriptedGetMessage(msg, hwnd, first, last);
   });
-  EXPECT_TRUE(g_Frame.ShowFormPage("RMU.TSY", 2, 0));
+  EXPECT_TRUE(g_Frame.ShowFormPage(m_pageFile.c_str(), 2, 0));
   EXPECT_EQ(w32::test::WindowText(g_Frame.MainWindow()), m_titleBefore + ":  Document");
   EXPECT_EQ(g_Frame.RunCurrentForm(true), KEY_EXIT);
   g_script = nullptr;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Kel_HELP.h"
 #include "base/temp_folder.h"
 #include "pdf_text.h"
 #include "shell/Kel_DOKU.h"
@@ -278,6 +279,15 @@ TEST_F(HelpViewerTest, TheApplicationsHelpGoesToItsViewer) {
   g_App.Help().ShowReference("SERANTO.HTM#DOKU");
   EXPECT_EQ(viewer.Anchor(), "DOKU");
   EXPECT_EQ(viewer.History().size(), 2u);
+  // The lower layers' sink: a page is looked for without being shown, then shown.
+  Kel_HELP_SINK* pages = Kel_GetHelpSink();
+  EXPECT_TRUE(pages->FindPage("MANUAL.HTM"));
+  EXPECT_FALSE(pages->FindPage("NOSUCH.HTM"));
+  EXPECT_EQ(viewer.PageFile(), "SERANTO.HTM");
+  pages->Show("MANUAL.HTM", "START");
+  EXPECT_EQ(viewer.PageFile(), "MANUAL.HTM");
+  EXPECT_EQ(viewer.Anchor(), "START");
+  EXPECT_EQ(viewer.History().size(), 3u);
   Kel_WP_MODU pane;
   ASSERT_NE(pane.Attach(g_Frame.MainWindow()), nullptr);
   PostMessageA(pane.Hwnd(), WMU_COMMAND, 27, 0);

@@ -10,7 +10,10 @@
 #include "base/Kel_Codes.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_MSK.h"
+#include "model/install_cfg.h"
 #include "model/list_ui_fake.h"
+#include "testprog/Kel_DPO_VIEW.h"
+#include "testprog/Kel_DTX.h"
 #include "tests/testprog/demo_program.h"
 
 namespace {
@@ -169,7 +172,7 @@ TEST(StepEditor, ReferenceFieldsChooseOrEditTheirRow) {
        19,
        "sub PzDPO.TXF 30",
        2},
-      {"key-bar F3 chooses a procedure", 23, 53, {40, KEY_ENTER}, ST_OK, 53, "sub PZeEL.TXF 30", 2},
+      {"key-bar F3 chooses a procedure", 23, 53, {40, KEY_ENTER}, ST_OK, 53, "sub PzDPR.TXF 30", 2},
       {"marker 3 chooses DPA row 1", 30, 83, {38, KEY_ENTER}, ST_OK, 83, "sub PzDPA.TXF 30", 1},
       {"F4 edits the position in its own table",
        22,
@@ -322,6 +325,257 @@ TEST(DpaEditor, OnlyTheStateFieldIsItsOwn) {
   code = 3;
   EXPECT_EQ(e.demo.dpa.OnFieldCommand(code, e.pane), ST_NOT_HANDLED);
   EXPECT_EQ(e.demo.dpa.OnFieldCommand(code, nullptr), ST_NOT_HANDLED);
+}
+
+// Procedure 1 (PR_UIR) measures definition MV_UIR of module PSU; its masks come from the
+// installation.
+class ProcedureEditor : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(StartOnInstallation(0)); }
+};
+
+TEST_F(ProcedureEditor, FieldCommandsOpenTheFormsOfTheirField) {
+  RunFieldCases([](DemoProgram& d) -> Kel_PZO& { return d.procedures; }, 1,
+                {
+                    {"right click on the kind opens its pop-up as F4",
+                     11,
+                     0,
+                     20,
+                     {KEY_EXIT},
+                     ST_OK,
+                     4,
+                     "popup PzDPR.TXF 100/101/102 at 3,2"},
+                    {"F4 on the types field too",
+                     14,
+                     0,
+                     84,
+                     {KEY_EXIT},
+                     ST_OK,
+                     4,
+                     "popup PzDPR.TXF 100/101/102 at 3,2"},
+                    {"F3 on the kind", 11, 0, 3, {}, ST_NOT_HANDLED, 3, nullptr},
+                    {"double click on the result channels shows their pop-up",
+                     21,
+                     0,
+                     22,
+                     {KEY_EXIT},
+                     ST_OK,
+                     KEY_EXIT,
+                     "popup RMU.TSY 8/10/0 at 3,2"},
+                    {"F3 on the result channels", 21, 0, 3, {}, ST_NOT_HANDLED, 3, nullptr},
+                    {"F4 on the definition shows the output form",
+                     22,
+                     0,
+                     4,
+                     {KEY_EXIT},
+                     ST_OK,
+                     KEY_EXIT,
+                     "popup RMU.TSY 8/10/0 at 3,2"},
+                    {"key-bar F3 on the definition chooses one first",
+                     22,
+                     0,
+                     53,
+                     {KEY_EXIT, KEY_EXIT},
+                     ST_OK,
+                     KEY_EXIT,
+                     "sub PzMV.TXF 30"},
+                    {"F6 on the definition", 22, 0, 6, {}, ST_NOT_HANDLED, 6, nullptr},
+                    {"right click on the output status",
+                     23,
+                     0,
+                     20,
+                     {KEY_EXIT},
+                     ST_OK,
+                     KEY_EXIT,
+                     "popup RMU.TSY 8/10/0 at 3,2"},
+                    {"F3 on the output status", 23, 0, 3, {}, ST_NOT_HANDLED, 3, nullptr},
+                    {"the further F3 code chooses a channel's tolerance",
+                     41,
+                     0,
+                     114,
+                     {KEY_EXIT},
+                     ST_OK,
+                     3,
+                     "sub PzDTC.TXF 30"},
+                    {"the further F4 code edits it in its table",
+                     62,
+                     0,
+                     115,
+                     {KEY_EXIT},
+                     ST_REDRAW,
+                     10,
+                     "page PzDTC.TXF 50"},
+                    {"F3 on a channel byte shows the channel pop-up",
+                     57,
+                     0,
+                     3,
+                     {KEY_EXIT},
+                     ST_OK,
+                     KEY_EXIT,
+                     "popup RMU.TSY 8/10/0 at 3,2"},
+                    {"F6 on a channel byte", 70, 0, 6, {}, ST_NOT_HANDLED, 6, nullptr},
+                });
+}
+
+// The quantity pop-ups name the definition's quantities by their calibrations (slot 4 has
+// none) and the definition itself.
+TEST_F(ProcedureEditor, QuantityPopupNamesTheDefinitionsQuantities) {
+  for (std::int16_t field : {21, 50}) {
+    Editor e;
+    e.OpenOn(e.demo.procedures, 1, field, 0);
+    std::vector<std::string> units;
+    e.ui.onPopupWait = [&](Kel_MSK* popup) {
+      for (std::int32_t i = 0; i < popup->Count(); ++i) {
+        const auto* box = dynamic_cast<const Kel_BOX*>(popup->At(i));
+        if (box != nullptr && box->GetNumber() >= 11 && box->GetNumber() <= 19) {
+          const Kel_BLC_STR* unit = box->Format().unit;
+          units.push_back(unit != nullptr && unit->Text() != nullptr ? unit->Text() : "");
+        }
+      }
+    };
+    e.ui.Script({KEY_EXIT});
+    std::int16_t code = 4;
+    EXPECT_EQ(e.demo.procedures.OnFieldCommand(code, e.pane), ST_OK);
+    const std::vector<std::string> expected = {"U", "I", "R", "", "Uset", "T", "", "", "MV_UIR"};
+    EXPECT_EQ(units, expected) << field;
+  }
+  // Without a definition there is nothing to show.
+  Editor e;
+  e.OpenOn(e.demo.procedures, 2, 21, 0);
+  dynamic_cast<Kel_PZE_DPR*>(e.demo.procedures.Selected())->mv.Clear();
+  std::int16_t code = 4;
+  EXPECT_EQ(e.demo.procedures.OnFieldCommand(code, e.pane), ST_OK);
+  EXPECT_TRUE(e.ui.log.empty()) << Joined(e.ui.log);
+}
+
+TEST_F(ProcedureEditor, OutputFormNeedsADefinition) {
+  Editor e;
+  e.OpenOn(e.demo.procedures, 2, 23, 0);
+  dynamic_cast<Kel_PZE_DPR*>(e.demo.procedures.Selected())->mv.Clear();
+  std::int16_t code = 4;
+  EXPECT_EQ(e.demo.procedures.OnFieldCommand(code, e.pane), ST_NOT_HANDLED);
+  EXPECT_TRUE(e.ui.log.empty()) << Joined(e.ui.log);
+}
+
+// The module's form holds the hardware code; a changed code binds the module's definition for
+// it, a code with none of its own the module's default definition.
+TEST_F(ProcedureEditor, ModuleFormBindsTheDefinitionOfTheCode) {
+  struct Case {
+    const char* what;
+    std::int16_t code;
+    std::int16_t selector;  // typed at the first wait; 0 types nothing
+    std::vector<std::int16_t> script;
+    std::int32_t mvAfter;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"F4 shows the form; Enter keeps the definition", 4, 0, {KEY_ENTER}, 1, "ZV.TXF 98/99/0"},
+      {"code 0x20 gives MV_INS", 84, 0x20, {KEY_ENTER}, 2, "ZV.TXF 98/99/0"},
+      {"code 0x70 has none: the default", 115, 0x70, {KEY_EXIT}, 1, "ZV.TXF 98/99/0"},
+      {"F3 chooses the module first", 3, 0x21, {KEY_ENTER, KEY_ENTER}, 2, "sub PzZV.TXF 30"},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    e.OpenOn(e.demo.procedures, 1, 20, 0);
+    bool typed = false;
+    e.ui.onPopupWait = [&](Kel_MSK* popup) {
+      for (std::int32_t i = 0; i < popup->Count() && c.selector != 0 && !typed; ++i) {
+        auto* box = dynamic_cast<Kel_BOX*>(popup->At(i));
+        if (box != nullptr && box->GetFieldId() == 20 && box->Bound() != nullptr) {
+          *static_cast<std::int16_t*>(box->Bound()) = c.selector;
+          typed = true;
+        }
+      }
+    };
+    e.Script(c.script);
+    std::int16_t code = c.code;
+    EXPECT_EQ(e.demo.procedures.OnFieldCommand(code, e.pane), ST_OK) << c.what;
+    EXPECT_EQ(typed, c.selector != 0) << c.what;
+    const Kel_PZE_DPR* proc = e.demo.procedures.ProcedureAt(1);
+    EXPECT_EQ(proc->mv.Number(), c.mvAfter) << c.what;
+    ASSERT_NE(proc->mv.Row(), nullptr) << c.what;
+    EXPECT_EQ(proc->mv.Row()->GetNumber(), c.mvAfter) << c.what;
+    const bool logged = std::any_of(e.ui.log.begin(), e.ui.log.end(), [&](const std::string& l) {
+      return l.find(c.logged) != std::string::npos;
+    });
+    EXPECT_TRUE(logged) << c.what << ": " << Joined(e.ui.log);
+  }
+}
+
+TEST_F(ProcedureEditor, FieldDialogsInTheFramesPanes) {
+  struct Case {
+    const char* what;
+    std::int16_t field;
+    std::int16_t code;
+    bool result;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"the kind's context pop-up", 11, 84, false, "popup RMU.TSY 8/10/0 at 3,2"},
+      {"F4 on a tolerance ends the pane page", 45, 4, true, "end frame page"},
+      {"the output form from the status", 23, 4, false, "popup RMU.TSY 8/10/0 at 3,2"},
+      {"other fields", 17, 4, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    e.OpenOn(e.demo.procedures, 1, c.field, 0);
+    e.ui.Script({KEY_EXIT});
+    std::int16_t code = c.code;
+    EXPECT_EQ(e.demo.procedures.FieldDialog(code, e.pane), c.result) << c.what;
+    e.ExpectShown(c.logged, c.what);
+  }
+}
+
+// The positions view: the program's text and a box per position with a grid place on form 132,
+// shown once in the main frame; Enter goes on to the next position, Esc ends the page.
+TEST_F(ProcedureEditor, PositionOverviewWalksThePositions) {
+  struct Case {
+    const char* what;
+    std::vector<std::int16_t> script;
+    std::int32_t numberAfter;
+  };
+  const Case cases[] = {
+      {"Esc at once", {}, 1},
+      {"Enter twice", {KEY_ENTER, KEY_ENTER}, 3},
+      {"down, then Enter", {40, KEY_ENTER}, 3},
+  };
+  for (const Case& c : cases) {
+    FakeListUI ui;
+    DemoProgram demo;
+    Kel_DTX text;
+    ASSERT_TRUE(demo.positions.SelectRowNumber(1));
+    for (std::int16_t k : c.script) {
+      ui.Script({k});
+    }
+    EXPECT_TRUE(Kel_PositionOverview(demo.positions, &text)) << c.what;
+    EXPECT_EQ(demo.positions.SelectedNumber(), c.numberAfter) << c.what;
+    const std::vector<std::string> log = {"pane detail", "frame  10", "end frame page"};
+    EXPECT_EQ(ui.log, log) << c.what;
+  }
+}
+
+TEST_F(ProcedureEditor, PositionViewHoldsTheTextAndTheGrid) {
+  DemoProgram demo;
+  Kel_DTX text;
+  Kel_MSK form;
+  ASSERT_TRUE(Kel_BuildPositionView(demo.positions, &text, &form));
+  std::vector<std::string> placed;
+  std::int32_t texts = 0;
+  for (std::int32_t i = 0; i < form.Count(); ++i) {
+    const auto* box = dynamic_cast<const Kel_BOX*>(form.At(i));
+    if (box->DisplayType() == Kel_BOX0::kShowElement) {
+      const auto* pos = static_cast<const Kel_PZE_DPO*>(box->Bound());
+      placed.push_back(
+          std::string(pos->Name()->Text()) + "@" + std::to_string(box->Format().column) + "," +
+          std::to_string(box->Format().row) + "/" + std::to_string(box->Format().graphicKind));
+    } else if (box->Format().row == 6 && box->Format().column == 1) {
+      ++texts;
+    }
+  }
+  // POS_A to POS_C stand at column 20, rows 2 to 4; ALL has no grid place.
+  const std::vector<std::string> expected = {"POS_A@21,8/2", "POS_B@21,9/2", "POS_C@21,10/2"};
+  EXPECT_EQ(placed, expected);
+  EXPECT_EQ(texts, 1);
 }
 
 }  // namespace
