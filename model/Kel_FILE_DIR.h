@@ -131,8 +131,9 @@ class Kel_FILE_DIR : public Kel_FILE {
   std::int16_t Kind() const { return m_kind; }
   void SetKind(std::int16_t kind) { m_kind = kind; }
 
-  // Each gives the chosen name into name (when given) and true as the table of each says:
-  // the chosen file exists (taken at the moment of the choice), or new names are allowed.
+  // Each gives the chosen name into name (when given). The file choices that allow new names
+  // are true once something was chosen; the others only when the chosen file exists at the
+  // moment of the choice.
   bool ChooseFile(Kel_BLC* name, bool allowNew);
   bool ChooseFileTitled(Kel_BLC* name);
   bool ChooseExistingFile(Kel_BLC* name);

@@ -289,6 +289,25 @@ TEST_F(Organisation, NewPlanEntryFromTheLoadedProgram) {
   EXPECT_FALSE(m_orga.Articles().NewPlanEntry());
 }
 
+TEST_F(Organisation, PlanFilesSurviveLoadAndSaveAndAreNeverWrittenInPart) {
+  Write("PLAN.DB1", kPlans);
+  Kel_LDBO_ATL& plans = m_orga.Articles();
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(plans.Load());
+    ASSERT_EQ(plans.Count(), 2);
+    ASSERT_TRUE(plans.Save());
+  }
+  EXPECT_EQ(Read("PLAN.DB1"), kPlans);
+  // A separator in the last plan's hardware data: nothing is written, and the user is told.
+  auto* last = dynamic_cast<Kel_LDBE_ATL*>(plans.At(1));
+  ASSERT_NE(last, nullptr);
+  last->Hardware().SetText("CAL;MV");
+  m_sink.Reset(6);
+  EXPECT_FALSE(plans.Save());
+  EXPECT_EQ(m_sink.Records(), std::vector<int>{73});
+  EXPECT_EQ(Read("PLAN.DB1"), kPlans);
+}
+
 TEST_F(Organisation, ListFileOperations) {
   using Op = bool (Kel_LDBO_ATL::*)();
   struct Case {
