@@ -6,6 +6,7 @@
 #include "base/Kel_DC.h"
 #include "measure/Kel_DHW.h"
 #include "model/Kel_LDBO_TXT.h"
+#include "model/Kel_ORGA.h"
 #include "shell/Kel_APP.h"
 #include "shell/Kel_DOKU.h"
 #include "shell/Kel_FRM.h"
@@ -134,6 +135,7 @@ std::int16_t EditionStartUp() {
   g_Frame.SetHeading(&g_Dhw.heading);
   g_Frame.SetHeaderBlock(&g_Dhw.header);
   g_TextTable.LoadDefault();
+  g_Orga.Init(false);
   g_Frame.ShowHomePage();
   for (std::int16_t number : kPageNumbers) {
     if (!g_App.AddPage(new Kel_UVT(), number)) {

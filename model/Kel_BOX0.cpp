@@ -61,6 +61,7 @@ bool Kel_BOX0::CopyFrom(const Kel_BAS* other) {
   m_format.CopyFrom(&src->m_format);
   m_bound = src->m_bound;
   m_dataType = src->m_dataType;
+  m_textRule = src->m_textRule;
   m_editable = src->m_editable;
   return true;
 }
@@ -77,6 +78,7 @@ void Kel_BOX0::CopyBinding(const Kel_BOX0* other) {
   Unbind();
   m_bound = other->m_bound;
   m_dataType = other->m_dataType;
+  m_textRule = other->m_textRule;
 }
 
 // ---- binding
@@ -99,6 +101,7 @@ void Kel_BOX0::Unbind() {
   ClearMarked();
   m_dataType = kDataNone;
   m_bound = nullptr;
+  m_textRule = nullptr;
 }
 
 bool Kel_BOX0::Bind(std::uint8_t code, void* p) {

@@ -178,6 +178,12 @@ class Kel_BOX0 : public Kel_ELLI {
   void SetInputBlocked(bool on) { m_inputBlocked = on; }
   bool IsEditable() const { return m_editable; }
 
+  // What the owner of a bound text lets be typed into it (a file line that a separator or a
+  // line break would split); the rule goes with the binding.
+  using TextRule = bool (*)(const Kel_BLC* text);
+  void SetTextRule(TextRule rule) { m_textRule = rule; }
+  bool TakesText(const Kel_BLC* text) const { return m_textRule == nullptr || m_textRule(text); }
+
   bool BindString(Kel_BLC* s);
   bool BindBlock(Kel_BLC* b);
   bool BindShort(std::int16_t* v);
@@ -256,6 +262,7 @@ class Kel_BOX0 : public Kel_ELLI {
   Kel_MASKE m_format;
   std::uint8_t m_dataType = kDataNone;
   void* m_bound = nullptr;
+  TextRule m_textRule = nullptr;
   bool m_highlight = false;
   bool m_inputBlocked = false;
   bool m_editable = false;

@@ -47,6 +47,11 @@ void Kel_ELO_UI::EndFormPage() {}
 
 void Kel_ELO_UI::ShowPaneInMain(Kel_WP_CL*, const char*, std::int16_t) {}
 
+void Kel_ELO_UI::ShowPaneTitled(Kel_WP_CL* pane, const char* file, std::int16_t keyBar,
+                                std::int16_t) {
+  ShowPaneInMain(pane, file, keyBar);
+}
+
 std::int16_t Kel_ELO_UI::RunPaneUntilCommand(Kel_WP_CL*, const char*, std::int16_t) {
   return KEY_EXIT;
 }

@@ -14,8 +14,9 @@ class Kel_MSK;
 class Kel_WP_CL;
 
 // The panes a list is shown in: lines edited in place, one element's form, lines to choose,
-// and a plain form pane for pop-up forms.
-enum class Kel_ELO_PANE { kLine, kDetail, kChoose, kForm };
+// a plain form pane for pop-up forms, and folder entries to choose (moving the cursor tells
+// the list, whose chosen name follows it).
+enum class Kel_ELO_PANE { kLine, kDetail, kChoose, kForm, kDir };
 
 class Kel_ELO_UI {
  public:
@@ -49,6 +50,9 @@ class Kel_ELO_UI {
 
   // The pane as the body of the frame's current page, key bar n and title n + 1 of file.
   virtual void ShowPaneInMain(Kel_WP_CL* pane, const char* file, std::int16_t n);
+  // The same with a title record of its own; the base takes title n + 1.
+  virtual void ShowPaneTitled(Kel_WP_CL* pane, const char* file, std::int16_t keyBar,
+                              std::int16_t title);
   // Shows the pane so and waits until an exit code, a code above 9 or 22; 10 without frame.
   virtual std::int16_t RunPaneUntilCommand(Kel_WP_CL* pane, const char* file, std::int16_t n);
   virtual void EndPanePage();

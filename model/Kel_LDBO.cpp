@@ -9,6 +9,7 @@
 
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_CFG.h"
+#include "base/Kel_Codes.h"
 #include "base/Kel_Helpers.h"
 #include "base/Kel_MSG.h"
 #include "model/Kel_BOX0.h"
@@ -38,8 +39,9 @@ std::string FoldedKey(const Kel_BLC& name) {
   return key;
 }
 
-// The field up to the next ';' (or the end) into out; the position passes the ';'.
-void ReadField(Kel_BLC* line, Kel_BLC* out) {
+}  // namespace
+
+void Kel_LDBE::ReadLineField(Kel_BLC* line, Kel_BLC* out) {
   out->Clear();
   if (line->AtEnd()) {
     return;
@@ -51,8 +53,6 @@ void ReadField(Kel_BLC* line, Kel_BLC* out) {
     line->Skip(1);
   }
 }
-
-}  // namespace
 
 Kel_LDBE::~Kel_LDBE() = default;
 
@@ -81,13 +81,25 @@ bool Kel_LDBE::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
   switch (id) {
     case kFieldName:
     case kFieldNameAlt:
-      return field->BindString(&m_name);
+      return BindLineText(field, &m_name);
     case kFieldText:
     case kFieldTextAlt:
-      return field->BindString(&m_text);
+      return BindLineText(field, &m_text);
     default:
       return Kel_ELE::BindBox(field, fieldId);
   }
+}
+
+bool Kel_LDBE::TakesFieldText(const Kel_BLC* text) {
+  return text == nullptr || !HoldsLineBreaker(*text);
+}
+
+bool Kel_LDBE::BindLineText(Kel_BOX0* field, Kel_BLC* text) {
+  if (!field->BindString(text)) {
+    return false;
+  }
+  field->SetTextRule(&Kel_LDBE::TakesFieldText);
+  return true;
 }
 
 bool Kel_LDBE::FitsLine() const {
@@ -119,17 +131,17 @@ bool Kel_LDBE::FitsLineLength(const Kel_BLC& line) {
 
 void Kel_LDBE::ParseNumbered(Kel_BLC* line) {
   Kel_BLC_STR field;
-  ReadField(line, &field);  // the tag
-  ReadField(line, &field);
+  ReadLineField(line, &field);  // the tag
+  ReadLineField(line, &field);
   field.SetPos(0);
   m_kind = static_cast<std::int16_t>(field.ReadInt());
-  ReadField(line, &field);
+  ReadLineField(line, &field);
   field.SetPos(0);
   if (field.Length() > 0) {
     m_number = field.ReadInt();
   }
-  ReadField(line, &m_name);
-  ReadField(line, &m_text);
+  ReadLineField(line, &m_name);
+  ReadLineField(line, &m_text);
 }
 
 bool Kel_LDBE::ParseLine(Kel_BLC* line) {
@@ -177,6 +189,68 @@ bool Kel_LDBO::LoadDefault() {
 
 bool Kel_LDBO::SetFile() {
   return true;
+}
+
+bool Kel_LDBO::Reload() {
+  // A default list that is not there is not written from an empty one.
+  if (!LoadDefault()) {
+    return false;
+  }
+  const std::int16_t code = EditInFrameWith(0, 1, 0);
+  if (!KeepsEdit(code)) {
+    return false;
+  }
+  return SaveAfterEdit(code);
+}
+
+bool Kel_LDBO::KeepsEdit(std::int16_t code) {
+  // Esc discards; 14 and 26 say the loop could not show its page, so nothing was edited.
+  return code != KEY_EXIT && code != 14 && code != 26;
+}
+
+bool Kel_LDBO::SaveAfterEdit(std::int16_t code) {
+  if (!KeepsEdit(code)) {
+    return false;
+  }
+  if (Save()) {
+    return true;
+  }
+  char path[kPathSize] = {};
+  m_file.FullPath(path, kPathSize);
+  Kel_GetMessageSink()->ShowErrorWithText(kSysMessageFile, kMsgNotSaved, path);
+  return false;
+}
+
+std::int16_t Kel_LDBO::EditList(std::int16_t mode, std::int16_t listForm, std::int16_t detailForm) {
+  if (!Load()) {
+    return 0;
+  }
+  const std::int16_t code = Edit(mode, listForm, detailForm);
+  SaveAfterEdit(code);
+  return code;
+}
+
+bool Kel_LDBO::Choose(std::int16_t kind) {
+  if (!Load()) {
+    return false;
+  }
+  // The pane gives an empty list one blank entry to stand on; that one is no choice.
+  const bool empty = Count() == 0;
+  const Kel_ELLI* last = Scratch();
+  std::int32_t number = last != nullptr ? last->GetNumber() : 0;
+  if (!ChooseInFrame(number) || empty) {
+    return false;
+  }
+  auto* chosen = dynamic_cast<Kel_LDBE*>(Selected());
+  if (chosen == nullptr || !SeekSelected()) {
+    return false;
+  }
+  if (kind > 0) {
+    chosen->SetKind(kind);
+    // A kind that cannot be kept is shown by the save; the choice stands.
+    SaveAfterEdit(KEY_F2);
+  }
+  return SaveCurrentToScratch();
 }
 
 bool Kel_LDBO::Load() {

@@ -36,8 +36,12 @@ class Kel_LDBE : public Kel_ELE {
   // True when name and text can stand in an entry line: no ';' and no byte the line
   // reader ends a line at, expands or drops (below 0x14).
   bool FitsLine() const;
+  // The field up to the next ';' (or the end) into out; the position passes the ';'.
+  static void ReadLineField(Kel_BLC* line, Kel_BLC* out);
   // True when the line reader gives the written line back whole.
   static bool FitsLineLength(const Kel_BLC& line);
+  // The rule for what may be typed into a text of an entry line (no ';', no line break).
+  static bool TakesFieldText(const Kel_BLC* text);
 
   Kel_BLC_STR& Name() { return m_name; }
   const Kel_BLC_STR& Name() const { return m_name; }
@@ -48,6 +52,8 @@ class Kel_LDBE : public Kel_ELE {
   // Fields 1 (passed over) to 5 of a "tag;kind;number;name;text" line; the position is
   // at the line's start.
   void ParseNumbered(Kel_BLC* line);
+  // Binds a text of the entry line, under the rule of TakesFieldText.
+  static bool BindLineText(Kel_BOX0* field, Kel_BLC* text);
 
   Kel_BLC_STR m_name;
   Kel_BLC_STR m_text;
@@ -61,6 +67,8 @@ class Kel_LDBO : public Kel_ELO {
   static constexpr std::int16_t kMsgListCut = 74;
   // An entry's line is longer than the line reader keeps.
   static constexpr std::int16_t kMsgEntryTooLong = 75;
+  // An edited list could not be saved; the edits are lost (#1 the path).
+  static constexpr std::int16_t kMsgNotSaved = 150;
 
   Kel_LDBO();
   ~Kel_LDBO() override;
@@ -72,7 +80,20 @@ class Kel_LDBO : public Kel_ELO {
   virtual bool LoadDefault();
   virtual bool Load();
   virtual bool Save();
+  // The default list edited in the frame and saved; the result is the save's.
+  virtual bool Reload();
   virtual bool SetFile();
+  // Loads the list and lets the user choose an entry in the frame's page, starting on the one
+  // chosen last; with kind above 0 the chosen entry takes that kind and the list is saved.
+  // The choice is copied into the scratch element. False when nothing was chosen.
+  virtual bool Choose(std::int16_t kind);
+
+  // The list loaded and edited by the loop, then saved unless the loop was left with Esc
+  // (or could not show its page); a failed save is shown. 0 when the file cannot be read,
+  // else the code that ended the loop.
+  std::int16_t EditList(std::int16_t mode, std::int16_t listForm, std::int16_t detailForm);
+  // True when an edit ended by that code is kept.
+  static bool KeepsEdit(std::int16_t code);
 
   // Case-blind search from the cursor with wrap-around; a hit leaves the cursor on it.
   bool FindName(const Kel_BLC* name);
@@ -96,6 +117,8 @@ class Kel_LDBO : public Kel_ELO {
   // whose name the list already holds is dropped.
   bool LoadFrom(bool merge);
   void ReportCut();
+  // Saves the list after an edit ended by code; a save that fails is shown. True when saved.
+  bool SaveAfterEdit(std::int16_t code);
 
   Kel_FILE m_file;
   Kel_KOPF m_header;

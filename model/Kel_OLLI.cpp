@@ -632,16 +632,21 @@ bool Kel_OLLI::Sort() {
   if (v == before) {
     return false;
   }
-  const Kel_ELLI* selected = m_selected >= 0 && m_selected < m_count
-                                 ? before[static_cast<std::size_t>(m_selected)]
-                                 : nullptr;
+  return Arrange(v);
+}
+
+bool Kel_OLLI::Arrange(const std::vector<Kel_ELLI*>& order) {
+  if (static_cast<std::int32_t>(order.size()) != m_count) {
+    return false;
+  }
+  const Kel_ELLI* selected = m_selected >= 0 && m_selected < m_count ? Peek(m_selected) : nullptr;
   std::size_t i = 0;
   for (Node* n = m_head; n != nullptr; n = n->next) {
     // The current element stays current where it went, with its selected flag.
-    if (v[i] == selected) {
+    if (order[i] == selected) {
       m_selected = static_cast<std::int32_t>(i);
     }
-    n->element = v[i++];
+    n->element = order[i++];
   }
   m_modified = true;
   return true;

@@ -4,6 +4,7 @@
 #define SERANTO_MODEL_KEL_OLLI_H
 
 #include <cstdint>
+#include <vector>
 
 class Kel_ELLI;
 class Kel_ER;
@@ -111,6 +112,9 @@ class Kel_OLLI {
 
   void Swap(std::int32_t a, std::int32_t b);
   bool Sort();
+  // Puts the list's own elements, each once, into that order; the selection follows its
+  // element. False (nothing changed) for an order of another length.
+  bool Arrange(const std::vector<Kel_ELLI*>& order);
   std::int32_t Renumber(std::int32_t start);
   void RecomputeHighest();
   std::int32_t CountDuplicateNumbers() const;

@@ -57,16 +57,21 @@ void Kel_FRM_EL_PAGES::EndFormPage() {
 }
 
 void Kel_FRM_EL_PAGES::ShowPaneInMain(Kel_WP_CL* pane, const char* file, std::int16_t n) {
+  ShowPaneTitled(pane, file, n, static_cast<std::int16_t>(n + 1));
+}
+
+void Kel_FRM_EL_PAGES::ShowPaneTitled(Kel_WP_CL* pane, const char* file, std::int16_t keyBar,
+                                      std::int16_t title) {
   if (pane == nullptr) {
     return;
   }
   if (m_frame.MainPane().Body() != pane) {
-    m_frame.ShowPaneInMain(file, n, static_cast<std::int16_t>(n + 1), pane);
+    m_frame.ShowPaneInMain(file, keyBar, title, pane);
     return;
   }
   // The same pane again (a loop's next round): only its key bar and title change.
   Kel_WP_MODU& page = m_frame.MainPane();
-  m_frame.ShowPageHeading(file, n, static_cast<std::int16_t>(n + 1));
+  m_frame.ShowPageHeading(file, keyBar, title);
   page.SetKeyMask(pane->KeyMask());
   page.LayoutChildren();
   pane->Repaint(true);

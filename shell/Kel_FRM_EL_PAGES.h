@@ -19,6 +19,8 @@ class Kel_FRM_EL_PAGES : public Kel_WP_EL_PAGES {
   void SetKeyMask(std::uint16_t mask) override;
   void EndFormPage() override;
   void ShowPaneInMain(Kel_WP_CL* pane, const char* file, std::int16_t n) override;
+  void ShowPaneTitled(Kel_WP_CL* pane, const char* file, std::int16_t keyBar,
+                      std::int16_t title) override;
   std::int16_t RunPaneUntilCommand(Kel_WP_CL* pane, const char* file, std::int16_t n) override;
   void EndPanePage() override;
   void DropPane(Kel_WP_CL* pane) override;

@@ -44,11 +44,14 @@ bool Kel_WP_EDIT::CanEdit() const {
 }
 
 bool Kel_WP_EDIT::Accepts(const std::string& text) const {
-  if (!g_textCheck || !m_field) {
+  if (!m_field) {
     return true;
   }
   const Kel_BLC_STR block = ToBlock(text);
-  return g_textCheck(m_field->GetFieldId(), &block);
+  if (!m_field->TakesText(&block)) {
+    return false;
+  }
+  return !g_textCheck || g_textCheck(m_field->GetFieldId(), &block);
 }
 
 void Kel_WP_EDIT::Bind(Kel_BOX0* field, Kel_WP* pane) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "shell/Kel_WP_CL.h"
+#include "shell/Kel_WP_DIR.h"
 #include "shell/Kel_WP_EL.h"
 #include "shell/Kel_WP_MSK.h"
 
@@ -23,6 +24,9 @@ Kel_WP_CL* Kel_WP_EL_VIEWS::MakePane(Kel_ELO* list, Kel_ELO_PANE kind, Kel_MSK* 
       break;
     case Kel_ELO_PANE::kForm:
       pane = new (std::nothrow) Kel_WP_MSK();
+      break;
+    case Kel_ELO_PANE::kDir:
+      pane = new (std::nothrow) Kel_WP_DIR();
       break;
   }
   if (pane == nullptr) {

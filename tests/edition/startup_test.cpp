@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Kel_BLC_View.h"
 #include "base/Kel_CFG.h"
 #include "base/temp_folder.h"
 #include "model/Kel_BOX.h"
+#include "model/Kel_ORGA.h"
 #include "pdf_text.h"
 #include "shell/Kel_APP.h"
 #include "shell/Kel_DOKU.h"
@@ -132,6 +134,10 @@ TEST_F(StartUp, AGoodStartShowsTheHomePageUnderTheMenuBar) {
     pages.push_back(g_App.Pages().NumberAt(i));
   }
   EXPECT_EQ(pages, std::vector<int>(std::begin(kPageNumbers), std::end(kPageNumbers)));
+  // The organisation's lists are named in the organisation folder.
+  EXPECT_EQ(Kel_BLC_String(g_Orga.Articles().File().Name()), "PLAN");
+  EXPECT_EQ(Kel_BLC_String(g_Orga.Users().File().Name()), "USR");
+  EXPECT_NE(Kel_BLC_String(g_Orga.Users().File().Folder()).find("ORGA"), std::string::npos);
   // Every class of the program is registered: a window of each can be made.
   for (const char* cls : {"KORVAT_SZ_WIN", "KORVAT_NAV_WIN", "KORVAT_WP_WIN", "KORVAT_WP_CL_WIN",
                           "KORVAT_WP_FT_WIN", "KORVAT_WP_RMU_WIN", "KORVAT_DOKU_WIN"}) {

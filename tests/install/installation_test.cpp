@@ -101,7 +101,31 @@ const Record kRequired[] = {
     {"PzMV.TXF", 300, 305, kShared},
     {"PzMV.TXS", 20, 22, kShared},  // sub-forms 20 and 50
     {"PzMV.TXS", 50, 52, kShared},
-    {"DB.TSY", 10, 12, kLine},       // list-database titles and column header
+    {"DB.TSY", 10, 12, kLine},        // list-database titles and column header
+    {"SYS.TSY", 150, 150, kMessage},  // an edited list that could not be saved
+    {"DIR.TSY", 8, 8, kLine},         // file choice: title, column header
+    {"DIR.TSY", 11, 11, kLine},
+    {"DIR.TSY", 20, 21, kMessage},     // no matching files; no folders
+    {"DIR.TSY", 40, 49, kShared},      // the choice form in the frame's page
+    {"DIR.TSY", 60, 65, kShared},      // the sub-window's form
+    {"DIR.TSY", 100, 101, kLine},      // the sub-window's key bar and title
+    {"DIR.TSY", 140, 151, kShared},    // the titled choice: key bar, title, form
+    {"DbArtLi.TSY", 10, 12, kLine},    // test plans: titles and column header
+    {"DbArtLi.TSY", 40, 47, kShared},  // list mask
+    {"DbArtLi.TSY", 60, 79, kShared},  // detail mask
+    {"DbArtLi.TXF", 10, 19, kShared},  // list, choose, detail, kind pop-up and short pages
+    {"DbArtLi.TXF", 30, 37, kShared},
+    {"DbArtLi.TXF", 50, 71, kShared},
+    {"DbArtLi.TXF", 100, 103, kShared},
+    {"DbArtLi.TXF", 300, 309, kShared},
+    {"DbUsrLi.TSY", 10, 12, kLine},  // users: titles and column header
+    {"DbUsrLi.TSY", 40, 45, kShared},
+    {"DbUsrLi.TSY", 60, 67, kShared},
+    {"DbUsrLi.TXF", 10, 17, kShared},
+    {"DbUsrLi.TXF", 30, 37, kShared},
+    {"DbUsrLi.TXF", 50, 59, kShared},
+    {"DbUsrLi.TXF", 100, 103, kShared},
+    {"DbUsrLi.TXF", 300, 309, kShared},
     {"PZ.TXF", 65, 66, kLine},       // key bar and title of the edit menu
     {"PZeEL.TXF", 10, 11, kLine},    // the base form file's list page,
     {"PZeEL.TXF", 30, 31, kLine},    // choose page,

@@ -22,9 +22,33 @@ struct FormRecord {
 };
 
 const FormRecord kForms[] = {
-    {"SYS.TSY", 82, 1}, {"DB.TSY", 40, 3},  {"DB.TSY", 60, 4},  {"PZ.TXF", 67, 7},
-    {"PZ.TXF", 87, 1},  {"PZ.TXF", 102, 1}, {"PZ.TXF", 132, 1}, {"PZ.TXF", 162, 1},
-    {"PZ.TXF", 192, 1}, {"PZ.TXF", 222, 1}, {"PZ.TXF", 252, 1},
+    {"SYS.TSY", 82, 1},
+    {"DB.TSY", 40, 3},
+    {"DB.TSY", 60, 4},
+    {"PZ.TXF", 67, 7},
+    {"PZ.TXF", 87, 1},
+    {"PZ.TXF", 102, 1},
+    {"PZ.TXF", 132, 1},
+    {"PZ.TXF", 162, 1},
+    {"PZ.TXF", 192, 1},
+    {"PZ.TXF", 222, 1},
+    {"PZ.TXF", 252, 1},
+    // The file choice's forms and the organisation lists' masks and pages.
+    {"DIR.TSY", 40, 5},
+    {"DIR.TSY", 60, 3},
+    {"DIR.TSY", 142, 5},
+    {"DbArtLi.TSY", 40, 4},
+    {"DbArtLi.TSY", 60, 10},
+    {"DbArtLi.TXF", 12, 4},
+    {"DbArtLi.TXF", 32, 3},
+    {"DbArtLi.TXF", 52, 10},
+    {"DbArtLi.TXF", 102, 1},
+    {"DbArtLi.TXF", 302, 4},
+    {"DbUsrLi.TSY", 40, 3},
+    {"DbUsrLi.TSY", 60, 4},
+    {"DbUsrLi.TXF", 12, 3},
+    {"DbUsrLi.TXF", 32, 3},
+    {"DbUsrLi.TXF", 52, 4},
 };
 
 TEST(InstalledForms, LoadInEveryLanguage) {

@@ -3,6 +3,7 @@
 // merging of the three text files and the resolution of references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "model/Kel_LDBO_TXT.h"
 #include "model/block_text.h"
 #include "model/install_cfg.h"
+#include "model/list_ui_fake.h"
 
 namespace {
 
@@ -385,6 +387,35 @@ TEST_F(TextResolution, SettersResolveEveryTextTheFormLoaderOnlyThoseStartingWith
   g_TextTable.ResolveInField(&g);
   EXPECT_EQ(Str(g.Format().label), "Range #{UNIT_V} max");
   EXPECT_EQ(Str(g.Format().unit), "Volt");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListReload, EditsTheTopicsAndKeepsTheFileUnlessSaved) {
+  ASSERT_TRUE(StartOnInstallation(1));
+  const std::string topics = std::string(SERANTO_INSTALL_DIR) + "/TXT/EN/THEMEN.TME";
+  const std::string before = TempFolder::ReadBytes(topics);
+  RecordingMessageSink sink(7);  // no overwrite
+  FakeListUI ui;
+  Kel_LDBO list;
+  struct Case {
+    std::vector<std::int16_t> codes;
+    std::vector<int> messages;
+  } cases[] = {
+      {{KEY_EXIT}, {}},       // Esc: nothing saved, nothing asked
+      {{KEY_F2}, {64, 150}},  // kept: the refused overwrite is shown as a lost edit
+  };
+  for (const Case& c : cases) {
+    sink.Reset(7);
+    ui.Script(c.codes);
+    EXPECT_FALSE(list.Reload());
+    EXPECT_GT(list.Count(), 0);
+    EXPECT_EQ(sink.Records(), c.messages);
+    EXPECT_EQ(TempFolder::ReadBytes(topics), before);
+  }
+  EXPECT_NE(std::find(ui.log.begin(), ui.log.end(), "frame PZ.TSY 5"), ui.log.end());
 }
 
 }  // namespace

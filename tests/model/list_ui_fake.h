@@ -26,6 +26,9 @@ class FakeListUI : public Kel_ELO_UI {
 
   // Codes the next waits give, page after page.
   void Script(std::initializer_list<std::int16_t> codes) { m_codes.insert(m_codes.end(), codes); }
+  void Script(const std::vector<std::int16_t>& codes) {
+    m_codes.insert(m_codes.end(), codes.begin(), codes.end());
+  }
 
   Kel_WP_CL* MakePane(Kel_ELO* list, Kel_ELO_PANE kind, Kel_MSK* form) override {
     m_list = list;
@@ -53,7 +56,7 @@ class FakeListUI : public Kel_ELO_UI {
     FillForm(PaneForm(pane));
     return true;
   }
-  std::int16_t WaitForCode() override { return Next(); }
+  std::int16_t WaitForCode() override { return panesMove ? NextMoving() : Next(); }
   bool IsExitCode(std::int16_t code) override {
     return code == KEY_EXIT || labelled.count(code) != 0;
   }
@@ -62,6 +65,11 @@ class FakeListUI : public Kel_ELO_UI {
 
   void ShowPaneInMain(Kel_WP_CL*, const char* file, std::int16_t n) override {
     log.push_back("frame " + std::string(file) + " " + std::to_string(n));
+  }
+  void ShowPaneTitled(Kel_WP_CL*, const char* file, std::int16_t keyBar,
+                      std::int16_t title) override {
+    log.push_back("frame " + std::string(file) + " " + std::to_string(keyBar) + "/" +
+                  std::to_string(title));
   }
   std::int16_t RunPaneUntilCommand(Kel_WP_CL* pane, const char* file, std::int16_t n) override {
     ShowPaneInMain(pane, file, n);
@@ -107,13 +115,7 @@ class FakeListUI : public Kel_ELO_UI {
     if (onPopupWait && popupForm != nullptr) {
       onPopupWait(popupForm);
     }
-    for (;;) {
-      const std::int16_t code = Next();
-      if ((code != 38 && code != 40) || m_list == nullptr) {
-        return code;
-      }
-      m_list->Select(m_list->SelectedIndex() + (code == 40 ? 1 : -1));
-    }
+    return NextMoving();
   }
   bool IsSubExitCode(std::int16_t code) override { return IsExitCode(code); }
   void CloseSubWindow() override { log.push_back("end sub"); }
@@ -128,6 +130,8 @@ class FakeListUI : public Kel_ELO_UI {
   // The selected field of every form the fake fills: 0 index, 1 number, 2 name.
   std::int32_t selectField = 1;
   bool noPanes = false;
+  // The main page's pane moves its cursor too (as a choose pane of the frame does).
+  bool panesMove = false;
   bool noSubWindow = false;
   std::set<std::int16_t> missingPages;
   std::set<std::int16_t> labelled;
@@ -149,6 +153,8 @@ class FakeListUI : public Kel_ELO_UI {
         return "choose";
       case Kel_ELO_PANE::kForm:
         return "form";
+      case Kel_ELO_PANE::kDir:
+        return "dir";
     }
     return "?";
   }
@@ -163,6 +169,16 @@ class FakeListUI : public Kel_ELO_UI {
       box->SetRow(3);
     }
     form->Select(selectField);
+  }
+  std::int16_t NextMoving() {
+    for (;;) {
+      const std::int16_t code = Next();
+      if ((code != 38 && code != 40) || m_list == nullptr) {
+        return code;
+      }
+      m_list->Select(m_list->SelectedIndex() + (code == 40 ? 1 : -1));
+      m_list->OnSelect();
+    }
   }
   std::int16_t Next() {
     if (m_codes.empty()) {

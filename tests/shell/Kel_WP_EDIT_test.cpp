@@ -9,6 +9,7 @@
 #include "base/Kel_BLC.h"
 #include "base/Kel_BLC_View.h"
 #include "model/Kel_BOX.h"
+#include "model/Kel_LDBO.h"
 #include "pane_fixture.h"
 
 namespace {
@@ -311,6 +312,28 @@ TEST_F(EditorTest, TheOwnerOfTheDataMayRefuseTypedText) {
   m_editor->SetText("xy");
   m_editor->Commit();
   EXPECT_EQ(Kel_BLC_String(m_string), "xy");
+}
+
+TEST_F(EditorTest, AListEntrysTextsTakeNoSeparatorOrLineBreak) {
+  // The entry's own rule, carried by the binding: no check installed.
+  Kel_LDBE entry;
+  entry.Name().SetText("ab");
+  Describe(Kel_BOX0::kShowText, 8);
+  for (std::int16_t id : {Kel_LDBE::kFieldName, Kel_LDBE::kFieldTextAlt}) {
+    SCOPED_TRACE(id);
+    entry.Name().SetText("ab");
+    entry.Text().SetText("ab");
+    ASSERT_TRUE(entry.BindBox(&m_box, id));
+    m_editor->Bind(&m_box, nullptr);
+    Feed({K(VK_END), C(';'), C('\r'), C('\n'), C('c')});
+    EXPECT_EQ(m_editor->Text(), "abc");
+    m_editor->SetText("a;b");
+    m_editor->Commit();
+    EXPECT_EQ(Kel_BLC_String(*static_cast<Kel_BLC*>(m_box.Bound())), "ab");
+    m_editor->SetText("x y");
+    m_editor->Commit();
+    EXPECT_EQ(Kel_BLC_String(*static_cast<Kel_BLC*>(m_box.Bound())), "x y");
+  }
 }
 
 // A double or right click on an option takes it at once instead of giving its code; the

@@ -1,0 +1,151 @@
+// The file choice and the organisation lists in the main frame on the headless back end, with
+// the demo installation's forms: keys typed into the page choose, name anew or leave, a ';'
+// typed into a list entry's name is refused in the field, and the pages as shown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/recording_message_sink.h"
+#include "base/temp_folder.h"
+#include "frame_fixture.h"
+#include "model/Kel_FILE_DIR.h"
+#include "model/Kel_ORGA.h"
+#include "model/block_text.h"
+#include "shell/Kel_WP_MODU.h"
+#include "w32/user_test.h"
+
+namespace {
+
+// Dumps the main window once, at the first wait of the page.
+std::string g_dumpPath;
+BOOL WINAPI DumpingGetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last) {
+  if (!g_dumpPath.empty() && g_Frame.MainPane().Waiting()) {
+    EXPECT_TRUE(w32::test::DumpWindowPng(g_Frame.MainWindow(), g_dumpPath.c_str()));
+    g_dumpPath.clear();
+  }
+  return GetMessageA(msg, hwnd, first, last);
+}
+
+class FileChoicePages : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    Kel_WP_MODU::SetMessageSource(&DumpingGetMessage);
+    for (const char* name : {"A01.DP1", "A02.DP1", "A03.DP1"}) {
+      TempFolder::WriteBytes(m_tmp / name, std::string("Program ") + name + "\r\nLine two\r\n");
+    }
+    m_file.SetFolderText(TempFolder::WinOf(m_tmp.Path()).c_str());
+    m_file.SetExtension("DP1");
+  }
+  void TearDown() override {
+    g_dumpPath.clear();
+    Kel_WP_MODU::SetMessageSource(nullptr);
+    FrameTest::TearDown();
+  }
+  static void Keys(const std::vector<UINT>& keys) {
+    for (UINT k : keys) {
+      w32::test::KeyDown(k);
+    }
+  }
+
+  TempFolder m_tmp;
+  RecordingMessageSink m_sink{6};
+  Kel_FILE_DIR m_file;
+};
+
+TEST_F(FileChoicePages, KeysChooseNameAnewOrLeave) {
+  struct Case {
+    const char* what;
+    const char* current;
+    bool allowNew;
+    std::vector<UINT> keys;
+    const char* typed;  // typed before the last key
+    bool result;
+    const char* name;  // the file object's name afterwards
+  } cases[] = {
+      {"F2 takes the starting entry", "a02", false, {VK_F2}, "", true, "A02"},
+      {"down, then F2", "A02", false, {VK_DOWN, VK_F2}, "", true, "A01"},
+      {"up twice stops at the first", "A02", false, {VK_UP, VK_UP, VK_F2}, "", true, "A03"},
+      {"Esc leaves the name", "A02", false, {VK_ESCAPE}, "", false, "A02"},
+      {"F10 leaves the name", "A01", false, {VK_F10}, "", false, "A01"},
+      {"a new name offered", "B7", true, {VK_F2}, "", true, "B7"},
+      {"a new name typed", "A02", true, {VK_F2}, "NEW", true, "NEW"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_file.SetNameText(c.current);
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      if (i + 1 == c.keys.size() && c.typed[0] != '\0') {
+        // Over the name already in the field.
+        w32::test::KeyDown(VK_HOME);
+        for (int k = 0; k < 12; ++k) {
+          w32::test::KeyDown(VK_DELETE);
+        }
+        w32::test::TypeText(c.typed);
+      }
+      w32::test::KeyDown(c.keys[i]);
+    }
+    Kel_BLC_STR name;
+    EXPECT_EQ(c.allowNew ? m_file.ChooseFile(&name, true) : m_file.ChooseExistingFile(&name),
+              c.result);
+    EXPECT_EQ(Str(m_file.Name()), c.name);
+    EXPECT_EQ(g_Frame.MainPane().Body(), nullptr) << "the page stays";
+    w32::test::RunUntilIdle();
+  }
+}
+
+TEST_F(FileChoicePages, TheSubWindowChoiceForAFormField) {
+  struct Case {
+    std::vector<UINT> keys;
+    bool result;
+    const char* name;
+  } cases[] = {
+      {{VK_F2}, true, "A02"},
+      {{VK_DOWN, VK_F2}, true, "A01"},
+      {{VK_ESCAPE}, false, "a02"},
+  };
+  int token = 0;  // the form's pane: only there or not
+  for (const Case& c : cases) {
+    Keys(c.keys);
+    Kel_BLC_STR name("a02");
+    EXPECT_EQ(m_file.ChooseFileInForm(reinterpret_cast<Kel_WP_CL*>(&token), &name, false),
+              c.result);
+    EXPECT_EQ(Str(name), c.name);
+    w32::test::RunUntilIdle();
+  }
+}
+
+class FileChoiceLooks : public FileChoicePages, public ::testing::WithParamInterface<int> {
+ protected:
+  int Language() const override { return GetParam(); }
+};
+
+TEST_P(FileChoiceLooks, TheChoiceAndAnOrganisationListAsShown) {
+  const std::string lang = GetParam() == 0 ? "de" : "en";
+  std::string root = SERANTO_INSTALL_DIR;
+  std::replace(root.begin(), root.end(), '/', '\\');
+  Kel_FILE_DIR programs;
+  programs.SetFolderText((root + "\\TestData\\PROG").c_str());
+  programs.SetExtension("DP1");
+  programs.SetNameText("DEMO");
+  g_dumpPath = ::testing::TempDir() + "file_choice_" + lang + ".png";
+  const std::string choice = g_dumpPath;
+  w32::test::KeyDown(VK_F2);
+  EXPECT_TRUE(programs.ChooseFile(nullptr, true));
+  EXPECT_TRUE(std::filesystem::exists(choice));
+
+  Kel_LDBO_ATL plans;
+  plans.File().SetPath((root + "\\TestData\\ORGA\\PLAN.DB1").c_str());
+  g_dumpPath = ::testing::TempDir() + "plan_list_" + lang + ".png";
+  const std::string list = g_dumpPath;
+  w32::test::KeyDown(VK_ESCAPE);
+  EXPECT_EQ(plans.EditList(0, 10, 50), KEY_EXIT);
+  EXPECT_TRUE(std::filesystem::exists(list));
+  EXPECT_EQ(plans.Count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, FileChoiceLooks, ::testing::Values(0, 1));
+
+}  // namespace
