@@ -3,6 +3,7 @@
 #ifndef SERANTO_TESTPROG_KEL_PZO_MS_H
 #define SERANTO_TESTPROG_KEL_PZO_MS_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "testprog/Kel_PZE_MS.h"
@@ -76,6 +77,10 @@ class Kel_PZO_MS : public Kel_PZO {
   bool MaskFile(Kel_FILE* file) override;
 
   Kel_PZE_MS* PointAt(std::int32_t i);
+  // Every point dropped for points derived anew. Whoever keeps a point compares the
+  // generation before using it again.
+  void DropAll();
+  std::uint32_t Generation() const { return m_generation.load(); }
 
   // Run state: the result reset and every point cleared for the next piece.
   void ResetRun();
@@ -113,6 +118,7 @@ class Kel_PZO_MS : public Kel_PZO {
   bool Takes(Kel_PZE_MS& point);
 
   Kel_GES m_result;
+  std::atomic<std::uint32_t> m_generation{0};
 };
 
 #endif
