@@ -281,7 +281,10 @@ void Kel_PRG::FollowingPositions(Walk& w, std::int16_t kind, Kel_PZE_DPO* p) {
 
 void Kel_PRG::AppendWithCopies(Kel_PZE_MS* point, std::int16_t count) {
   point->SetGroup(0);
-  points.Append(point);
+  // A list that refuses the point has deleted it.
+  if (!points.Append(point)) {
+    return;
+  }
   for (std::int16_t g = 1; g < count; ++g) {
     if (auto* copy = dynamic_cast<Kel_PZE*>(points.AppendCopyOf(point))) {
       copy->SetGroup(g);

@@ -46,6 +46,7 @@ const Record kRequired[] = {
     {"SYS.TSY", 76, 76, kMessage},     // a table full at 999 rows
     {"SYS.TSY", 80, 81, kLine},        // key bar and title of the fallback form 82
     {"SYS.TSY", 90, 90, kMessage},     // save a program taken from a result file?
+    {"SYS.TSY", 120, 120, kMessage},   // a tester point's measurement number outside 1 to 127
     {"SYS.TSY", 92, 92, kMessage},     // counter: no free file name after its search
     {"SYS.TSY", 93, 94, kMessage},     // run log: no structure record, other points per run
     {"SYS.TSY", 95, 96, kMessage},     // serial settings refused: baud rate, port number

@@ -45,6 +45,7 @@ const LineCase kLines[] = {
        s.busyReads = 0;
        s.notReadyReads = 9;
      }},
+    {"ready-after 3", [](Script& s) { s.readyAfter = 3; }},
     {"start-after 4\nflag-after 5",
      [](Script& s) {
        s.startAfter = 4;
