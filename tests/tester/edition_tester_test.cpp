@@ -32,7 +32,7 @@ class EditionTester : public ::testing::Test {
   void Start(const std::string& script) {
     tester_.reset();
     tester_ = std::make_unique<SimulatedTester>();
-    ASSERT_TRUE(tester_->Start(script, Transport::kInProcess));
+    ASSERT_TRUE(tester_->Start(script, transport_));
     com_.SetSettings(TestSettings());
   }
   // Started, connected and detected; the wire cleared.
@@ -47,6 +47,7 @@ class EditionTester : public ::testing::Test {
     return bytes;
   }
 
+  Transport transport_ = Transport::kInProcess;
   std::unique_ptr<SimulatedTester> tester_;
   Kel_COM_Z81 com_;
   Kel_HW_Z81 hw_{&com_};
@@ -146,7 +147,13 @@ std::vector<int> RunPoint(Kel_MS& runner, int calls) {
   return codes;
 }
 
-TEST_F(EditionTester, ATesterPointRunsItsTelegramsInOrder) {
+// The same point over a pseudo terminal as well.
+class EditionTesterWire : public EditionTester, public ::testing::WithParamInterface<Transport> {
+ protected:
+  EditionTesterWire() { transport_ = GetParam(); }
+};
+
+TEST_P(EditionTesterWire, ATesterPointRunsItsTelegramsInOrder) {
   Up("variant 3\nnot-ready 1\nbusy 2\nresult 33 1 2 3 4 5 6 7 8\n");
   DemoPointFixture f;
   f.demo.Position(1)->output[0] = 0x1234;
@@ -171,6 +178,9 @@ TEST_F(EditionTester, ATesterPointRunsItsTelegramsInOrder) {
   }
   EXPECT_EQ(f.point->state & 7, Kel_PZE_MS::kEvaluated);
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, EditionTesterWire,
+                         ::testing::Values(Transport::kInProcess, Transport::kPty), TransportName);
 
 TEST_F(EditionTester, AShortResultBlockLeavesTheRestOfTheRawBlockZero) {
   Up("variant 3\nchannel 6 length 3 type 0xB8\nbusy 0\nresult 33 9 8 7 6\n");

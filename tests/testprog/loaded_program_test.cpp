@@ -379,6 +379,17 @@ TEST(LoadedProgram, FilesKeepTheCharacteristicsWithTheTables) {
   EXPECT_EQ(loaded.program.fromResultFile, 1);
   EXPECT_EQ(loaded.characteristics.Count(), 4);
 
+  // The marked tables alone: the steps, without the positions.
+  loaded.program.fromResultFile = 0;
+  loaded.tableMask = 1 << 1;
+  Kel_FILE marked;
+  marked.Init(FILE_MODE_OVERWRITE, 0);
+  ASSERT_TRUE(marked.SetPath(dir.Win("MARKED.DM0").c_str()));
+  ASSERT_TRUE(loaded.SaveWithMarks(&marked));
+  const std::string selective = FileText((dir / "MARKED.DM0").string());
+  EXPECT_NE(selective.find("\n520 1 "), std::string::npos);
+  EXPECT_EQ(selective.find("\n530 1 "), std::string::npos);
+
   // A missing file changes nothing.
   Kel_FILE missing;
   missing.Init(FILE_MODE_NEVER, 0);
