@@ -87,6 +87,8 @@ bool Kel_HW_Z81::DetectVariant(std::uint8_t force) {
   bool agrees = true;
   for (const ChannelTypes& c : kCheckedTypes) {
     if (!m_link->EnsureHeader(c.channel) || !m_link->GetHeader(c.channel, &type, &length)) {
+      // A tester that did not show all three headers is not one a forced connect may keep.
+      m_detected.store(0);
       return false;
     }
     const std::int16_t expected = VariantOf(c, type);

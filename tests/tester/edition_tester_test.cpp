@@ -75,6 +75,8 @@ const Detection kDetections[] = {
      "variant 3\nchannel 0 length 7 type 0x99", 1, false, false, 0, 1, HeaderOf(0, 7, 0x99)},
     {"an unknown channel 6 type, handshake as it was", "variant 2\nchannel 6 length 7 type 0x11", 1,
      false, false, 2, 1, HeaderOf(0, 7, 0x25) + HeaderOf(1, 11, 0x5A) + HeaderOf(6, 7, 0x11)},
+    {"a configuration header that does not come: not detected", "variant 3\non 0x15 no-echo", 1,
+     false, false, 3, 1, HeaderOf(0, 7, 0x24) + Wire{In(0x15)}},
     {"a register header that does not come",
      "variant 3\non 0x05 no-echo",
      1,
