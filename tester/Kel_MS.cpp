@@ -90,23 +90,18 @@ Kel_MS_HOST& Kel_MS::Host() {
   return m_host != nullptr ? *m_host : g_fallbackHost;
 }
 
-bool Kel_MS::Stale() {
+bool Kel_MS::Stale() const {
   const Kel_PZO_MS* list = m_list.load();
   return list != nullptr && list->Generation() != m_generation.load();
 }
 
-Kel_PZE_MS* Kel_MS::Current() {
-  if (Stale()) {
-    Reset();
-  }
-  return m_current.load();
+// Reading never changes the runner: the interface may ask while the worker runs it.
+Kel_PZE_MS* Kel_MS::Current() const {
+  return Stale() ? nullptr : m_current.load();
 }
 
-Kel_PZE_MS* Kel_MS::Previous() {
-  if (Stale()) {
-    Reset();
-  }
-  return m_previous.load();
+Kel_PZE_MS* Kel_MS::Previous() const {
+  return Stale() ? nullptr : m_previous.load();
 }
 
 void Kel_MS::SetCurrent(Kel_PZO_MS* list, Kel_PZE_MS* point) {
@@ -143,6 +138,9 @@ bool Kel_MS::SelectNext(Kel_PZO_MS* list) {
   if (list == nullptr) {
     m_current.store(nullptr);
     return false;
+  }
+  if (Stale()) {
+    Reset();
   }
   Kel_PZE_MS* point = nullptr;
   bool fromStart = true;

@@ -100,9 +100,10 @@ class Kel_MS {
   // The point to run next, from `list`: the runner forgets it when the list's points are
   // derived anew.
   void SetCurrent(Kel_PZO_MS* list, Kel_PZE_MS* point);
-  // The current point, or null when there is none or its list was derived anew since.
-  Kel_PZE_MS* Current();
-  Kel_PZE_MS* Previous();
+  // The current point, or null when there is none or its list was derived anew since; safe
+  // from any thread.
+  Kel_PZE_MS* Current() const;
+  Kel_PZE_MS* Previous() const;
 
   // Safe to read from any thread.
   std::int16_t State() const { return m_state.load(); }
@@ -127,7 +128,7 @@ class Kel_MS {
   void OperatorText(std::int16_t line, Kel_BLC* text);
 
  private:
-  bool Stale();
+  bool Stale() const;
 
   Kel_UHR_SAND m_sandGlass;
   std::atomic<Kel_PZE_MS*> m_current{nullptr};

@@ -3,7 +3,9 @@
 // injected fault as the status code it turns into.
 #include "link_fixture.h"
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -183,6 +185,34 @@ TEST_P(EditionTesterWire, ATesterPointRunsItsTelegramsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, EditionTesterWire,
                          ::testing::Values(Transport::kInProcess, Transport::kPty), TransportName);
+
+TEST_F(EditionTester, TheDemoProgramMeasuresGoodOnTheDemoTester) {
+  std::ifstream in(std::string(SERANTO_INSTALL_DIR) + "/TESTER/DEMO.SIM", std::ios::binary);
+  const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Up(script);
+  EXPECT_EQ(hw_.Variant(), 3);
+  DemoProgram demo;
+  Kel_PRG prg;
+  prg.LinkLists(&demo.dhw);
+  FillDemoSet(prg.program, demo);
+  prg.program.steps.RowAt(0)->SetGroup(0);
+  ASSERT_TRUE(prg.BuildDerived());
+  ASSERT_TRUE(hw_.CheckMvNumbers(prg.points));
+  Kel_MS_Z81 runner(&hw_);
+  prg.points.ResetRun();
+  int measured = 0;
+  while (runner.SelectNext(&prg.points)) {
+    ASSERT_EQ(runner.PrepareRequest(), ST_DONE);
+    const int last = RunPoint(runner, 1000).back();
+    if (runner.Request().measure != 0) {
+      ++measured;
+      EXPECT_EQ(last, ST_END);
+      EXPECT_TRUE(runner.Current()->IsGood()) << runner.Current()->GetNumber();
+    }
+    runner.KeepPrevious();
+  }
+  EXPECT_EQ(measured, 6);
+}
 
 TEST_F(EditionTester, AShortResultBlockLeavesTheRestOfTheRawBlockZero) {
   Up("variant 3\nchannel 6 length 3 type 0xB8\nbusy 0\nresult 33 9 8 7 6\n");
