@@ -3,6 +3,7 @@
 // injected fault as the status code it turns into.
 #include "link_fixture.h"
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -212,6 +213,40 @@ TEST_F(EditionTester, TheDemoProgramMeasuresGoodOnTheDemoTester) {
     runner.KeepPrevious();
   }
   EXPECT_EQ(measured, 6);
+}
+
+TEST_F(EditionTester, ThreadWorkerMeasuresWhileTheInterfaceReadsHardwareAndRunner) {
+  Up("variant 3\nbusy 1\nresult default 0xE0 0x2E 0xE8 0x03 0x40 0xF6 0x02 0x00\n");
+  DemoProgram demo;
+  Kel_PRG prg;
+  prg.LinkLists(&demo.dhw);
+  FillDemoSet(prg.program, demo);
+  prg.program.steps.RowAt(0)->SetGroup(0);
+  ASSERT_TRUE(prg.BuildDerived());
+  Kel_MS_Z81 runner(&hw_);
+  std::atomic<bool> done{false};
+  int ended = 0;
+  std::thread worker([&] {
+    for (int piece = 0; piece < 3; ++piece) {
+      prg.points.ResetRun();
+      runner.Reset();
+      while (runner.SelectNext(&prg.points)) {
+        runner.PrepareRequest();
+        ended += RunPoint(runner, 1000).back() == ST_END ? 1 : 0;
+        runner.KeepPrevious();
+      }
+    }
+    done.store(true);
+  });
+  int seen = 0;
+  do {
+    seen += runner.State() + hw_.Variant() + (hw_.Detected() ? 1 : 0) + com_.HandshakeMode() +
+            com_.Register().status;
+    hw_.SetServiceMode(static_cast<std::uint8_t>(seen & 1));
+    std::this_thread::yield();
+  } while (!done.load());
+  worker.join();
+  EXPECT_EQ(ended, 3 * 6);
 }
 
 TEST_F(EditionTester, AShortResultBlockLeavesTheRestOfTheRawBlockZero) {
