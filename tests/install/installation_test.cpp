@@ -124,6 +124,8 @@ const Record kRequired[] = {
     {"DOKU.TSY", 28, 29, kLine},     // headings of the bin and diagnosis counts
     {"DOKU.TSY", 31, 32, kLine},     // plain statistics column head; histogram heading
     {"DOKU.TSY", 40, 44, kLine},     // printed statistics column heads
+    {"Message.TXT", 5, 7, kLine},    // operator texts of the runner's message steps
+    {"Message.TXT", 50, 50, kLine},  // operator text of a point started with its message
     {"Message.TXT", 39, 39, kLine},  // heading of the diagnosis ranges
     {"STAT.TSY", 62, 62, kLine},     // "values" after a statistics count
     // The step, position and DPA editors: titles, masks, pages, pop-ups, menu and sub-forms.

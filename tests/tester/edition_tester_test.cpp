@@ -18,6 +18,7 @@
 #include "tester/Kel_MS_Z81.h"
 #include "testprog/Kel_PRG.h"
 #include "tests/base/recording_message_sink.h"
+#include "tests/model/install_cfg.h"
 #include "tests/testprog/demo_set.h"
 
 namespace {
@@ -384,22 +385,22 @@ const SimpleKind kSimpleKinds[] = {
     {"a timed wait shows its text and hides it when the time is up",
      5,
      0,
-     {"show wait here", "hide"},
+     {"show wait here: waiting  0 s", "hide"},
      ST_NOT_HANDLED},
     {"an operator start asks for the operator page and waits for the sequence",
      6,
      0,
-     {"page 24", "show wait here", "sequence A-", "sequence A-", "page 13"},
+     {"page 24", "show wait here: press the start key", "sequence A-", "sequence A-", "page 13"},
      ST_NOT_HANDLED},
     {"operator or tester start with both allowed",
      7,
      0,
-     {"page 24", "show wait here", "sequence AT", "sequence AT", "page 13"},
+     {"page 24", "show wait here: start the piece", "sequence AT", "sequence AT", "page 13"},
      ST_NOT_HANDLED},
     {"a tester start alone keeps the page",
      7,
      2,
-     {"show wait here", "sequence -T", "sequence -T", "page 13"},
+     {"show wait here: start the piece", "sequence -T", "sequence -T", "page 13"},
      ST_NOT_HANDLED},
     {"the edition's own step goes through the test run's four slots",
      15,
@@ -410,6 +411,8 @@ const SimpleKind kSimpleKinds[] = {
 };
 
 TEST_F(EditionTester, TheSimpleMachineKindsStayOffTheLine) {
+  // The operator texts of the installation, in English.
+  ASSERT_TRUE(StartOnInstallation(1));
   Up("variant 3");
   for (const SimpleKind& k : kSimpleKinds) {
     SCOPED_TRACE(k.name);
@@ -446,6 +449,33 @@ TEST_F(EditionTester, ATimedWaitRepeatsUntilItsTimeIsUp) {
             (std::vector<int>{ST_REPEAT, ST_CONTINUE, ST_REPEAT, ST_CONTINUE, ST_NOT_HANDLED}));
   EXPECT_EQ(runner.SandGlass().Duration(), 1);
   EXPECT_EQ(host.calls.back(), "hide");
+}
+
+TEST(Runner, OperatorTextsComeFromTheInstallationsMessageFile) {
+  ASSERT_TRUE(StartOnInstallation(1));
+  struct Text {
+    std::int16_t kind;
+    const char* shown;
+  };
+  for (const Text& t : {Text{5, "NEST A: waiting  3 s"}, Text{6, "NEST A: press the start key"},
+                        Text{7, "NEST A: start the piece"}}) {
+    DemoProgram demo;
+    Kel_PZE_DSE* step = demo.Step(1);
+    step->SetKind(t.kind);
+    step->SetGroup(3);
+    step->SetTextText("NEST A");
+    auto point = MakePoint(demo, 1, 1, 0);
+    RecordingHost host;
+    Kel_MS runner;
+    runner.SetHost(&host);
+    runner.SetCurrent(nullptr, point.get());
+    ASSERT_EQ(runner.PrepareRequest(), ST_DONE);
+    EXPECT_EQ(runner.Announce(), ST_DONE);
+    EXPECT_EQ(host.calls.back(), std::string("show ") + t.shown) << t.kind;
+    // A point started with its message.
+    EXPECT_EQ(runner.ShowMessage(), ST_DONE);
+    EXPECT_EQ(host.calls.back(), "show NEST A: measuring");
+  }
 }
 
 TEST(Runner, StepsWithoutAMachineAndMissingPointsAreNotHandled) {
