@@ -155,6 +155,24 @@ TEST(LoadedProgram, TheDemoProgramRebuildsItsCharacteristicsFromThePoints) {
   EXPECT_EQ(d.prg.characteristics.CharacteristicAt(0)->point.Element(), d.prg.points.PointAt(1));
 }
 
+TEST(LoadedProgram, RebuildAndMergeKeepsTheUsersRowsAndAddsTheMissing) {
+  DemoLoaded d;
+  ASSERT_TRUE(d.prg.BuildDerived());
+  d.prg.program.general.modes[7] = 0;
+  d.prg.characteristics.CharacteristicAt(1)->SetNameText("MINE");
+  ASSERT_TRUE(d.prg.characteristics.Seek(3));
+  ASSERT_TRUE(d.prg.characteristics.RemoveAtCursor());
+  ASSERT_EQ(d.prg.characteristics.Count(), 3);
+  // It answers false whatever it did, as the extras page expects.
+  EXPECT_FALSE(d.prg.RebuildAndMerge());
+  EXPECT_EQ(d.prg.characteristics.Count(), 4);
+  bool kept = false;
+  for (std::int32_t i = 0; i < 4; ++i) {
+    kept = kept || NameOf(*d.prg.characteristics.CharacteristicAt(i)) == "MINE";
+  }
+  EXPECT_TRUE(kept);
+}
+
 // Small programs: positions (state, group) numbered from 1, steps (kind, count, position)
 // numbered from 1.
 struct MiniPosition {
