@@ -14,6 +14,7 @@
 #include "shell/Kel_WP_EDIT.h"
 #include "shell/Kel_WP_MSK.h"
 #include "tester/Kel_COM.h"
+#include "tester/Kel_HW_Z81.h"
 #include "tester/Kel_FRM_SEAM.h"
 #include "testprog/Kel_FORM_PAGE.h"
 #include "testprog/Kel_PZE.h"
@@ -21,7 +22,8 @@
 #include "testprog/Kel_THM_TOPICS.h"
 
 Kel_DHW g_Dhw;
-Kel_COM g_Com;
+Kel_COM_Z81 g_Com;
+Kel_HW_Z81 g_Hw(&g_Com);
 
 namespace {
 
@@ -132,6 +134,8 @@ std::int16_t EditionStartUp() {
   }
   SetUpReportWriter();
   g_Dhw.LoadDefault();
+  // The link's settings; the port opens when a run or a page connects.
+  g_Hw.Init();
   g_Frame.SetHeading(&g_Dhw.heading);
   g_Frame.SetHeaderBlock(&g_Dhw.header);
   g_TextTable.LoadDefault();

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 
-class Kel_COM;
+class Kel_COM_Z81;
 class Kel_DHW;
+class Kel_HW_Z81;
 class Kel_UVT;
 
 extern Kel_DHW g_Dhw;
-extern Kel_COM g_Com;
+extern Kel_COM_Z81 g_Com;
+extern Kel_HW_Z81 g_Hw;
 
 // The menu pages in the order they are registered, with their page numbers.
 inline constexpr std::int16_t kPageNumbers[] = {11, 51, 80, 20, 21, 30, 31, 61, 12, 43, 19};

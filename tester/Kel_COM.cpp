@@ -303,6 +303,7 @@ bool Kel_COM::OpenPort() {
     return false;
   }
   m_port = h;
+  ++m_openings;
   OnPortOpened();
   return true;
 }

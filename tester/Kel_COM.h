@@ -109,6 +109,8 @@ class Kel_COM {
   bool SyncFailed() const { return m_syncFailed.load() != 0; }
   std::uint32_t PortError() const { return m_portError.load(); }
   bool HasPort() const;
+  // How often the port was opened: what was learnt about the device holds for one opening.
+  std::uint32_t PortOpenings() const { return m_openings.load(); }
   // Seconds the last byte read took (the link clock).
   double LinkSeconds() const { return m_linkSeconds.load(); }
   // Unexpected bytes met while waiting for echoes, counted as line errors.
@@ -157,6 +159,7 @@ class Kel_COM {
   std::atomic<double> m_linkSeconds{0.0};
   std::atomic<std::uint32_t> m_lineErrors{0};
   std::atomic<std::int32_t> m_progress{0};
+  std::atomic<std::uint32_t> m_openings{0};
 
  protected:
   // What the settings form edits; taken into the link when the form is confirmed.

@@ -159,6 +159,10 @@ bool Kel_DPP::ReadRecordFrom(Kel_BLC_PZ* stream, bool selective) {
   const std::uint16_t mode = stream->MaskMode();
   if (mode == 0) {
     Clear();
+    // Rows are stored by their index: rows of an earlier program would stay behind.
+    if (characteristics != nullptr) {
+      characteristics->Clear();
+    }
   } else if (mode == 1) {
     ClearSelected(stream->Mask());
   }

@@ -101,6 +101,11 @@ bool Kel_PZO_MS::MaskFile(Kel_FILE* file) {
   return LocateMaskFile(file, kMaskFile);
 }
 
+void Kel_PZO_MS::DropAll() {
+  ++m_generation;
+  Clear();
+}
+
 Kel_PZE_MS* Kel_PZO_MS::PointAt(std::int32_t i) {
   return dynamic_cast<Kel_PZE_MS*>(At(i));
 }

@@ -3,6 +3,7 @@
 #ifndef SERANTO_TESTPROG_KEL_PZO_MS_H
 #define SERANTO_TESTPROG_KEL_PZO_MS_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "testprog/Kel_PZE_MS.h"
@@ -95,6 +96,10 @@ class Kel_PZO_MS : public Kel_PZO {
   bool ShowRawForm(Kel_WP_CL* pane);
 
   Kel_PZE_MS* PointAt(std::int32_t i);
+  // Every point dropped for points derived anew. Whoever keeps a point compares the
+  // generation before using it again.
+  void DropAll();
+  std::uint32_t Generation() const { return m_generation.load(); }
 
   // Run state: the result reset and every point cleared for the next piece.
   void ResetRun();
@@ -144,6 +149,7 @@ class Kel_PZO_MS : public Kel_PZO {
   std::int16_t ProcedureFieldCommand(std::int16_t& code, Kel_WP_CL* pane, Kel_BOX0* box);
 
   Kel_GES m_result;
+  std::atomic<std::uint32_t> m_generation{0};
 };
 
 #endif

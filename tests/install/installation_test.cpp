@@ -48,6 +48,7 @@ const Record kRequired[] = {
     {"SYS.TSY", 76, 76, kMessage},     // a table full at 999 rows
     {"SYS.TSY", 80, 81, kLine},        // key bar and title of the fallback form 82
     {"SYS.TSY", 90, 90, kMessage},     // save a program taken from a result file?
+    {"SYS.TSY", 120, 120, kMessage},   // a tester point's measurement number outside 1 to 127
     {"SYS.TSY", 92, 92, kMessage},     // counter: no free file name after its search
     {"SYS.TSY", 93, 94, kMessage},     // run log: no structure record, other points per run
     {"SYS.TSY", 95, 96, kMessage},     // serial settings refused: baud rate, port number
@@ -152,6 +153,8 @@ const Record kRequired[] = {
     {"DOKU.TSY", 28, 29, kLine},     // headings of the bin and diagnosis counts
     {"DOKU.TSY", 31, 32, kLine},     // plain statistics column head; histogram heading
     {"DOKU.TSY", 40, 44, kLine},     // printed statistics column heads
+    {"Message.TXT", 5, 7, kLine},    // operator texts of the runner's message steps
+    {"Message.TXT", 50, 50, kLine},  // operator text of a point started with its message
     {"Message.TXT", 39, 39, kLine},  // heading of the diagnosis ranges
     {"STAT.TSY", 62, 62, kLine},     // "values" after a statistics count
     // The step, position and DPA editors: titles, masks, pages, pop-ups, menu and sub-forms.

@@ -45,6 +45,7 @@ const LineCase kLines[] = {
        s.busyReads = 0;
        s.notReadyReads = 9;
      }},
+    {"ready-after 3", [](Script& s) { s.readyAfter = 3; }},
     {"start-after 4\nflag-after 5",
      [](Script& s) {
        s.startAfter = 4;
@@ -157,7 +158,10 @@ TEST(TesterScript, TheDemoScriptReadsAndReadsBack) {
   ASSERT_TRUE(script.has_value()) << error;
   EXPECT_EQ(script->variant, 3);
   EXPECT_EQ(script->channels[0].type, 0x24);
-  EXPECT_EQ(script->results.size(), 3u);
+  // One result per measurement number of the demo program.
+  EXPECT_EQ(script->results.size(), 2u);
+  EXPECT_EQ(script->results.count(33), 1u);
+  EXPECT_EQ(script->results.count(34), 1u);
   auto again = testersim::ParseScript(testersim::FormatScript(*script), &error);
   ASSERT_TRUE(again.has_value()) << error;
   EXPECT_TRUE(*again == *script);

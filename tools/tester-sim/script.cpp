@@ -247,6 +247,9 @@ bool Apply(const std::vector<std::string_view>& w, Script* s) {
   if (key == "not-ready") {
     return single(kMaxCount, [&](long v) { s->notReadyReads = static_cast<int>(v); });
   }
+  if (key == "ready-after") {
+    return single(kMaxCount, [&](long v) { s->readyAfter = static_cast<int>(v); });
+  }
   if (key == "start-after") {
     return single(kMaxCount, [&](long v) { s->startAfter = static_cast<int>(v); });
   }
@@ -380,6 +383,7 @@ std::string FormatScript(const Script& s) {
   out << "status " << Hex(s.status) << '\n';
   out << "busy " << s.busyReads << '\n';
   out << "not-ready " << s.notReadyReads << '\n';
+  out << "ready-after " << s.readyAfter << '\n';
   out << "start-after " << s.startAfter << '\n';
   out << "flag-after " << s.flagAfter << '\n';
   if (s.stuckBusy) {

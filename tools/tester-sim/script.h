@@ -74,6 +74,7 @@ struct Script {
   std::uint8_t status = 0;  // bits at rest
   int busyReads = 2;        // status reads with 0x80 after a start command
   int notReadyReads = 1;    // status reads with 0x20 after command 0x20
+  int readyAfter = 0;       // status reads with 0x20 from the start on, before any command
   int startAfter = 0;       // the start bit shows from this rest read since a command; 0 never
   int flagAfter = 0;        // the tester flag likewise
   bool stuckBusy = false;

@@ -40,6 +40,7 @@ Tester::Tester(Script script, std::unique_ptr<Wire> wire)
     data_[n].assign(script_.channels[n].length + 1u, 0);
   }
   lastIn_ = start_;
+  notReadyLeft_ = script_.readyAfter;
   wire_->SetModemLines(script_.lines);
   thread_ = std::thread([this] { Run(); });
 }
