@@ -10,6 +10,7 @@
 #include "model/Kel_BOX0.h"
 #include "model/Kel_MSK.h"
 #include "shell/Kel_FRM.h"
+#include "testprog/Kel_DPO_VIEW.h"
 
 namespace {
 
@@ -96,6 +97,12 @@ bool Kel_PRG::BuildDerived() {
   }
   characteristics.CheckRefs();
   return true;
+}
+
+bool Kel_PRG::PositionOverview() {
+  // The view shows the positions whether or not the program has steps to derive from.
+  BuildDerived();
+  return Kel_PositionOverview(program.positions, &program.texts);
 }
 
 bool Kel_PRG::RebuildAndMerge() {

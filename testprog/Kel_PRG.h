@@ -53,6 +53,9 @@ class Kel_PRG {
   // The text-line form read from a block, as LoadTextFile does after loading the file.
   bool ReadTextBlock(Kel_BLC_ASC* block);
 
+  // The points derived, then the positions walked on their grid with the program's text.
+  bool PositionOverview();
+
   bool BindOptionBoxes(Kel_BOX0* box);
   bool AskOptions(std::int16_t form);
 

@@ -11,6 +11,8 @@
 
 #include "base/Kel_BLC_PZ.h"
 #include "base/Kel_FILE.h"
+#include "model/install_cfg.h"
+#include "model/list_ui_fake.h"
 #include "testprog/Kel_PRG.h"
 #include "tests/base/block_bytes.h"
 #include "tests/base/temp_folder.h"
@@ -450,6 +452,19 @@ TEST(LoadedProgram, ATextProgramResetsTheRunModesAndAsksForARebuild) {
   ASSERT_TRUE(loaded.BuildDerived());
   EXPECT_EQ(loaded.points.Count(), 8);
   EXPECT_EQ(loaded.characteristics.Count(), 4);
+}
+
+// The program page's positions view derives the points first, then walks the positions.
+TEST(LoadedProgram, PositionOverviewDerivesThenShowsThePositions) {
+  ASSERT_TRUE(StartOnInstallation(1));
+  DemoLoaded d;
+  d.prg.points.DropAll();
+  FakeListUI ui;
+  ui.Script({KEY_ENTER});
+  EXPECT_TRUE(d.prg.PositionOverview());
+  EXPECT_EQ(d.prg.points.Count(), 8);
+  EXPECT_EQ(d.prg.program.positions.SelectedNumber(), 2);
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"pane detail", "frame  10", "end frame page"}));
 }
 
 }  // namespace
