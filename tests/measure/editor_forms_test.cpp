@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/Kel_BLC.h"
 #include "measure/Kel_DHW.h"
 #include "measure/Kel_PZE_DIA.h"
 #include "measure/Kel_PZE_DSO.h"
 #include "measure/Kel_PZE_DTC.h"
+#include "measure/Kel_PZE_MV.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_MSK.h"
 #include "tests/model/install_cfg.h"
@@ -105,6 +107,36 @@ TEST(EditorForms, LoadInEveryLanguageAndBindToTheirRows) {
           continue;
         }
         EXPECT_TRUE(Binds(dhw, rows, c.table, box)) << "field id " << id;
+      }
+    }
+  }
+}
+
+// The tester triggers a measurement with 0x80 | number in one byte: a definition's number
+// outside 1..127 would collide with the start command or another number, so every form that
+// edits it holds the range the field editor checks.
+TEST(EditorForms, TheMeasurementNumberStaysWithinWhatTheTriggerCarries) {
+  const struct {
+    const char* typed;
+    std::int16_t outside;
+  } cases[] = {{"0", 1}, {"1", 0}, {"127", 0}, {"128", 2}, {"300", 2}};
+  for (int lang : {0, 1}) {
+    ASSERT_TRUE(StartOnInstallation(lang));
+    for (const FormCase& c : kForms) {
+      Kel_MSK form;
+      ASSERT_TRUE(form.Load(c.file, c.n));
+      for (std::int32_t i = 0; c.table == 2 && i < form.Count(); ++i) {
+        auto* box = dynamic_cast<Kel_BOX*>(form.Peek(i));
+        if (box->GetFieldId() != Kel_PZE_MV::kFieldMvNo) {
+          continue;
+        }
+        Kel_PZE_MV row;
+        ASSERT_TRUE(row.BindBox(box, Kel_PZE_MV::kFieldMvNo));
+        for (const auto& t : cases) {
+          Kel_BLC_STR text(t.typed);
+          EXPECT_EQ(box->CheckRange(&text), t.outside)
+              << c.file << " " << c.n << " language " << lang << ": " << t.typed;
+        }
       }
     }
   }
