@@ -99,6 +99,9 @@ class Kel_DPP {
   // The end line (or, for the selective form, the header and a record) must be there, else
   // nothing changes and the result is false.
   bool ReadRecordBlock(Kel_BLC_PZ* block);
+  // A record-line text that ends with its end line and holds a record after its header:
+  // what must hold before a read may clear anything.
+  static bool IsWholeRecordBlock(const Kel_BLC_PZ* block);
   bool ReadSelectiveBlock(Kel_BLC_PZ* block);
   bool ReadTextBlock(Kel_BLC_ASC* block);
 

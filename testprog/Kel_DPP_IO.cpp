@@ -368,12 +368,16 @@ bool Kel_DPP::WriteTextBlock(Kel_BLC_ASC* block) {
   return characteristics == nullptr || characteristics->WriteTextLines(block, false);
 }
 
+bool Kel_DPP::IsWholeRecordBlock(const Kel_BLC_PZ* block) {
+  return block != nullptr && block->Data() != nullptr &&
+         CountLines(block, kHeaderAndRecord) >= kHeaderAndRecord && EndsWithEndLine(block);
+}
+
 bool Kel_DPP::ReadRecordBlock(Kel_BLC_PZ* block) {
   // A file that stopped early (no end line as its last record) or holds no record after
   // its header is refused before anything is cleared. The tables read only lines of their
   // own record id, so a read that passes this check meets the end line.
-  if (block == nullptr || block->Data() == nullptr ||
-      CountLines(block, kHeaderAndRecord) < kHeaderAndRecord || !EndsWithEndLine(block)) {
+  if (!IsWholeRecordBlock(block)) {
     m_ignored = 0;
     m_endSeen = false;
     return false;

@@ -492,7 +492,8 @@ bool Kel_PRG::LoadFile(Kel_FILE* file) {
 
 bool Kel_PRG::LoadWithOptions(Kel_FILE* file) {
   Kel_BLC_PZ block;
-  if (file == nullptr || !block.LoadFile(file)) {
+  // Checked before the read, which may clear the selected tables first.
+  if (file == nullptr || !block.LoadFile(file) || !Kel_DPP::IsWholeRecordBlock(&block)) {
     return false;
   }
   block.SetMask(tableMask);

@@ -467,4 +467,31 @@ TEST(LoadedProgram, PositionOverviewDerivesThenShowsThePositions) {
   EXPECT_EQ(ui.log, (std::vector<std::string>{"pane detail", "frame  10", "end frame page"}));
 }
 
+// A load with options clears the tables it selects before reading: a file cut before its
+// end line is refused first, and the program stays as it was.
+TEST(LoadedProgram, ACutFileLoadedWithOptionsLeavesTheProgram) {
+  DemoLoaded d;
+  const std::int32_t steps = d.prg.program.steps.Count();
+  const std::int32_t positions = d.prg.program.positions.Count();
+  ASSERT_GT(steps, 0);
+  std::string text = FileText(SERANTO_INSTALL_DIR "/TestData/PROG/DEMO.DP1");
+  const std::size_t lastLine = text.rfind('\n', text.size() - 2);
+  ASSERT_NE(lastLine, std::string::npos);
+  text.resize(lastLine + 1);
+  TempFolder folder;
+  const std::filesystem::path cut = folder.Path() / "CUT.DP1";
+  std::FILE* f = std::fopen(cut.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  Kel_FILE file;
+  file.Init(FILE_MODE_NEVER, 0);
+  ASSERT_TRUE(file.SetPath(TempFolder::WinOf(cut.string()).c_str()));
+  d.prg.loadKind = 1;
+  d.prg.tableMask = 0xFFFE;
+  EXPECT_FALSE(d.prg.LoadWithOptions(&file));
+  EXPECT_EQ(d.prg.program.steps.Count(), steps);
+  EXPECT_EQ(d.prg.program.positions.Count(), positions);
+}
+
 }  // namespace
