@@ -53,6 +53,28 @@ std::int32_t PlainRun(const BYTE* in, std::int32_t at, std::int32_t stop, BYTE* 
 
 }  // namespace
 
+bool Kel_BLC_ASC::ReadsBackAsTheyStand(const BYTE* in, std::int32_t n, BYTE separator) {
+  // Every name and text is checked before it is written: eight bytes at a time.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  const std::uint64_t split = kOnes * separator;
+  std::int32_t at = 0;
+  for (; n - at >= 8; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, in + at, sizeof word);
+    const std::uint64_t same = word ^ split;
+    if ((((word - kOnes * kTabFill) & ~word) | ((same - kOnes) & ~same)) & kHigh) {
+      return false;
+    }
+  }
+  for (; at < n; ++at) {
+    if (in[at] < kTabFill || in[at] == separator) {
+      return false;
+    }
+  }
+  return true;
+}
+
 Kel_BLC_ASC::Kel_BLC_ASC() = default;
 
 Kel_BLC_ASC::~Kel_BLC_ASC() = default;

@@ -598,32 +598,44 @@ void StableText(double value, std::int32_t decimals, NumberText& out, Write writ
 
 namespace {
 
-// The number readers run over every record line read; the test stays inline.
+// The number readers run over every record line read: the scan works on locals, so that
+// the position stays in a register, and stays inline.
 constexpr bool Digit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
 
-}  // namespace
-
-bool Kel_BLC::TryReadInt(std::int32_t& value) {
-  value = 0;
-  while (m_pos < m_len && !Digit(m_buf[m_pos])) {
-    ++m_pos;
+// The next number at or after pos: every byte that is not a digit is passed over, and the
+// number is negative when '-' stands just before its first digit. pos ends after it.
+inline bool ScanInt(const unsigned char* p, std::int32_t length, std::int32_t& pos,
+                    std::int32_t& value) {
+  std::int32_t at = pos;
+  while (at < length && !Digit(p[at])) {
+    ++at;
   }
-  if (m_pos >= m_len) {
+  if (at >= length) {
+    pos = at;
+    value = 0;
     return false;
   }
-  const bool negative = m_pos > 0 && m_buf[m_pos - 1] == '-';
+  const bool negative = at > 0 && p[at - 1] == '-';
   // Values beyond 32 bits saturate instead of wrapping.
+  // Nine digits always fit 32 bits: only longer runs need the saturating steps.
   constexpr std::int64_t kLimit = std::int64_t{1} << 31;
-  std::int64_t v = 0;
-  while (m_pos < m_len && Digit(m_buf[m_pos])) {
-    v = v * 10 + (m_buf[m_pos] - '0');
+  const std::int32_t quick = length - at < 9 ? length : at + 9;
+  std::uint32_t head = 0;
+  while (at < quick && Digit(p[at])) {
+    head = head * 10 + static_cast<std::uint32_t>(p[at] - '0');
+    ++at;
+  }
+  std::int64_t v = head;
+  while (at < length && Digit(p[at])) {
+    v = v * 10 + (p[at] - '0');
     if (v > kLimit) {
       v = kLimit;
     }
-    ++m_pos;
+    ++at;
   }
+  pos = at;
   if (negative) {
     v = -v;
   }
@@ -632,6 +644,22 @@ bool Kel_BLC::TryReadInt(std::int32_t& value) {
   }
   value = static_cast<std::int32_t>(v);
   return true;
+}
+
+}  // namespace
+
+bool Kel_BLC::TryReadInt(std::int32_t& value) {
+  return ScanInt(m_buf, m_len, m_pos, value);
+}
+
+std::int32_t Kel_BLC::ReadInts(std::int32_t* values, std::int32_t n) {
+  std::int32_t found = 0;
+  std::int32_t pos = m_pos;
+  for (std::int32_t i = 0; i < n; ++i) {
+    found += ScanInt(m_buf, m_len, pos, values[i]) ? 1 : 0;
+  }
+  m_pos = pos;
+  return found;
 }
 
 std::int32_t Kel_BLC::ReadInt() {

@@ -5,21 +5,17 @@
 #include <cstring>
 #include <new>
 
+#include "base/Kel_BLC_ASC.h"
 #include "base/Kel_DC.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_OLLI.h"
 
 namespace {
 
-// Bytes the line reader drops (below 0x14) or expands (TAB) never read back as written.
+// Bytes the line reader drops (below 0x14) or expands (TAB) never read back as written;
+// nor does a ';' in a name, which ends it.
 bool BytesReadBack(const unsigned char* p, std::int32_t n, bool name) {
-  // One branch-free pass, so that long texts are checked a vector at a time.
-  const unsigned char separator = name ? ';' : 0;
-  unsigned char bad = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
-    bad |= static_cast<unsigned char>((p[i] < 0x14) | (p[i] == separator));
-  }
-  return bad == 0;
+  return Kel_BLC_ASC::ReadsBackAsTheyStand(p, n, name ? ';' : 0);
 }
 
 bool ReadsBack(const Kel_BLC* text, bool name) {
@@ -62,7 +58,9 @@ bool Kel_PZE::CopyFrom(const Kel_BAS* other) {
   if (other == nullptr) {
     return false;
   }
-  const auto* src = dynamic_cast<const Kel_PZE*>(other);
+  // Rows are copied between rows of one class: that needs no search of the class tree.
+  const auto* src = typeid(*other) == typeid(*this) ? static_cast<const Kel_PZE*>(other)
+                                                    : dynamic_cast<const Kel_PZE*>(other);
   if (src == nullptr) {
     return Kel_ELE::CopyFrom(other);
   }

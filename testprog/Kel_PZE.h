@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <typeinfo>
 
 #include "base/Kel_BLC.h"
 #include "model/Kel_ELLI.h"
@@ -130,6 +131,33 @@ class Kel_PZE : public Kel_ELE {
   Kel_BLC_STR* m_name = nullptr;
   Kel_BLC_STR* m_text = nullptr;
   std::int16_t m_further = 0;
+};
+
+// A dynamic_cast for the elements of one list, which are mostly of one class: a class once
+// cast is known again by its type alone, without a search of the class tree per element.
+template <class Row>
+class Kel_RowCast {
+ public:
+  Kel_RowCast() = default;
+  // Knowing the class of a row at hand from the start.
+  explicit Kel_RowCast(const Row* like) : m_known(like != nullptr ? &typeid(*like) : nullptr) {}
+
+  Row* operator()(Kel_ELLI* e) {
+    if (e == nullptr) {
+      return nullptr;
+    }
+    if (m_known != nullptr && typeid(*e) == *m_known) {
+      return static_cast<Row*>(e);
+    }
+    Row* row = dynamic_cast<Row*>(e);
+    if (row != nullptr) {
+      m_known = &typeid(*e);
+    }
+    return row;
+  }
+
+ private:
+  const std::type_info* m_known = nullptr;
 };
 
 #endif
