@@ -612,37 +612,29 @@ inline bool ScanInt(const unsigned char* p, std::int32_t length, std::int32_t& p
   while (at < length && !Digit(p[at])) {
     ++at;
   }
+  pos = at;
+  value = 0;
   if (at >= length) {
-    pos = at;
-    value = 0;
     return false;
   }
   const bool negative = at > 0 && p[at - 1] == '-';
   // Values beyond 32 bits saturate instead of wrapping.
-  // Nine digits always fit 32 bits: only longer runs need the saturating steps.
-  constexpr std::int64_t kLimit = std::int64_t{1} << 31;
-  const std::int32_t quick = length - at < 9 ? length : at + 9;
-  std::uint32_t head = 0;
-  while (at < quick && Digit(p[at])) {
-    head = head * 10 + static_cast<std::uint32_t>(p[at] - '0');
-    ++at;
-  }
-  std::int64_t v = head;
-  while (at < length && Digit(p[at])) {
-    v = v * 10 + (p[at] - '0');
-    if (v > kLimit) {
-      v = kLimit;
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 31;
+  std::uint64_t v = 0;
+  for (; at < length; ++at) {
+    const auto digit = static_cast<std::uint32_t>(p[at] - '0');
+    if (digit > 9) {
+      break;
     }
-    ++at;
+    v = v * 10 + digit;
+    v = v > kLimit ? kLimit : v;
   }
   pos = at;
-  if (negative) {
-    v = -v;
-  }
-  if (v > std::numeric_limits<std::int32_t>::max()) {
-    v = std::numeric_limits<std::int32_t>::max();
-  }
-  value = static_cast<std::int32_t>(v);
+  const std::int64_t signedValue =
+      negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+  value = static_cast<std::int32_t>(signedValue > std::numeric_limits<std::int32_t>::max()
+                                        ? std::numeric_limits<std::int32_t>::max()
+                                        : signedValue);
   return true;
 }
 
@@ -653,10 +645,12 @@ bool Kel_BLC::TryReadInt(std::int32_t& value) {
 }
 
 std::int32_t Kel_BLC::ReadInts(std::int32_t* values, std::int32_t n) {
+  const unsigned char* p = m_buf;
+  const std::int32_t length = m_len;
   std::int32_t found = 0;
   std::int32_t pos = m_pos;
   for (std::int32_t i = 0; i < n; ++i) {
-    found += ScanInt(m_buf, m_len, pos, values[i]) ? 1 : 0;
+    found += ScanInt(p, length, pos, values[i]) ? 1 : 0;
   }
   m_pos = pos;
   return found;

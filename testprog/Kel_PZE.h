@@ -124,6 +124,8 @@ class Kel_PZE : public Kel_ELE {
   bool TakeString(Kel_BLC_STR*& slot, const Kel_BLC* text, std::int32_t max, bool name);
   bool TakeBytes(Kel_BLC_STR*& slot, const unsigned char* p, std::int32_t n, std::int32_t max,
                  bool name);
+  // The name's or the text's string, made when the row has none (null without memory).
+  Kel_BLC_STR* EnsureString(Kel_BLC_STR*& slot);
 
   mutable std::int16_t m_accumulated = 0;
   std::int16_t m_usage = 0;
@@ -131,6 +133,13 @@ class Kel_PZE : public Kel_ELE {
   Kel_BLC_STR* m_name = nullptr;
   Kel_BLC_STR* m_text = nullptr;
   std::int16_t m_further = 0;
+
+ private:
+  // Strings a Clear took from the row, kept for the next name and text it is given: a row
+  // that is cleared and read again and again, as a reader's probe row is, then allocates
+  // nothing. They are no part of the row's state.
+  Kel_BLC_STR* m_spareName = nullptr;
+  Kel_BLC_STR* m_spareText = nullptr;
 };
 
 // A dynamic_cast for the elements of one list, which are mostly of one class: a class once
