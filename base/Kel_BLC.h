@@ -137,6 +137,8 @@ class Kel_BLC {
   // do not fit saturate at the type's limits.
   bool TryReadInt(std::int32_t& value);
   std::int32_t ReadInt();
+  // n numbers as n ReadInt calls read them (0 for each one missing); the count found.
+  std::int32_t ReadInts(std::int32_t* values, std::int32_t n);
   bool TryReadUInt(std::uint32_t& value);
   std::uint32_t ReadUInt();
   double ReadReal();

@@ -53,6 +53,36 @@ std::int32_t PlainRun(const BYTE* in, std::int32_t at, std::int32_t stop, BYTE* 
 
 }  // namespace
 
+bool Kel_BLC_ASC::ReadsBackAsTheyStand(const BYTE* in, std::int32_t n, BYTE separator) {
+  // Every name and text is checked before it is written: eight bytes at a time, the last
+  // word overlapping the one before it, and a short run filled up to a word with a byte
+  // that passes.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  const std::uint64_t split = kOnes * separator;
+  const auto fails = [split](std::uint64_t word) {
+    const std::uint64_t same = word ^ split;
+    return ((((word - kOnes * kTabFill) & ~word) | ((same - kOnes) & ~same)) & kHigh) != 0;
+  };
+  if (n <= 0) {
+    return true;
+  }
+  std::uint64_t word = 0;
+  if (n < 8) {
+    word = kOnes * (separator == 0x7F ? 0x7E : 0x7F);
+    std::memcpy(&word, in, static_cast<std::size_t>(n));
+    return !fails(word);
+  }
+  for (std::int32_t at = 0; at < n - 8; at += 8) {
+    std::memcpy(&word, in + at, sizeof word);
+    if (fails(word)) {
+      return false;
+    }
+  }
+  std::memcpy(&word, in + n - 8, sizeof word);
+  return !fails(word);
+}
+
 Kel_BLC_ASC::Kel_BLC_ASC() = default;
 
 Kel_BLC_ASC::~Kel_BLC_ASC() = default;

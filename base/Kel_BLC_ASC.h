@@ -30,6 +30,9 @@ class Kel_BLC_ASC : public Kel_BLC {
   // ReadLine over bytes held elsewhere, from pos, which ends after the line; the bytes are
   // only read, so several threads may read lines of one text at once.
   static bool ReadLineFrom(const BYTE* in, std::int32_t length, std::int32_t& pos, Kel_BLC* target);
+  // Whether the line reader gives the n bytes back as they stand (none is dropped or
+  // expanded) and none of them is the separator.
+  static bool ReadsBackAsTheyStand(const BYTE* in, std::int32_t n, BYTE separator);
   bool ReadLineN(std::int32_t n, Kel_BLC* target);
   bool GotoLine(std::int32_t n);
   bool SkipLine();

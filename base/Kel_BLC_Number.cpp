@@ -598,40 +598,62 @@ void StableText(double value, std::int32_t decimals, NumberText& out, Write writ
 
 namespace {
 
-// The number readers run over every record line read; the test stays inline.
+// The number readers run over every record line read: the scan works on locals, so that
+// the position stays in a register, and stays inline.
 constexpr bool Digit(unsigned char c) {
   return c >= '0' && c <= '9';
+}
+
+// The next number at or after pos: every byte that is not a digit is passed over, and the
+// number is negative when '-' stands just before its first digit. pos ends after it.
+inline bool ScanInt(const unsigned char* p, std::int32_t length, std::int32_t& pos,
+                    std::int32_t& value) {
+  std::int32_t at = pos;
+  while (at < length && !Digit(p[at])) {
+    ++at;
+  }
+  pos = at;
+  value = 0;
+  if (at >= length) {
+    return false;
+  }
+  const bool negative = at > 0 && p[at - 1] == '-';
+  // Values beyond 32 bits saturate instead of wrapping.
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 31;
+  std::uint64_t v = 0;
+  for (; at < length; ++at) {
+    const auto digit = static_cast<std::uint32_t>(p[at] - '0');
+    if (digit > 9) {
+      break;
+    }
+    v = v * 10 + digit;
+    v = v > kLimit ? kLimit : v;
+  }
+  pos = at;
+  const std::int64_t signedValue =
+      negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+  value = static_cast<std::int32_t>(signedValue > std::numeric_limits<std::int32_t>::max()
+                                        ? std::numeric_limits<std::int32_t>::max()
+                                        : signedValue);
+  return true;
 }
 
 }  // namespace
 
 bool Kel_BLC::TryReadInt(std::int32_t& value) {
-  value = 0;
-  while (m_pos < m_len && !Digit(m_buf[m_pos])) {
-    ++m_pos;
+  return ScanInt(m_buf, m_len, m_pos, value);
+}
+
+std::int32_t Kel_BLC::ReadInts(std::int32_t* values, std::int32_t n) {
+  const unsigned char* p = m_buf;
+  const std::int32_t length = m_len;
+  std::int32_t found = 0;
+  std::int32_t pos = m_pos;
+  for (std::int32_t i = 0; i < n; ++i) {
+    found += ScanInt(p, length, pos, values[i]) ? 1 : 0;
   }
-  if (m_pos >= m_len) {
-    return false;
-  }
-  const bool negative = m_pos > 0 && m_buf[m_pos - 1] == '-';
-  // Values beyond 32 bits saturate instead of wrapping.
-  constexpr std::int64_t kLimit = std::int64_t{1} << 31;
-  std::int64_t v = 0;
-  while (m_pos < m_len && Digit(m_buf[m_pos])) {
-    v = v * 10 + (m_buf[m_pos] - '0');
-    if (v > kLimit) {
-      v = kLimit;
-    }
-    ++m_pos;
-  }
-  if (negative) {
-    v = -v;
-  }
-  if (v > std::numeric_limits<std::int32_t>::max()) {
-    v = std::numeric_limits<std::int32_t>::max();
-  }
-  value = static_cast<std::int32_t>(v);
-  return true;
+  m_pos = pos;
+  return found;
 }
 
 std::int32_t Kel_BLC::ReadInt() {

@@ -5,21 +5,17 @@
 #include <cstring>
 #include <new>
 
+#include "base/Kel_BLC_ASC.h"
 #include "base/Kel_DC.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_OLLI.h"
 
 namespace {
 
-// Bytes the line reader drops (below 0x14) or expands (TAB) never read back as written.
+// Bytes the line reader drops (below 0x14) or expands (TAB) never read back as written;
+// nor does a ';' in a name, which ends it.
 bool BytesReadBack(const unsigned char* p, std::int32_t n, bool name) {
-  // One branch-free pass, so that long texts are checked a vector at a time.
-  const unsigned char separator = name ? ';' : 0;
-  unsigned char bad = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
-    bad |= static_cast<unsigned char>((p[i] < 0x14) | (p[i] == separator));
-  }
-  return bad == 0;
+  return Kel_BLC_ASC::ReadsBackAsTheyStand(p, n, name ? ';' : 0);
 }
 
 bool ReadsBack(const Kel_BLC* text, bool name) {
@@ -45,24 +41,56 @@ Kel_PZE::Kel_PZE() {
 
 Kel_PZE::~Kel_PZE() {
   Clear();
+  delete m_spareName;
+  delete m_spareText;
 }
+
+namespace {
+
+// The string leaves its slot; the spare keeps it when it has none yet.
+void Release(Kel_BLC_STR*& slot, Kel_BLC_STR*& spare) {
+  if (spare == nullptr) {
+    spare = slot;
+  } else {
+    delete slot;
+  }
+  slot = nullptr;
+}
+
+}  // namespace
 
 void Kel_PZE::Clear() {
   m_accumulated = 0;
   m_usage = 0;
   m_group = 0;
   m_further = 0;
-  delete m_name;
-  m_name = nullptr;
-  delete m_text;
-  m_text = nullptr;
+  Release(m_name, m_spareName);
+  Release(m_text, m_spareText);
+}
+
+Kel_BLC_STR* Kel_PZE::EnsureString(Kel_BLC_STR*& slot) {
+  if (slot != nullptr) {
+    return slot;
+  }
+  Kel_BLC_STR*& spare = &slot == &m_name ? m_spareName : m_spareText;
+  if (spare != nullptr) {
+    // As a new string would be, with the storage kept.
+    slot = spare;
+    spare = nullptr;
+    slot->Clear();
+    return slot;
+  }
+  slot = new (std::nothrow) Kel_BLC_STR();
+  return slot;
 }
 
 bool Kel_PZE::CopyFrom(const Kel_BAS* other) {
   if (other == nullptr) {
     return false;
   }
-  const auto* src = dynamic_cast<const Kel_PZE*>(other);
+  // Rows are copied between rows of one class: that needs no search of the class tree.
+  const auto* src = typeid(*other) == typeid(*this) ? static_cast<const Kel_PZE*>(other)
+                                                    : dynamic_cast<const Kel_PZE*>(other);
   if (src == nullptr) {
     return Kel_ELE::CopyFrom(other);
   }
@@ -78,21 +106,11 @@ bool Kel_PZE::CopyFrom(const Kel_BAS* other) {
   m_group = src->m_group;
   m_accumulated = src->m_accumulated;
   m_further = src->m_further;
-  if (src->m_name != nullptr) {
-    if (m_name == nullptr) {
-      m_name = new (std::nothrow) Kel_BLC_STR();
-    }
-    if (m_name != nullptr) {
-      m_name->Assign(src->m_name);
-    }
+  if (src->m_name != nullptr && EnsureString(m_name) != nullptr) {
+    m_name->Assign(src->m_name);
   }
-  if (src->m_text != nullptr) {
-    if (m_text == nullptr) {
-      m_text = new (std::nothrow) Kel_BLC_STR();
-    }
-    if (m_text != nullptr) {
-      m_text->Assign(src->m_text);
-    }
+  if (src->m_text != nullptr && EnsureString(m_text) != nullptr) {
+    m_text->Assign(src->m_text);
   }
   return true;
 }
@@ -170,11 +188,8 @@ bool Kel_PZE::TakeBytes(Kel_BLC_STR*& slot, const unsigned char* p, std::int32_t
   if (!BytesReadBack(p, n, name)) {
     return false;
   }
-  if (slot == nullptr) {
-    slot = new (std::nothrow) Kel_BLC_STR();
-    if (slot == nullptr) {
-      return false;
-    }
+  if (EnsureString(slot) == nullptr) {
+    return false;
   }
   if (n > max) {
     n = max;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <typeinfo>
 
 #include "base/Kel_BLC.h"
 #include "model/Kel_ELLI.h"
@@ -123,6 +124,8 @@ class Kel_PZE : public Kel_ELE {
   bool TakeString(Kel_BLC_STR*& slot, const Kel_BLC* text, std::int32_t max, bool name);
   bool TakeBytes(Kel_BLC_STR*& slot, const unsigned char* p, std::int32_t n, std::int32_t max,
                  bool name);
+  // The name's or the text's string, made when the row has none (null without memory).
+  Kel_BLC_STR* EnsureString(Kel_BLC_STR*& slot);
 
   mutable std::int16_t m_accumulated = 0;
   std::int16_t m_usage = 0;
@@ -130,6 +133,40 @@ class Kel_PZE : public Kel_ELE {
   Kel_BLC_STR* m_name = nullptr;
   Kel_BLC_STR* m_text = nullptr;
   std::int16_t m_further = 0;
+
+ private:
+  // Strings a Clear took from the row, kept for the next name and text it is given: a row
+  // that is cleared and read again and again, as a reader's probe row is, then allocates
+  // nothing. They are no part of the row's state.
+  Kel_BLC_STR* m_spareName = nullptr;
+  Kel_BLC_STR* m_spareText = nullptr;
+};
+
+// A dynamic_cast for the elements of one list, which are mostly of one class: a class once
+// cast is known again by its type alone, without a search of the class tree per element.
+template <class Row>
+class Kel_RowCast {
+ public:
+  Kel_RowCast() = default;
+  // Knowing the class of a row at hand from the start.
+  explicit Kel_RowCast(const Row* like) : m_known(like != nullptr ? &typeid(*like) : nullptr) {}
+
+  Row* operator()(Kel_ELLI* e) {
+    if (e == nullptr) {
+      return nullptr;
+    }
+    if (m_known != nullptr && typeid(*e) == *m_known) {
+      return static_cast<Row*>(e);
+    }
+    Row* row = dynamic_cast<Row*>(e);
+    if (row != nullptr) {
+      m_known = &typeid(*e);
+    }
+    return row;
+  }
+
+ private:
+  const std::type_info* m_known = nullptr;
 };
 
 #endif

@@ -1,6 +1,7 @@
 // A row's record lines (type 1 row line, family lines, the table's end record) and its text
 // lines (kind 1 row line, kind 2 text line, the older layout of format 71).
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <initializer_list>
 
@@ -19,6 +20,32 @@ std::int16_t Short(std::int32_t v) {
   return static_cast<std::int16_t>(v);
 }
 
+// The decimal text of v at `at` ('-' first when negative); the end. Most numbers of a row
+// line are below 1000, and those are written without a division loop.
+char* PutDecimal(char* at, std::int32_t v) {
+  auto u = static_cast<std::uint32_t>(v);
+  if (v < 0) {
+    *at++ = '-';
+    u = 0u - u;
+  }
+  if (u < 10) {
+    *at++ = static_cast<char>('0' + u);
+    return at;
+  }
+  if (u < 100) {
+    at[0] = static_cast<char>('0' + u / 10);
+    at[1] = static_cast<char>('0' + u % 10);
+    return at + 2;
+  }
+  if (u < 1000) {
+    at[0] = static_cast<char>('0' + u / 100);
+    at[1] = static_cast<char>('0' + u / 10 % 10);
+    at[2] = static_cast<char>('0' + u % 10);
+    return at + 3;
+  }
+  return std::to_chars(at, at + 10, u).ptr;
+}
+
 }  // namespace
 
 void Kel_PZE::AppendFields(Kel_BLC* line, std::initializer_list<std::int32_t> numbers) const {
@@ -26,8 +53,30 @@ void Kel_PZE::AppendFields(Kel_BLC* line, std::initializer_list<std::int32_t> nu
   char text[16 * 12];
   char* at = text;
   for (const std::int32_t n : numbers) {
-    at = std::to_chars(at, text + sizeof text - 2, n).ptr;
+    at = PutDecimal(at, n);
     *at++ = ' ';
+  }
+  const auto digits = static_cast<std::int32_t>(at - text);
+  const std::int32_t nameLength = m_name != nullptr ? m_name->Length() : 0;
+  const std::int32_t textLength = m_text != nullptr ? m_text->Length() : 0;
+  const std::int32_t total = digits + nameLength + 1 + textLength;
+  // With the room for the whole line at hand it is copied in place, piece by piece.
+  if (line->Data() != nullptr && line->Reserve(total)) {
+    unsigned char* out = line->Data() + line->Pos();
+    std::memcpy(out, text, static_cast<std::size_t>(digits));
+    out += digits;
+    if (nameLength > 0) {
+      std::memcpy(out, m_name->Data(), static_cast<std::size_t>(nameLength));
+      out += nameLength;
+    }
+    *out++ = ';';
+    if (textLength > 0) {
+      std::memcpy(out, m_text->Data(), static_cast<std::size_t>(textLength));
+    }
+    const std::int32_t end = line->Pos() + total;
+    line->SetLen(end);
+    line->SetPos(end);
+    return;
   }
   *at = 0;
   line->AppendText(text);
@@ -68,13 +117,14 @@ std::int16_t Kel_PZE::ReadRecord(Kel_BLC_PZ* stream) {
   if (stream->State() < PZ_HEAD && !stream->EnsureRecord()) {
     return ST_STOP;
   }
-  if (stream->Group() != ClassId()) {
+  const std::int16_t classId = ClassId();
+  if (stream->Group() != classId) {
     return ST_NOT_HANDLED;
   }
   bool taken = false;
   std::int16_t result = ST_NOT_HANDLED;
   for (;;) {
-    if (stream->Group() != ClassId()) {
+    if (stream->Group() != classId) {
       return ST_NOT_HANDLED;
     }
     Kel_BLC* line = &stream->Line();
@@ -82,18 +132,26 @@ std::int16_t Kel_PZE::ReadRecord(Kel_BLC_PZ* stream) {
       if (taken) {
         return ST_REDRAW;  // the next row's line stays for the next row
       }
+      // The row index (when the stream has not read it yet), then the eight fields: one
+      // pass over the numbers.
+      std::int32_t v[9];
+      std::int32_t* f = v;
       if (stream->State() < PZ_INDEX) {
-        stream->SetIndex(line->ReadInt());
+        line->ReadInts(v, 9);
+        stream->SetIndex(v[0]);
         stream->SetState(PZ_INDEX);
+        ++f;
+      } else {
+        line->ReadInts(v, 8);
       }
-      m_flags = static_cast<std::uint8_t>(line->ReadInt());
-      SetKind(Short(line->ReadInt()));
-      m_number = line->ReadInt();
-      m_sortKey = line->ReadInt();
-      m_accumulated = Short(line->ReadInt());
-      m_further = Short(line->ReadInt());
-      m_usage = Short(line->ReadInt());
-      m_group = Short(line->ReadInt());
+      m_flags = static_cast<std::uint8_t>(f[0]);
+      SetKind(Short(f[1]));
+      m_number = f[2];
+      m_sortKey = f[3];
+      m_accumulated = Short(f[4]);
+      m_further = Short(f[5]);
+      m_usage = Short(f[6]);
+      m_group = Short(f[7]);
       ReadNameAndText(line);
       result = ST_OK;
       taken = true;
@@ -183,11 +241,13 @@ void Kel_PZE::ReadTextLine(std::int16_t kind, std::int32_t index, std::int16_t f
     SetName(&rest);
     return;
   }
-  SetKind(Short(line->ReadInt()));
+  std::int32_t v[4];
+  line->ReadInts(v, 4);
+  SetKind(Short(v[0]));
   m_accumulated = 0;
-  m_number = line->ReadInt();
-  m_usage = Short(line->ReadInt());
-  m_group = Short(line->ReadInt());
+  m_number = v[1];
+  m_usage = Short(v[2]);
+  m_group = Short(v[3]);
   ReadNameAndText(line);
 }
 
@@ -199,10 +259,12 @@ bool Kel_PZE::ReadFromStream(Kel_BLC_PZ* stream) {
   Kel_BLC* line = &stream->Line();
   m_flags = kFlagNew;
   m_sortKey = stream->Type();
-  SetKind(Short(line->ReadInt()));
-  m_number = line->ReadInt();
-  m_usage = Short(line->ReadInt());
-  m_group = Short(line->ReadInt());
+  std::int32_t v[4];
+  line->ReadInts(v, 4);
+  SetKind(Short(v[0]));
+  m_number = v[1];
+  m_usage = Short(v[2]);
+  m_group = Short(v[3]);
   ReadNameAndText(line);
   return true;
 }

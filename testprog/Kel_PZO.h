@@ -81,6 +81,8 @@ class Kel_PZO : public Kel_ELO {
   std::int16_t m_firstId = 0;
   std::int16_t m_lastId = 0;
   std::int32_t m_droppedLines = 0;
+  // The class of the rows that text lines were last routed to.
+  Kel_RowCast<Kel_PZE> m_asRow;
 };
 
 #endif

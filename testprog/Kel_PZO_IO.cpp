@@ -70,10 +70,11 @@ bool Kel_PZO::WriteRecords(Kel_BLC_PZ* stream) {
   bool ok = true;
   std::int16_t recordId = 0;
   const std::int32_t n = Count();
+  Kel_RowCast<Kel_PZE> asRow;
   // Walked with the cursor: one step per row.
   Seek(0);
   for (std::int32_t i = 0; i < n; ++i, Next()) {
-    auto* row = dynamic_cast<Kel_PZE*>(Current());
+    Kel_PZE* row = asRow(Current());
     if (row == nullptr) {
       continue;
     }
@@ -151,7 +152,8 @@ void Kel_PZO::StoreRow(Kel_PZE* row, Kel_BLC_PZ* stream) {
   if (target == nullptr) {
     return;
   }
-  if (auto* targetRow = dynamic_cast<Kel_PZE*>(target)) {
+  // The target is a row of the read row's class but where a table mixes classes.
+  if (auto* targetRow = Kel_RowCast<Kel_PZE>(row)(target)) {
     targetRow->TakeStringsOf(row);
   }
   target->CopyFrom(row);
@@ -255,7 +257,7 @@ bool Kel_PZO::RouteTextLine(Kel_BLC* line, std::int16_t lineId, std::int32_t row
   }
   Kel_PZE* row = nullptr;
   if (target >= 0 && target <= kTextRowMax) {
-    row = dynamic_cast<Kel_PZE*>(AtGrow(target));
+    row = m_asRow(AtGrow(target));
   }
   if (row == nullptr) {
     ++m_droppedLines;

@@ -281,6 +281,23 @@ TEST(NumberText, ReadInt) {
   Kel_BLC_STR none;
   EXPECT_EQ(none.ReadInt(), 0);
 
+  // Several numbers at once read as ReadInt reads them one after another.
+  for (const char* text : {"", "1 2 3", "-1-2 x3", "2147483648 -2147483649 7", "12345678901 9",
+                           "0000000000012 4", "a;b 5"}) {
+    Kel_BLC_STR one(text);
+    Kel_BLC_STR all(text);
+    std::int32_t values[4] = {9, 9, 9, 9};
+    std::int32_t found = 0;
+    const std::int32_t read = all.ReadInts(values, 4);
+    for (const std::int32_t value : values) {
+      std::int32_t v = 0;
+      found += one.TryReadInt(v) ? 1 : 0;
+      EXPECT_EQ(value, v) << text;
+    }
+    EXPECT_EQ(read, found) << text;
+    EXPECT_EQ(all.Pos(), one.Pos()) << text;
+  }
+
   Kel_BLC_STR u("-17 4294967295 4294967296");
   EXPECT_EQ(u.ReadUInt(), 17u);  // no sign
   EXPECT_EQ(u.ReadUInt(), 4294967295u);

@@ -84,6 +84,34 @@ TEST(LineReader, LineEndsTabsAndControlBytes) {
   }
 }
 
+TEST(LineReader, WhetherBytesReadBackAsTheyStand) {
+  // One odd byte at every place of texts long enough for whole words and a tail.
+  struct Case {
+    unsigned char odd;
+    unsigned char separator;
+    bool readsBack;
+  };
+  const Case cases[] = {
+      {0x00, 0, false},  {0x09, 0, false},    {0x0A, 0, false},  {0x0D, 0, false},
+      {0x13, 0, false},  {0x14, 0, true},     {0x7F, 0, true},   {0x80, 0, true},
+      {0xFF, 0, true},   {';', 0, true},      {';', ';', false}, {0x13, ';', false},
+      {0xBB, ';', true}, {0xFF, 0xFF, false},
+  };
+  for (const Case& c : cases) {
+    for (std::int32_t length = 1; length <= 19; ++length) {
+      for (std::int32_t at = 0; at < length; ++at) {
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(length), 'a');
+        bytes[static_cast<std::size_t>(at)] = c.odd;
+        EXPECT_EQ(Kel_BLC_ASC::ReadsBackAsTheyStand(bytes.data(), length, c.separator), c.readsBack)
+            << int{c.odd} << " at " << at << " of " << length;
+      }
+    }
+  }
+  const unsigned char plain[] = "plain text of more than eight bytes";
+  EXPECT_TRUE(Kel_BLC_ASC::ReadsBackAsTheyStand(plain, sizeof plain - 1, ';'));
+  EXPECT_TRUE(Kel_BLC_ASC::ReadsBackAsTheyStand(nullptr, 0, ';'));
+}
+
 TEST(LineReader, LongLinesAreCutAt256AndTheNextLineFollows) {
   struct Case {
     std::size_t length;

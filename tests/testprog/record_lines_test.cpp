@@ -78,6 +78,37 @@ TEST(RecordLines, WrittenBytes) {
   EXPECT_FALSE(empty.WriteRecords(nullptr));
 }
 
+TEST(RecordLines, NumbersOfEveryWidthWriteAndReadBack) {
+  // Each number at the edges of its digit count and of its type.
+  const RowSetup rows[] = {
+      {9, 10, 99, 100, 999, 1000, -1, -10, "a", "b"},
+      {99, 100, 1000, 9999, -99, -100, -999, -1000, "", "c"},
+      {255, 255, -2147483647 - 1, 2147483647, -32768, 32767, 32767, -32768, "n", ""},
+      {0, 1, 123456789, 1234567890, 12345, -12345, 10000, -9999, "longest", "t"},
+  };
+  const char* const lines[] = {
+      "501 1 0 9 10 99 100 999 1000 -1 -10 a;b\r\n",
+      "501 1 1 99 100 1000 9999 -99 -100 -999 -1000 ;c\r\n",
+      "501 1 2 255 255 -2147483648 2147483647 -32768 32767 32767 -32768 n;\r\n",
+      "501 1 3 0 1 123456789 1234567890 12345 -12345 10000 -9999 longest;t\r\n",
+  };
+  Kel_PZO source;
+  FillTable(source, {&rows[0], &rows[1], &rows[2], &rows[3]});
+  std::string expected;
+  for (const char* line : lines) {
+    expected += line;
+  }
+  expected += "501 255 0 4;EOTAB\r\n";
+  const std::string bytes = Written(source, 0, 0, 0);
+  EXPECT_EQ(bytes, expected);
+
+  Kel_PZO read;
+  Kel_BLC_PZ in;
+  FillLoaded(in, bytes + kEof);
+  EXPECT_EQ(read.ReadRecords(&in), ST_NOT_HANDLED);
+  ExpectSameTable(read, source, Fields::All, "read back");
+}
+
 TEST(RecordLines, EveryStoreModeReadsTheWrittenTableBack) {
   Kel_PZO source;
   FillTable(source, {&kA, nullptr, &kB, &kC});

@@ -32,6 +32,56 @@ TEST(Rows, ClearKeepsTheElementFieldsAndDropsTheRowsOwn) {
   EXPECT_EQ(row.Text(), nullptr);
 }
 
+TEST(Rows, StringsAfterAClearStartAsNewOnes) {
+  // A cleared row may keep its strings' storage; what it is given next must show nothing
+  // of what stood there before.
+  struct Case {
+    const char* what;
+    void (*give)(Kel_PZE& row);
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"set",
+       [](Kel_PZE& r) {
+         r.SetNameText("b");
+         r.SetTextText("t");
+       },
+       "b", "t"},
+      {"copied",
+       [](Kel_PZE& r) {
+         Kel_PZE source;
+         source.SetNameText("cp");
+         source.SetTextText("");
+         r.CopyFrom(&source);
+       },
+       "cp", ""},
+      {"read from a line",
+       [](Kel_PZE& r) {
+         Kel_BLC_STR line("5 2 3 4 x;y");
+         r.ReadTextLine(1, 0, 0, &line);
+       },
+       "x", "y"},
+  };
+  for (const Case& c : cases) {
+    Kel_PZE row;
+    row.SetNameText("a much longer old name");
+    row.SetTextText("an old text that is longer than any new one");
+    row.Clear();
+    ASSERT_EQ(row.Name(), nullptr) << c.what;
+    ASSERT_EQ(row.Text(), nullptr) << c.what;
+    c.give(row);
+    ASSERT_NE(row.Name(), nullptr) << c.what;
+    ASSERT_NE(row.Text(), nullptr) << c.what;
+    EXPECT_EQ(NameOf(row), c.name) << c.what;
+    EXPECT_EQ(TextOf(row), c.text) << c.what;
+    EXPECT_STREQ(row.Name()->Text(), c.name) << c.what;
+    EXPECT_EQ(row.Name()->Mark(), -1) << c.what;
+    row.Clear();
+    EXPECT_EQ(row.Name(), nullptr) << c.what << ": cleared again";
+  }
+}
+
 TEST(Rows, CopyFromTakesEveryFieldButKeepsStringsTheSourceLacks) {
   Kel_PZE source;
   Apply(&source, kFull);
