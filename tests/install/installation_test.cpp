@@ -161,6 +161,17 @@ const Record kRequired[] = {
     {"PzDPA.TXF", 50, 52, kShared},
     {"PzDPA.TXF", 300, 302, kShared},
     {"PzDPA.TXF", 100, 102, kShared},
+    {"CFG.TSY", 100, 101, kLine},     // printer choice: key bar, title
+    {"CFG.TSY", 102, 107, kShared},   // and its list form: number, name, description
+    {"CFG.TSY", 122, 122, kMessage},  // no printer to choose from
+    {"CFG.TSY", 210, 211, kLine},     // access password: key bar, title
+    {"CFG.TSY", 212, 212, kShared},   // and its form with field 99
+    {"CFG.TXF", 10, 11, kLine},       // settings page 10: languages (fields 24, 25)
+    {"CFG.TXF", 12, 13, kShared},
+    {"CFG.TXF", 60, 61, kLine},    // settings page 60: printers 44, 45, PDF program 47,
+    {"CFG.TXF", 62, 65, kShared},  // new password 42
+    {"CFG.TXF", 310, 311, kLine},  // system folders: fields 10-13, 20-23, 30-33, 40-43
+    {"CFG.TXF", 312, 327, kShared},
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;
