@@ -525,4 +525,47 @@ TEST_F(SettingsPagesTest, ThePrinterKeyChoosesAPrinterForThePrinterFields) {
   }
 }
 
+// The settings page and the password page in each language, looked at as PNGs (kept in
+// SERANTO_PNG_DIR when set); the page's title comes from the language's own file.
+class SettingsPictureTest : public SettingsPagesTest, public ::testing::WithParamInterface<int> {
+ protected:
+  int Language() const override { return GetParam(); }
+};
+
+TEST_P(SettingsPictureTest, SettingsAndPasswordPagesAsShown) {
+  SetStored(FastHash("geheim"));
+  g_Cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_1)->SetText("SERANTO PDF");
+  const char* dir = std::getenv("SERANTO_PNG_DIR");
+  const std::string base = (dir ? std::string(dir) + "/" : testing::TempDir()) + "settings-";
+  const std::string lang = std::to_string(GetParam());
+  std::vector<std::string> titles;
+  auto dump = [&](const std::string& name) {
+    return [&titles, name] {
+      w32::test::RunUntilIdle();
+      titles.push_back(w32::test::WindowText(g_Frame.MainWindow()));
+      EXPECT_TRUE(w32::test::DumpWindowPng(g_Frame.MainWindow(), name.c_str()));
+    };
+  };
+  Run({[&, d = dump(base + "page60-" + lang + ".png")] {
+        d();
+        w32::test::KeyDown(VK_ESCAPE);
+      }},
+      [] { return g_Cfg.ShowSettingsForm(60); });
+  Run({[&, d = dump(base + "password-" + lang + ".png")] {
+        w32::test::TypeText("geheim");
+        d();
+        w32::test::KeyDown(VK_ESCAPE);
+      }},
+      [] { return g_Cfg.CheckPassword(); });
+  ASSERT_EQ(titles.size(), 2u);
+  const bool german = GetParam() == 0;
+  EXPECT_NE(titles[0].find(german ? "Drucker und Zugang" : "Printers and access"),
+            std::string::npos)
+      << titles[0];
+  EXPECT_NE(titles[1].find(german ? "Zugangskennwort" : "Access password"), std::string::npos)
+      << titles[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsPictureTest, ::testing::Values(0, 1));
+
 }  // namespace
