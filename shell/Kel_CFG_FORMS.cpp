@@ -83,7 +83,11 @@ class SettingsSnapshot {
         continue;
       }
       if (t.kind == Target::kString) {
-        v.text = static_cast<Kel_BLC*>(t.p)->Text();
+        const auto* text = static_cast<const Kel_BLC*>(t.p);
+        if (text->Length() > 0) {
+          v.text.assign(reinterpret_cast<const char*>(text->Data()),
+                        static_cast<std::size_t>(text->Length()));
+        }
       } else if (t.kind == Target::kLong) {
         v.number = *static_cast<std::int32_t*>(t.p);
       } else if (t.kind == Target::kShort) {
@@ -321,6 +325,9 @@ bool Kel_CFG::ListPrinters(DWORD flags, Kel_LDBO* list) {
 }
 
 bool Kel_CFG::ChoosePrinter(int which, Kel_WP_CL* pane, Kel_BOX0* box) {
+  if (which != 1 && which != 2) {
+    return false;
+  }
   Kel_BLC_STR* current =
       m_usr.Setting(which == 2 ? Kel_CFG_USR::SET_PRINTER_2 : Kel_CFG_USR::SET_PRINTER_1);
   if (current == nullptr) {
@@ -335,8 +342,8 @@ bool Kel_CFG::ChoosePrinter(int which, Kel_WP_CL* pane, Kel_BOX0* box) {
   }
   printers.Renumber(10);
   std::int32_t number = 0;
-  if (current->Length() > 0 && printers.FindName(current)) {
-    number = printers.SelectedNumber();
+  if (const Kel_LDBE* preselected = current->Length() > 0 ? printers.PeekName(current) : nullptr) {
+    number = preselected->GetNumber();
   }
   HWND owner = pane != nullptr ? pane->Hwnd() : nullptr;
   if (!printers.ChooseBelowBoxFrom(number, kTextFile, kPrinterChoosePage, owner, box) ||

@@ -17,6 +17,7 @@
 #include "shell/Kel_WP_EDIT.h"
 #include "shell/Kel_WP_MSK.h"
 #include "base/temp_folder.h"
+#include "shell/cups_server.h"
 #include "w32/user_test.h"
 
 namespace {
@@ -518,11 +519,42 @@ TEST_F(SettingsPagesTest, ThePrinterKeyChoosesAPrinterForThePrinterFields) {
     std::vector<Step> steps = {SelectField(c.field, Code(3))};
     steps.insert(steps.end(), c.dialog.begin(), c.dialog.end());
     steps.push_back(Code(2));
-    EXPECT_TRUE(Run(steps, [] { return g_Cfg.EditSettings(Kel_CFG::kFormFile, 60); }));
+    EXPECT_TRUE(Run(steps, [] { return g_Cfg.EditSettings(Kel_CFG::kFormFile, 60); }))
+        << ::testing::PrintToString(Boxes());
     EXPECT_STREQ(g_Cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_1)->Text(), c.printer1);
     EXPECT_STREQ(g_Cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_2)->Text(), c.printer2);
     EXPECT_NE(UsrCfgText().find(std::string("3 4 ") + c.printer1), std::string::npos);
   }
+}
+
+// With a print queue beside the file printer: the list starts on the current printer
+// (its name in any case), and Down moves to the other one.
+TEST_F(SettingsPagesTest, TheChoiceStartsOnTheCurrentPrinter) {
+  CupsServer cups;
+  std::string why;
+  if (!cups.Start(&why) || !cups.AddFileQueue("AQUEUE")) {
+    GTEST_SKIP() << "no CUPS scheduler here, the choice among queues is not tried: " << why;
+  }
+  struct Case {
+    const char* current;
+    std::vector<Step> dialog;
+    bool chosen;
+    const char* printer;
+  };
+  const Case cases[] = {
+      {"seranto pdf", {Key(VK_F2)}, true, "SERANTO PDF"},
+      {"aqueue", {Key(VK_F2)}, true, "AQUEUE"},
+      {"aqueue", {Key(VK_DOWN), Key(VK_F2)}, true, "SERANTO PDF"},
+      {"", {Key(VK_F2)}, true, "AQUEUE"},
+      {"aqueue", {Key(VK_DOWN), Key(VK_ESCAPE)}, false, "aqueue"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("from '") + c.current + "'");
+    g_Cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_2)->SetText(c.current);
+    EXPECT_EQ(Run(c.dialog, [] { return g_Cfg.ChoosePrinter(2, nullptr, nullptr); }), c.chosen);
+    EXPECT_STREQ(g_Cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_2)->Text(), c.printer);
+  }
+  EXPECT_FALSE(g_Cfg.ChoosePrinter(3, nullptr, nullptr));
 }
 
 // The settings page and the password page in each language, looked at as PNGs (kept in
