@@ -589,6 +589,17 @@ TEST_P(SettingsPictureTest, SettingsAndPasswordPagesAsShown) {
         w32::test::KeyDown(VK_ESCAPE);
       }},
       [] { return g_Cfg.CheckPassword(); });
+  // The printer list over the page, in the window that has the focus.
+  Run({[&] {
+        w32::test::RunUntilIdle();
+        HWND top = GetFocus();
+        while (top != nullptr && GetParent(top) != nullptr) {
+          top = GetParent(top);
+        }
+        EXPECT_TRUE(w32::test::DumpWindowPng(top, (base + "printers-" + lang + ".png").c_str()));
+        w32::test::KeyDown(VK_ESCAPE);
+      }},
+      [] { return g_Cfg.ChoosePrinter(1, nullptr, nullptr); });
   ASSERT_EQ(titles.size(), 2u);
   const bool german = GetParam() == 0;
   EXPECT_NE(titles[0].find(german ? "Drucker und Zugang" : "Printers and access"),
