@@ -87,6 +87,7 @@ bool Kel_BLC::Alloc(std::int32_t n) {
   }
   m_cap = size;
   m_buf[size - 1] = 0;
+  Seal();
   return true;
 }
 

@@ -123,23 +123,36 @@ bool Kel_CFG::PostStartCommand() const {
   return PostMessageA(m_commandWindow, WM_COMMAND, id, 0) != FALSE;
 }
 
+std::vector<Kel_CFG_PRINTER> Kel_CFG_EnumPrinters(DWORD flags) {
+  std::vector<Kel_CFG_PRINTER> printers;
+  DWORD needed = 0;
+  DWORD count = 0;
+  EnumPrintersA(flags, nullptr, 1, nullptr, 0, &needed, &count);
+  if (needed == 0) {
+    return printers;
+  }
+  // Aligned for the structures at the start of the buffer.
+  std::vector<std::uint64_t> buffer((needed + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+  count = 0;
+  if (!EnumPrintersA(flags, nullptr, 1, reinterpret_cast<LPBYTE>(buffer.data()), needed, &needed,
+                     &count)) {
+    return printers;
+  }
+  const auto* infos = reinterpret_cast<const PRINTER_INFO_1A*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) {
+    printers.push_back({infos[i].pName != nullptr ? infos[i].pName : "",
+                        infos[i].pDescription != nullptr ? infos[i].pDescription : ""});
+  }
+  return printers;
+}
+
 bool Kel_CFG::GetDefaultPrinter(Kel_BLC* dst) const {
   if (dst == nullptr) {
     return false;
   }
-  DWORD needed = 0;
-  DWORD count = 0;
-  EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 1, nullptr, 0, &needed, &count);
-  if (needed == 0) {
-    return false;
-  }
-  std::vector<BYTE> buffer(needed);
-  if (!EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 1, buffer.data(), needed, &needed, &count) ||
-      count == 0) {
-    return false;
-  }
-  const PRINTER_INFO_1A* first = reinterpret_cast<const PRINTER_INFO_1A*>(buffer.data());
-  return first->pName != nullptr && dst->SetText(first->pName);
+  const std::vector<Kel_CFG_PRINTER> printers = Kel_CFG_EnumPrinters(PRINTER_ENUM_LOCAL);
+  return !printers.empty() && !printers.front().name.empty() &&
+         dst->SetText(printers.front().name.c_str());
 }
 
 bool Kel_CFG::GetPrinterName(int which, Kel_BLC** dst) const {

@@ -10,11 +10,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Kel_BLC_ASC;
+class Kel_BOX0;
 class Kel_CFG_TEXTS;
 class Kel_FILE;
 class Kel_KOPF;
+class Kel_LDBO;
+class Kel_MSK;
+class Kel_WP_CL;
 
 // Copies src into *dst, first creating a heap Kel_BLC_STR there when *dst is null (the
 // caller owns it). False for a null dst.
@@ -23,6 +28,13 @@ bool Kel_CFG_CopyNew(const Kel_BLC& src, Kel_BLC** dst);
 // Whether a settings line of `prefix` and `text` reads back as it stands: no byte that the
 // line reader drops or expands, and not longer than the reader delivers.
 bool Kel_CFG_LineReadsBack(std::int32_t prefix, const Kel_BLC& text);
+
+// A printer as EnumPrintersA (level 1) lists it.
+struct Kel_CFG_PRINTER {
+  std::string name;
+  std::string description;
+};
+std::vector<Kel_CFG_PRINTER> Kel_CFG_EnumPrinters(DWORD flags);
 
 // System settings: the working folder and four groups of four folder names.
 class Kel_CFG_SYS {
@@ -83,6 +95,12 @@ class Kel_CFG_SYS {
   // it; it is kept for callers that hand relative paths to other programs.
   bool EnterWorkingFolder() const;
 
+  // The folder texts in a form: field d / 10 (1-4) the group, d % 10 (0-3) the entry,
+  // 4-9 unbound. Form 310 of "CFG.TXF", written to "SYS.CFG" when confirmed. Both need the
+  // forms and the frame and are defined with them (shell/Kel_CFG_FORMS.cpp).
+  void BindSysForm(Kel_MSK* form);
+  bool EditSysSettings();
+
  private:
   // Sets the file's folder to the candidate, resolved under the working folder unless it
   // is absolute; TryFolder also tells whether the file exists there.
@@ -139,6 +157,7 @@ class Kel_CFG_USR {
   Kel_BLC_STR* Setting(int i);
   const Kel_BLC_STR* Setting(int i) const;
   std::int32_t Number(int i) const { return (i >= 0 && i < kNumbers) ? m_numbers[i] : 0; }
+  std::int32_t* NumberSlot(int i) { return (i >= 0 && i < kNumbers) ? &m_numbers[i] : nullptr; }
   void SetNumber(int i, std::int32_t v) {
     if (i >= 0 && i < kNumbers) {
       m_numbers[i] = v;
@@ -212,6 +231,41 @@ class Kel_CFG {
   bool PostStartCommand() const;
   void SetCommandWindow(HWND hwnd) { m_commandWindow = hwnd; }
 
+  // Settings forms, printer choice and the access check. They need the forms, the list
+  // dialogs and the frame's pages, and are defined with them (shell/Kel_CFG_FORMS.cpp).
+  static constexpr const char* kFormFile = "CFG.TXF";
+  static constexpr const char* kTextFile = "CFG.TSY";
+  static constexpr std::int16_t kSysForm = 310;
+  static constexpr std::int16_t kPasswordPage = 210;
+  static constexpr std::int16_t kPasswordField = 99;
+  static constexpr std::int16_t kPrinterChoosePage = 100;
+  static constexpr std::int16_t kMsgNoPrinter = 122;
+  static constexpr std::int16_t kFieldPassword = 42;
+  static constexpr std::int16_t kFieldPrinter1 = 44;
+  static constexpr std::int16_t kFieldPrinter2 = 45;
+
+  // Field id minus base (0-99) bound to its setting; false when none was bound.
+  bool BindSettingField(Kel_BOX0* box, std::int16_t base);
+  // Every field in list order; true when at least one was bound.
+  bool BindSettingsForm(Kel_MSK* form, std::int16_t base);
+  // Form n of "CFG.TXF" on the settings; true when confirmed. Saves nothing; a page left
+  // without confirming leaves the settings as they were.
+  bool ShowSettingsForm(std::int16_t n);
+  // The editing loop over settings form n of the file; true when "USR.CFG" was written.
+  bool EditSettings(const char* file, std::int16_t n);
+  // Appends a row (name, description) for every printer EnumPrintersA lists with the flags.
+  bool ListPrinters(DWORD flags, Kel_LDBO* list);
+  // Printer 1 or 2 chosen among the installed ones, the list below the box of the pane.
+  bool ChoosePrinter(int which, Kel_WP_CL* pane, Kel_BOX0* box);
+  // The printer choice for the pane's selected field when it is a printer field; the
+  // selected field's id, 0 when none is selected.
+  std::int16_t OnPrinterField(Kel_WP_CL* pane);
+  // The access check against the stored password; true when no lock is set.
+  bool CheckPassword();
+  bool AskPassword(const Kel_BLC* stored);
+  // What was typed into the password field of a settings form; applied on confirming.
+  Kel_BLC_STR& NewPassword() { return m_newPassword; }
+
   Kel_CFG_SYS& Sys() { return m_sys; }
   const Kel_CFG_SYS& Sys() const { return m_sys; }
   Kel_CFG_USR& Usr() { return m_usr; }
@@ -233,6 +287,9 @@ class Kel_CFG {
 
  private:
   bool ReadLineOf(Kel_FILE* file, std::int16_t language, std::int16_t n, Kel_BLC* dst) const;
+  // The new password of the settings form, hashed into the settings and wiped; a lock
+  // already set must be answered first. False when it was refused or not taken.
+  bool TakeNewPassword();
 
   Kel_CFG_SYS m_sys;
   Kel_CFG_USR m_usr;
@@ -245,6 +302,8 @@ class Kel_CFG {
   Kel_CFG_HEAD m_head;
   HWND m_commandWindow = nullptr;
   std::unique_ptr<Kel_CFG_TEXTS> m_texts;
+  // Never the stored hash: the form's password field shows and takes only a new text.
+  Kel_BLC_STR m_newPassword;
 };
 
 extern Kel_CFG g_Cfg;

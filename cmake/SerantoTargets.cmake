@@ -62,9 +62,10 @@ function(seranto_test name folder)
     SERANTO_INSTALL_DIR="${PROJECT_SOURCE_DIR}/install")
   # Index names: many table rows print as raw bytes. Suites named *Timing* measure time and
   # carry the label "timing". The window system stays headless even where a display is
-  # reachable.
+  # reachable. A case that skips is counted as skipped, not as passed.
   gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Timing*"
-                       PROPERTIES TIMEOUT 120 ENVIRONMENT SERANTO_W32_BACKEND=headless)
+                       PROPERTIES TIMEOUT 120 ENVIRONMENT SERANTO_W32_BACKEND=headless
+                                  SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 TEST_FILTER "*Timing*"
                        PROPERTIES TIMEOUT 120 LABELS timing
                                   ENVIRONMENT SERANTO_W32_BACKEND=headless)

@@ -1,6 +1,7 @@
 #include "shell/Kel_WP_EDIT.h"
 
 #include "base/Kel_BLC.h"
+#include "base/Kel_PWD.h"
 #include "base/Kel_BLC_View.h"
 #include "base/Kel_MSG.h"
 #include "model/Kel_BOX0.h"
@@ -32,7 +33,16 @@ Kel_WP_EDIT::TextCheck Kel_WP_EDIT::SetTextCheck(TextCheck check) {
 }
 
 Kel_WP_EDIT::~Kel_WP_EDIT() {
+  ForgetText();
   m_field = nullptr;
+}
+
+void Kel_WP_EDIT::ForgetText() {
+  // A hidden field holds a password: its text is overwritten before the memory goes.
+  if (m_hidden && !m_text.empty()) {
+    Kel_PWD::Wipe(m_text.data(), m_text.size());
+  }
+  m_text.clear();
 }
 
 std::int16_t Kel_WP_EDIT::FieldId() const {
@@ -73,7 +83,7 @@ void Kel_WP_EDIT::Bind(Kel_BOX0* field, Kel_WP* pane) {
 
 void Kel_WP_EDIT::Release() {
   m_field = nullptr;
-  m_text.clear();
+  ForgetText();
   m_cursor = 0;
   Hide();
 }
@@ -90,8 +100,12 @@ void Kel_WP_EDIT::LoadField() {
   }
   Kel_BLC_STR value(m_fieldWidth > 0 ? m_fieldWidth + 1 : 16);
   m_field->FormatValue(&value);
+  ForgetText();
   m_text = Kel_BLC_String(value);
   m_hidden = m_field->DisplayType() == Kel_BOX0::kShowHidden;
+  if (m_hidden && value.Data() != nullptr) {
+    Kel_PWD::Wipe(value.Data(), static_cast<std::size_t>(value.Capacity()));
+  }
   m_cursor = 1;
   switch (m_field->Format().typeWord & 0x1F) {
     case 1:
@@ -146,6 +160,9 @@ void Kel_WP_EDIT::Commit() {
   Kel_BLC_STR text = ToBlock(m_text);
   const std::int16_t outside = m_field->CheckRange(&text);
   m_field->ParseValue(&text);
+  if (m_hidden && text.Data() != nullptr && outside != 1 && outside != 2) {
+    Kel_PWD::Wipe(text.Data(), static_cast<std::size_t>(text.Capacity()));
+  }
   if (outside == 1 || outside == 2) {
     m_text = Kel_BLC_String(text);
     Kel_BLC_STR range(64);

@@ -55,6 +55,8 @@ class Kel_WP_EDIT : public Kel_WP {
 
  private:
   bool CanEdit() const;
+  // Empties the text, overwriting it first when the field is hidden.
+  void ForgetText();
   bool Accepts(const std::string& text) const;
   void DeleteAtCursor();
   void RefreshParent();

@@ -59,7 +59,10 @@ TEST(ByteBlock, AllocSizes) {
     EXPECT_EQ(b.Data() == nullptr, c.n == 0);
     if (b.Data() != nullptr) {
       EXPECT_EQ(b.Data()[b.Capacity() - 1], 0);
+      // Empty as a text too: nothing of the fresh memory shows.
+      EXPECT_EQ(b.Data()[0], 0) << c.n;
     }
+    EXPECT_STREQ(b.Text(), "");
   }
 }
 

@@ -265,6 +265,17 @@ const Record kRequired[] = {
     {"Message.TXT", 27, 27, kLine},  // program caption ("#1" text 1, "#2" text 3)
     {"Message.TXT", 31, 33, kLine},  // labels of text 3 and text 1, of the notes
     {"Message.TXT", 41, 41, kLine},  // label of text 2
+    {"CFG.TSY", 100, 101, kLine},     // printer choice: key bar, title
+    {"CFG.TSY", 102, 107, kShared},   // and its list form: number, name, description
+    {"CFG.TSY", 122, 122, kMessage},  // no printer to choose from
+    {"CFG.TSY", 210, 211, kLine},     // access password: key bar, title
+    {"CFG.TSY", 212, 212, kShared},   // and its form with field 99
+    {"CFG.TXF", 10, 11, kLine},       // settings page 10: languages (fields 24, 25)
+    {"CFG.TXF", 12, 13, kShared},
+    {"CFG.TXF", 60, 61, kLine},    // settings page 60: printers 44, 45, PDF program 47,
+    {"CFG.TXF", 62, 65, kShared},  // new password 42
+    {"CFG.TXF", 310, 311, kLine},  // system folders: fields 10-13, 20-23, 30-33, 40-43
+    {"CFG.TXF", 312, 327, kShared},
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;
