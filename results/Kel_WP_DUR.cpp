@@ -131,7 +131,6 @@ void Kel_DUR_DumpRecord(Kel_DUR& log, Kel_BOX* box, std::int16_t row, Kel_DC* dc
 Kel_WP_DUR::~Kel_WP_DUR() = default;
 
 void Kel_WP_DUR::ShowRecord() {
-  CommitIfEditor();
   if (m_log != nullptr && m_log->ReadIfMoved()) {
     if (Editor() != nullptr) {
       Editor()->LoadField();
@@ -144,12 +143,18 @@ void Kel_WP_DUR::Step(std::int32_t n) {
   if (m_log == nullptr) {
     return;
   }
+  // A number typed into the form counts before the step, and the step is not undone by
+  // the editor giving its old text back.
+  CommitIfEditor();
   // Record 0 is the first; the number counts on past the last, where nothing is read.
   if (m_log->Set().number + n < 0) {
     return;
   }
   m_log->Set().Step(n);
   ShowRecord();
+  if (Editor() != nullptr) {
+    Editor()->LoadField();
+  }
 }
 
 bool Kel_WP_DUR::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

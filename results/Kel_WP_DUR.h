@@ -39,7 +39,8 @@ class Kel_WP_DUR : public Kel_WP_MSK {
   bool HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
   // Shows the record the number names, when it could be read; otherwise the page stays.
   void ShowRecord();
-  // One step of the record number (PgUp -1, PgDn +1) and the record shown.
+  // One step of the record number (PgUp -1, PgDn +1) from the number in the form, and the
+  // record shown.
   void Step(std::int32_t n);
 
  private:
