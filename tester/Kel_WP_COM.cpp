@@ -520,6 +520,13 @@ bool Kel_ParseTerminalBytes(Kel_BLC* text, std::vector<std::uint8_t>* bytes,
   return true;
 }
 
+void Kel_FormatTerminalBytes(const std::vector<std::uint8_t>& bytes, Kel_BLC* text) {
+  for (std::uint8_t b : bytes) {
+    text->AppendInt(b, 0, ' ');
+  }
+  text->Terminate();
+}
+
 std::int32_t Kel_WP_V24::BindFields(Kel_MSK* form) {
   m_received.Alloc(kReceiveRoom);
   m_typed.Reserve(256);
@@ -562,15 +569,14 @@ bool Kel_WP_V24::SendTyped() {
     return false;
   }
   m_received.SetLen(0);
-  Kel_BLC_STR normal(256);
   for (std::uint8_t b : bytes) {
     if (m_link != nullptr) {
       m_link->WriteRaw(b);
     }
-    normal.AppendInt(b, 0, ' ');
   }
-  normal.Terminate();
-  m_typed.SetText(normal.Text());
+  Kel_BLC_STR normal(static_cast<std::int32_t>(bytes.size()) * 4 + 2);
+  Kel_FormatTerminalBytes(bytes, &normal);
+  m_typed.SetText(normal.Text() != nullptr ? normal.Text() : "");
   PollAndRefresh(true);
   return true;
 }

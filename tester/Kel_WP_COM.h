@@ -195,6 +195,8 @@ class Kel_WP_V24 : public Kel_WP_SERVICE {
 // The numbers of a typed text; false, with the first refused value, when one lies outside
 // 0..255.
 bool Kel_ParseTerminalBytes(Kel_BLC* text, std::vector<std::uint8_t>* bytes, std::int32_t* refused);
+// The bytes as the terminal writes them back: each value followed by one blank.
+void Kel_FormatTerminalBytes(const std::vector<std::uint8_t>& bytes, Kel_BLC* text);
 
 // The link line of the terminal page.
 class Kel_BEX_COM : public Kel_BEX {
