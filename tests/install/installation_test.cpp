@@ -57,6 +57,16 @@ const Record kRequired[] = {
     {"COM.TSY", 33, 33, kMessage},     // simulation: command carried out?
     {"COM.TSY", 35, 35, kMessage},     // simulation: byte received?
     {"COM.TSY", 40, 45, kMessage},     // link stopped at connect state 0-4; connected
+    {"COM.TSY", 7, 7, kLine},          // service pages: title
+    {"COM.TSY", 10, 10, kLine},        // terminal: key bar
+    {"COM.TSY", 12, 13, kShared},      // terminal form: fields 18 (the link), 19 (typed)
+    {"COM.TSY", 20, 21, kLine},        // channel and control pages: key bar; list heading
+    {"COM.TSY", 30, 30, kLine},        // data page: key bar
+    {"COM.TSY", 160, 161, kLine},      // analogue page: key bar, title
+    {"COM.TSY", 162, 165, kShared},    // analogue form: output words at bytes 0, 2, 4, 6
+    {"SYS.TSY", 180, 180, kMessage},   // terminal: a value outside 0..255 (#1 the value)
+    {"STAT.TSY", 198, 199, kLine},     // run-log page: key bar, title
+    {"STAT.TSY", 200, 208, kShared},   // run-log form: 1 number, 2 kind, 3 byte 1, 10-14, 99
     {"PZ.TSY", 3, 8, kLine},           // key bars and titles: detail, list, choose
     {"PZ.TSY", 17, 17, kLine},         // key bar of the file choice with new names
     {"RMU.TSY", 8, 8, kLine},          // pop-up sub-window: key bar
@@ -236,7 +246,7 @@ const Record kRequired[] = {
     {"ZV.TXF", 98, 100, kShared},      // a module's form: key bar, title, hardware code
     {"PzDPO.TXF", 132, 132, kShared},  // the positions view of a loaded program
     {"Message.TXT", 17, 17, kLine},    // a point's line in place of its values
-    {"PzMS.TSY", 10, 12, kLine},  // measuring points: titles, line and detail masks,
+    {"PzMS.TSY", 10, 12, kLine},       // measuring points: titles, line and detail masks,
     {"PzMS.TSY", 40, 40, kShared},
     {"PzMS.TSY", 60, 60, kShared},
     {"PzMS.TSY", 110, 110, kShared},  // context pop-up of the state and the flags

@@ -63,6 +63,10 @@ const LineCase kLines[] = {
        s.results[127] = {1, 2, 255};
      }},
     {"result default 9", [](Script& s) { s.defaultResult = {9}; }},
+    {"block 7 0x10 0x27",
+     [](Script& s) {
+       s.blocks[7] = {0x10, 0x27};
+     }},
     {"on 0x1C no-echo",
      [](Script& s) {
        s.faults.push_back({{0x1C, 0}, FaultKind::kNoEcho, 0, {}});
@@ -132,6 +136,9 @@ TEST(TesterScript, RefusedLinesNameTheirLine) {
       "result 128 1",
       "result 1 256",
       "result",
+      "block 8 1",
+      "block 1 256",
+      "block",
       "on 0x1C",
       "on 0x1C#0 no-echo",
       "on 0x100 no-echo",

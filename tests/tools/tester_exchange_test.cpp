@@ -93,6 +93,23 @@ TEST_P(TesterExchange, ABlockWriteLeftHalfWayEndsAfterTheIdleTime) {
   EXPECT_EQ(tester_->ChannelData(1)[0], 0) << "the half block was dropped";
 }
 
+TEST(TesterBlocks, AScriptedBlockIsTheChannelsDataCutOrPaddedToItsLength) {
+  SimulatedTester tester;
+  std::string nines;
+  for (int i = 0; i < 20; ++i) {
+    nines += " 9";
+  }
+  ASSERT_TRUE(
+      tester.Start("variant 3\nblock 2 1 2 3\nblock 7" + nines + "\n", Transport::kInProcess));
+  EXPECT_EQ(tester->ChannelData(2), (std::vector<std::uint8_t>{1, 2, 3, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(tester->ChannelData(7), std::vector<std::uint8_t>(16, 9)) << "20 bytes for 16";
+  EXPECT_EQ(tester->ChannelData(3), std::vector<std::uint8_t>(8, 0));
+  testlink::Link link("COM9");
+  ASSERT_TRUE(link.IsOpen()) << link.OpenError();
+  int result = -1;
+  EXPECT_EQ(link.Read(0x24, 8, &result), (std::vector<std::uint8_t>{1, 2, 3, 0, 0, 0, 0, 0}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, TesterExchange,
                          ::testing::Values(Transport::kInProcess, Transport::kPty), TransportName);
 

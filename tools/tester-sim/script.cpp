@@ -288,6 +288,18 @@ bool Apply(const std::vector<std::string_view>& w, Script* s) {
     }
     return point.has_value();
   }
+  if (key == "block") {
+    if (w.size() < 2) {
+      return false;
+    }
+    auto channel = Number(w[1], 7);
+    auto bytes = Bytes(w, 2);
+    if (!channel || !bytes) {
+      return false;
+    }
+    s->blocks[static_cast<int>(*channel)] = *bytes;
+    return true;
+  }
   if (key == "on") {
     Fault fault;
     if (s->faults.size() >= kMaxFaults || !FaultOf(w, &fault)) {
@@ -406,6 +418,11 @@ std::string FormatScript(const Script& s) {
   if (!s.defaultResult.empty()) {
     out << "result default";
     PutBytes(out, s.defaultResult);
+    out << '\n';
+  }
+  for (const auto& [channel, bytes] : s.blocks) {
+    out << "block " << channel;
+    PutBytes(out, bytes);
     out << '\n';
   }
   for (const Fault& f : s.faults) {

@@ -83,6 +83,7 @@ struct Script {
   int lines = kCts | kRlsd;
   std::map<int, std::vector<std::uint8_t>> results;  // by measuring point 0..127
   std::vector<std::uint8_t> defaultResult;           // for points without their own
+  std::map<int, std::vector<std::uint8_t>> blocks;   // a channel's data at the start
   std::vector<Fault> faults;
 
   bool operator==(const Script&) const = default;

@@ -38,6 +38,12 @@ Tester::Tester(Script script, std::unique_ptr<Wire> wire)
     : script_(std::move(script)), wire_(std::move(wire)), start_(Clock::now()) {
   for (std::size_t n = 0; n < data_.size(); ++n) {
     data_[n].assign(script_.channels[n].length + 1u, 0);
+    // Cut or padded to the block, as a result is.
+    auto it = script_.blocks.find(static_cast<int>(n));
+    if (it != script_.blocks.end()) {
+      std::copy_n(it->second.begin(), std::min(it->second.size(), data_[n].size()),
+                  data_[n].begin());
+    }
   }
   lastIn_ = start_;
   notReadyLeft_ = script_.readyAfter;
