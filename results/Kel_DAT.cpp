@@ -15,6 +15,12 @@
 
 Kel_DAT g_Dat;
 
+namespace {
+
+Kel_DAT_ORGA g_datOrga(&g_Dat);
+
+}  // namespace
+
 // Dialogs and messages.
 
 Kel_DAT_UI::~Kel_DAT_UI() = default;
@@ -85,6 +91,9 @@ bool Kel_DAT::Init(Kel_DHW* hw, const Kel_TMOD* mode) {
   Reset();
   Kel_BLC_STR counterFile(kExportCounterFile);
   exportCounter.SetFile(&counterFile);
+  if (this == &g_Dat) {
+    Kel_SetOrgaProgram(&g_datOrga);
+  }
   return true;
 }
 

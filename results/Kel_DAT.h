@@ -16,6 +16,7 @@
 #include "base/Kel_BLC_PZ.h"
 #include "base/Kel_FILE.h"
 #include "base/Kel_KOPF.h"
+#include "model/Kel_ORGA.h"
 #include "results/Kel_CTR_DNO.h"
 #include "results/Kel_DAF.h"
 #include "results/Kel_DUR.h"
@@ -194,6 +195,20 @@ class Kel_DAT {
   std::atomic<bool> m_pending{false};
   bool m_missingTold = false;
   bool m_refused = false;
+};
+
+// What the organisation asks of the loaded program, answered by a test data object.
+class Kel_DAT_ORGA : public Kel_ORGA_PROGRAM {
+ public:
+  explicit Kel_DAT_ORGA(Kel_DAT* dat) : m_dat(dat) {}
+  ~Kel_DAT_ORGA() override;
+  bool ProgramName(Kel_BLC* name) override;
+  bool LoadProgram(Kel_BLC* name) override;
+  bool ProgramTexts(Kel_BLC* title, Kel_BLC* headerLine) override;
+  bool ChooseProgramFile(Kel_BOX0* field) override;
+
+ private:
+  Kel_DAT* m_dat;
 };
 
 extern Kel_DAT g_Dat;

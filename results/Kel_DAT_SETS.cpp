@@ -5,6 +5,7 @@
 
 #include "base/Kel_UHR.h"
 #include "measure/Kel_DHW.h"
+#include "model/Kel_BOX0.h"
 #include "results/Kel_DAT.h"
 #include "tester/Kel_TMOD.h"
 
@@ -434,4 +435,47 @@ bool Kel_DAT::ExportResults(Kel_FILE* targetFolder) {
   target.CopyName(targetFolder);
   target.SetName(&source.Name());
   return CopyResultFiles(&source, &target);
+}
+
+// The organisation's questions.
+
+Kel_DAT_ORGA::~Kel_DAT_ORGA() = default;
+
+bool Kel_DAT_ORGA::ProgramName(Kel_BLC* name) {
+  if (name == nullptr || m_dat->names.ProgramName().Length() == 0) {
+    return false;
+  }
+  return name->Assign(&m_dat->names.ProgramName());
+}
+
+bool Kel_DAT_ORGA::LoadProgram(Kel_BLC* name) {
+  if (name == nullptr || name->Length() == 0) {
+    return false;
+  }
+  m_dat->names.SetProgramName(name);
+  const bool ok = m_dat->LoadCurrentProgram();
+  m_dat->ResetStatistics();
+  return ok;
+}
+
+bool Kel_DAT_ORGA::ProgramTexts(Kel_BLC* title, Kel_BLC* headerLine) {
+  if (title != nullptr) {
+    title->Assign(&m_dat->prg.program.general.text1);
+  }
+  if (headerLine != nullptr) {
+    headerLine->Assign(m_dat->prg.program.header.Line(0));
+  }
+  return true;
+}
+
+bool Kel_DAT_ORGA::ChooseProgramFile(Kel_BOX0* field) {
+  if (field == nullptr || field->DataType() != Kel_BOX0::kDataString || !field->IsBound()) {
+    return false;
+  }
+  Kel_FILE file;
+  m_dat->names.LocateProgram(&file, false);
+  if (!Kel_GetDatUi()->ChooseFile(&file, 0, false)) {
+    return false;
+  }
+  return static_cast<Kel_BLC*>(field->Bound())->Assign(&file.Name());
 }

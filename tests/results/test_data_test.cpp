@@ -527,3 +527,20 @@ TEST_F(ProgramSaving, NumberedFilesAndFileKinds) {
   EXPECT_FALSE(dat->LoadProgramFile(&file));
   EXPECT_EQ(dat->prg.program.steps.Count(), steps);
 }
+
+TEST_F(TestData, TheOrganisationLoadsAndNamesTheProgramThroughTheTestData) {
+  Kel_DAT_ORGA orga(dat.get());
+  Kel_BLC_STR name("demo");
+  ASSERT_TRUE(orga.LoadProgram(&name));
+  EXPECT_GT(dat->prg.points.Count(), 0);
+  Kel_BLC_STR got;
+  ASSERT_TRUE(orga.ProgramName(&got));
+  EXPECT_EQ(Kel_BLC_String(got), "DEMO");
+  Kel_BLC_STR title;
+  Kel_BLC_STR header;
+  ASSERT_TRUE(orga.ProgramTexts(&title, &header));
+  EXPECT_EQ(Kel_BLC_String(title), "DEMO");
+  // A program that is not there loads nothing.
+  Kel_BLC_STR missing("NOPROG");
+  EXPECT_FALSE(orga.LoadProgram(&missing));
+}
