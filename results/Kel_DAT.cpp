@@ -9,7 +9,10 @@
 #include "base/Kel_UHR.h"
 #include "measure/Kel_DHW.h"
 #include "measure/Kel_PZE_DIA.h"
+#include "model/Kel_BOX0.h"
 #include "tester/Kel_TMOD.h"
+#include "testprog/Kel_FORM_PAGE.h"
+#include "testprog/Kel_KOPF_FORM.h"
 #include "testprog/Kel_PZE_DPO.h"
 #include "testprog/Kel_PZE_MS.h"
 
@@ -37,8 +40,12 @@ bool Kel_DAT_UI::ChooseFolder(Kel_FILE*, bool) {
   return false;
 }
 
-std::int16_t Kel_DAT_UI::EditHeader(Kel_KOPF*) {
-  return 0;
+std::int16_t Kel_DAT_UI::EditHeader(Kel_KOPF* header) {
+  if (header == nullptr) {
+    return 0;
+  }
+  Kel_KOPF_FORM form(*header);
+  return form.ShowForm(Kel_PRG::kOptionsFile, 10);
 }
 
 void Kel_DAT_UI::Message(std::int16_t record, const char* path) {
@@ -332,4 +339,70 @@ void Kel_DAT::SetStatPage(std::int16_t page) {
   if (g_DokuPages != nullptr) {
     g_DokuPages->SetLastPage(page == 7 ? 3 : 1);
   }
+}
+
+// Form boxes.
+
+bool Kel_DAT::BindField(Kel_BOX0* box, std::int16_t base) {
+  if (box == nullptr) {
+    return false;
+  }
+  const std::int32_t id = box->GetFieldId() - base;
+  switch (id) {
+    case 1:
+      return counters.counter2.MapFormField(box, Kel_CTR::kFieldValue);
+    case 2:
+      return counters.counter3.MapFormField(box, Kel_CTR::kFieldValue);
+    case 3:
+      return counters.counter4.MapFormField(box, Kel_CTR::kFieldValue);
+    case 4:
+      return counters.counter1.MapFormField(box, Kel_CTR::kFieldValue);
+    case 20:
+      return box->BindString(&names.ProgramName());
+    case 21:
+      return box->BindString(&names.DataName());
+    case 22:
+      return box->BindString(&names.NameText3());
+    case 23:
+      return box->BindString(&names.NameText4());
+    case 31:
+      return hardware != nullptr && box->BindString(&hardware->heading);
+    case 32:
+      return hardware != nullptr && box->BindString(&hardware->dataFileName);
+    default:
+      return id > 100 && prg.program.general.BindBox(box, static_cast<std::int16_t>(base + 100));
+  }
+}
+
+std::int32_t Kel_DAT::BindFields(Kel_MSK* form) {
+  return Kel_BindBoxes(form, [this](Kel_BOX0* box) { return BindField(box, 0); });
+}
+
+bool Kel_DAT::BindFormBox(Kel_BOX0* box) {
+  if (box == nullptr) {
+    return false;
+  }
+  Kel_DPP& p = prg.program;
+  Kel_ELO* lists[] = {&prg.points,   &p.steps,      &p.positions, &p.dpa, &p.procedures,
+                      &p.tolerances, &p.tolerances, &p.diagnoses, &p.bins};
+  const std::int16_t id = box->Format().classId;
+  switch (id) {
+    case 10: {
+      Kel_KOPF_FORM header(p.header);
+      return header.BindBox(box, 0);
+    }
+    case 11:
+      return p.texts.BindBox(box, 0);
+    case 12:
+      return p.general.BindBox(box, 0);
+    default:
+      if (id >= 20 && id <= 28) {
+        return lists[id - 20]->BindBoxToElement(box, 0);
+      }
+      return false;
+  }
+}
+
+std::int32_t Kel_DAT::BindForm(Kel_MSK* form) {
+  return Kel_BindBoxes(form, [this](Kel_BOX0* box) { return BindFormBox(box); });
 }

@@ -25,7 +25,9 @@
 #include "results/Kel_TBL.h"
 #include "testprog/Kel_PRG.h"
 
+class Kel_BOX0;
 class Kel_DHW;
+class Kel_MSK;
 class Kel_PZE_DIA;
 class Kel_TMOD;
 
@@ -102,6 +104,13 @@ class Kel_DAT {
   std::int16_t StatPage() const { return m_statPage; }
   bool RepeatFlag() const { return m_repeatFlag != 0; }
   std::uint16_t RepeatCount() const { return m_repeatCount; }
+
+  // Boxes bound by field id (counters, names, hardware data, the program header above 100)
+  // and by the class id a form line gives them (header, texts, program header, the lists).
+  bool BindField(Kel_BOX0* box, std::int16_t base);
+  std::int32_t BindFields(Kel_MSK* form);
+  bool BindFormBox(Kel_BOX0* box);
+  std::int32_t BindForm(Kel_MSK* form);
 
   // Result data file.
   bool WriteResultHeader(Kel_BLC_PZ* stream);

@@ -144,6 +144,12 @@ class TestStation : public ::testing::Test {
     d->Init(&hw, nullptr);
     return d;
   }
+  // One that only reads: it leaves the shared hardware data alone while a worker uses it.
+  std::unique_ptr<Kel_DAT> Reader() {
+    auto d = std::make_unique<Kel_DAT>();
+    d->prg.LinkLists(&hw);
+    return d;
+  }
   bool Read(Kel_DAT& d, const std::string& path, bool load = false) {
     Kel_FILE file;
     return file.SetPath(Path(path).c_str()) &&

@@ -9,6 +9,7 @@
 
 #include "base/Kel_Codes.h"
 #include "measure/Kel_PZE_DIA.h"
+#include "model/Kel_BOX0.h"
 #include "tests/results/test_data_station.h"
 
 namespace fs = std::filesystem;
@@ -440,7 +441,7 @@ TEST_F(ResultSets, ThreadWorkerStoresWhileTheInterfaceSaves) {
     if (dat->ResultsPending() && dat->SaveResults(FILE_MODE_OVERWRITE)) {
       ++saves;
       // Every save is one whole snapshot: counts that add up, read back as a whole file.
-      auto check = Station();
+      auto check = Reader();
       ASSERT_TRUE(Read(*check, "DATA\\SER1.DUS"));
       EXPECT_EQ(check->pieces.total,
                 check->pieces.good + check->pieces.failed + check->pieces.error);
@@ -543,4 +544,44 @@ TEST_F(TestData, TheOrganisationLoadsAndNamesTheProgramThroughTheTestData) {
   // A program that is not there loads nothing.
   Kel_BLC_STR missing("NOPROG");
   EXPECT_FALSE(orga.LoadProgram(&missing));
+}
+
+TEST_F(TestData, FormBoxesBindToTheirFieldsByFieldAndClassId) {
+  LoadDemo();
+  struct Case {
+    std::int16_t fieldId;
+    const void* bound;
+  };
+  const Case byField[] = {
+      {20, &dat->names.ProgramName()},
+      {21, &dat->names.DataName()},
+      {22, &dat->names.NameText3()},
+      {23, &dat->names.NameText4()},
+      {31, &hw.heading},
+      {32, &hw.dataFileName},
+      {101, &dat->prg.program.general.text1},
+  };
+  for (const Case& c : byField) {
+    Kel_BOX0 box;
+    box.SetFieldId(c.fieldId);
+    ASSERT_TRUE(dat->BindField(&box, 0)) << c.fieldId;
+    EXPECT_EQ(box.Bound(), c.bound) << c.fieldId;
+  }
+  // The counters bind as numbers; ids outside the table stay unbound.
+  for (std::int16_t id : {1, 2, 3, 4}) {
+    Kel_BOX0 box;
+    box.SetFieldId(id);
+    EXPECT_TRUE(dat->BindField(&box, 0)) << id;
+  }
+  for (std::int16_t id : {0, 5, 19, 24, 33, 100}) {
+    Kel_BOX0 box;
+    box.SetFieldId(id);
+    EXPECT_FALSE(dat->BindField(&box, 0)) << id;
+    EXPECT_FALSE(box.IsBound()) << id;
+  }
+  for (std::int16_t classId : {13, 19, 29}) {
+    Kel_BOX0 box;
+    box.Format().classId = classId;
+    EXPECT_FALSE(dat->BindFormBox(&box)) << classId;
+  }
 }
