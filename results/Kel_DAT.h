@@ -63,6 +63,8 @@ class Kel_DAT {
  public:
   static constexpr const char* kResultMark = "DUS";
   static constexpr const char* kExportCounterFile = "EXPFILE";
+  static constexpr const char* kDupExtension = "DUP";
+  static constexpr const char* kDupLogExtension = "DUK";
   static constexpr std::int32_t kBlockRoom = 65535;
   static constexpr std::int16_t kResultGroup = 2;
   static constexpr std::uint8_t kStateMask = 0xE7;
@@ -156,6 +158,8 @@ class Kel_DAT {
   bool OpenResultLog(bool mayChoose);
   bool ChooseAndReadResults();
   bool LoadResults(Kel_FILE* file);
+  // The text-form exchange set: "DUP" result file, "DUK" run log, "DHW" hardware data.
+  bool LoadDupResults();
   // Writes a snapshot of the results taken under the lock the worker stores under; the
   // pending mark is set again when the save fails. A missing result file is told once.
   bool SaveResults(std::int16_t mode);
@@ -191,6 +195,8 @@ class Kel_DAT {
   void HardwareCopy(const Kel_FILE* beside, Kel_FILE* copy) const;
   void HardwareBeside(const Kel_FILE* beside, const Kel_BLC* name, Kel_FILE* copy) const;
   bool ReadResultBlock(Kel_BLC_PZ* block);
+  // After a result file was read: references, counts and points; both result flags set.
+  bool TakeLoadedResults();
   bool SaveProgramCopy(Kel_FILE* file);
   void WriteHardwareBeside(Kel_FILE* file);
   bool ReadRecordsInto(Kel_BLC_ASC* block, std::int32_t* untaken);

@@ -318,6 +318,10 @@ bool Kel_DAT::LoadResults(Kel_FILE* file) {
     HardwareCopy(file, &copy);
     hardware->LoadBlock(&copy);
   }
+  return TakeLoadedResults();
+}
+
+bool Kel_DAT::TakeLoadedResults() {
   std::lock_guard<std::mutex> hold(m_lock);
   RelinkAndCount();
   if (!prg.BuildDerived()) {
@@ -328,6 +332,27 @@ bool Kel_DAT::LoadResults(Kel_FILE* file) {
   m_pending = false;
   m_missingTold = false;
   return true;
+}
+
+bool Kel_DAT::LoadDupResults() {
+  Kel_FILE file;
+  names.GetResultFile(&file);
+  file.SetExtension(kDupExtension);
+  if (!Kel_GetDatUi()->ChooseFile(&file, 0, false) || !ReadResultFile(&file)) {
+    return false;
+  }
+  names.SetDataName(&file.Name());
+  log.Close();
+  log.File().CopyName(&file);
+  log.File().SetExtension(kDupLogExtension);
+  if (hardware != nullptr) {
+    Kel_FILE text;
+    text.CopyName(&file);
+    text.SetName(resultHeader.Line(7));
+    text.SetExtension(Kel_DHW::kTextExtension);
+    hardware->LoadText(&text, 0);
+  }
+  return TakeLoadedResults();
 }
 
 bool Kel_DAT::SaveResults(std::int16_t mode) {

@@ -436,10 +436,8 @@ TEST_F(ResultSets, ThreadWorkerStoresWhileTheInterfaceSaves) {
     }
     done = true;
   });
-  int saves = 0;
   while (!done) {
     if (dat->ResultsPending() && dat->SaveResults(FILE_MODE_OVERWRITE)) {
-      ++saves;
       // Every save is one whole snapshot: counts that add up, read back as a whole file.
       auto check = Reader();
       ASSERT_TRUE(Read(*check, "DATA\\SER1.DUS"));
@@ -457,7 +455,6 @@ TEST_F(ResultSets, ThreadWorkerStoresWhileTheInterfaceSaves) {
   ASSERT_TRUE(Read(*check, "DATA\\SER1.DUS"));
   EXPECT_EQ(check->pieces.total, kPieces);
   EXPECT_EQ(check->pieces.failed, (kPieces + 2) / 3);
-  EXPECT_GE(saves, 0);
 }
 
 TEST_F(ProgramSaving, SavingTheProgramKeepsTheStatisticsInMemory) {
@@ -584,4 +581,31 @@ TEST_F(TestData, FormBoxesBindToTheirFieldsByFieldAndClassId) {
     box.Format().classId = classId;
     EXPECT_FALSE(dat->BindFormBox(&box)) << classId;
   }
+}
+
+TEST_F(ResultSets, TheTextFormExchangeSetLoadsWithItsOwnRunLog) {
+  LoadDemo();
+  CreateSeries("SER1");
+  Piece(true);
+  Piece(false);
+  ASSERT_TRUE(dat->SaveResults(FILE_MODE_OVERWRITE));
+  dat->log.Close();
+  fs::create_directories(dir / "IN");
+  fs::copy_file(dir / "DATA" / "SER1.DUS", dir / "IN" / "SER2.DUP");
+  fs::copy_file(dir / "DATA" / "SER1.DUR", dir / "IN" / "SER2.DUK");
+  fs::copy_file(fs::path(SERANTO_INSTALL_DIR) / "SYSDAT" / "CALMV.DHW", dir / "IN" / "CALMV.DHW");
+  auto other = Station();
+  ui.choices = {Path("IN\\SER2.DUP")};
+  ASSERT_TRUE(other->LoadDupResults());
+  EXPECT_EQ(other->pieces.total, 2);
+  EXPECT_EQ(other->resultsLoaded, 1);
+  EXPECT_EQ(Kel_BLC_String(other->log.File().Extension()), "DUK");
+  ASSERT_TRUE(other->log.Open(false));
+  other->RebuildStatistics();
+  EXPECT_EQ(other->pieces.total, 2);
+  EXPECT_EQ(other->pieces.failed, 1);
+  other->log.Close();
+  // Cancelled: nothing read.
+  ui.choices = {""};
+  EXPECT_FALSE(other->LoadDupResults());
 }
