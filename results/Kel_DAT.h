@@ -64,6 +64,8 @@ class Kel_DAT {
   static constexpr const char* kResultMark = "DUS";
   static constexpr const char* kExportCounterFile = "EXPFILE";
   static constexpr const char* kDupExtension = "DUP";
+  static constexpr std::int16_t kExchangeEntry = 0;
+  static constexpr std::int16_t kExportEntry = 3;
   static constexpr const char* kDupLogExtension = "DUK";
   static constexpr std::int32_t kBlockRoom = 65535;
   static constexpr std::int16_t kResultGroup = 2;
@@ -165,7 +167,10 @@ class Kel_DAT {
   bool SaveResults(std::int16_t mode);
   bool SaveResultsAs();
   void RebuildStatistics();
-  bool ExportResults(Kel_FILE* targetFolder);
+  // The exchange folder (user-settings entry 0) and the export folder (entry 3).
+  bool ImportResults();
+  bool ExportResultsTo();
+  bool ExportResults();
   // The result file, its run log and the hardware-data copy beside the source.
   bool CopyResultFiles(Kel_FILE* source, Kel_FILE* target);
 
@@ -197,6 +202,7 @@ class Kel_DAT {
   bool ReadResultBlock(Kel_BLC_PZ* block);
   // After a result file was read: references, counts and points; both result flags set.
   bool TakeLoadedResults();
+  bool ExportInto(std::int16_t entry, bool chooseSubFolder);
   bool SaveProgramCopy(Kel_FILE* file);
   void WriteHardwareBeside(Kel_FILE* file);
   bool ReadRecordsInto(Kel_BLC_ASC* block, std::int32_t* untaken);

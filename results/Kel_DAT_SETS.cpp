@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Kel_CFG.h"
 #include "base/Kel_UHR.h"
 #include "measure/Kel_DHW.h"
 #include "model/Kel_BOX0.h"
@@ -444,22 +445,52 @@ bool Kel_DAT::CopyResultFiles(Kel_FILE* source, Kel_FILE* target) {
   return from.CopyTo(&to);
 }
 
-bool Kel_DAT::ExportResults(Kel_FILE* targetFolder) {
-  if (targetFolder == nullptr) {
+bool Kel_DAT::ImportResults() {
+  Kel_FILE folder;
+  if (!g_Cfg.Usr().ApplyEntryFolder(kExchangeEntry, &folder) || !folder.RootExists() ||
+      !folder.FolderExists()) {
     return false;
   }
+  if (!Kel_GetDatUi()->ChooseFolder(&folder, false)) {
+    return false;
+  }
+  Kel_FILE file;
+  file.CopyName(&folder);
+  file.SetName(&names.DataName());
+  file.SetExtension(Kel_DAF::kResultExtension);
+  if (!Kel_GetDatUi()->ChooseFile(&file, 0, false)) {
+    return false;
+  }
+  names.SetDataName(&file.Name());
+  return LoadResults(&file);
+}
+
+bool Kel_DAT::ExportInto(std::int16_t entry, bool chooseSubFolder) {
   Kel_FILE source;
   names.GetResultFile(&source);
   if (!Kel_GetDatUi()->ChooseResultFile(&source, false)) {
     return false;
   }
-  if (!targetFolder->RootExists() || !targetFolder->EnsureFolder(true)) {
+  names.SetDataName(&source.Name());
+  Kel_FILE target;
+  if (!g_Cfg.Usr().ApplyEntryFolder(entry, &target) || !target.RootExists() ||
+      !target.EnsureFolder(true)) {
     return false;
   }
-  Kel_FILE target;
-  target.CopyName(targetFolder);
+  if (chooseSubFolder &&
+      (!Kel_GetDatUi()->ChooseFolder(&target, true) || !target.EnsureFolder(true))) {
+    return false;
+  }
   target.SetName(&source.Name());
   return CopyResultFiles(&source, &target);
+}
+
+bool Kel_DAT::ExportResultsTo() {
+  return ExportInto(kExchangeEntry, true);
+}
+
+bool Kel_DAT::ExportResults() {
+  return ExportInto(kExportEntry, false);
 }
 
 // The organisation's questions.

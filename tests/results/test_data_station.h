@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +30,15 @@ class ScriptedDatUi : public Kel_DAT_UI {
 
   bool ChooseFile(Kel_FILE* file, std::int16_t, bool create) override { return Take(file, create); }
   bool ChooseResultFile(Kel_FILE* file, bool create) override { return Take(file, create); }
+  // The next choice names the folder.
+  bool ChooseFolder(Kel_FILE* folder, bool allowNew) override {
+    Kel_FILE chosen;
+    if (!Take(&chosen, allowNew)) {
+      return false;
+    }
+    folder->SetDrive(chosen.Drive());
+    return folder->SetFolder(&chosen.Folder());
+  }
   std::int16_t EditHeader(Kel_KOPF* header) override {
     if (editLine >= 0) {
       header->SetLineText(editText.c_str(), editLine);
@@ -115,6 +125,16 @@ class TestStation : public ::testing::Test {
     Kel_FILE file;
     dat->names.GetResultFile(&file);
     ASSERT_TRUE(dat->CreateResultFileAt(&file));
+  }
+
+  // The demo program's series `name` recorded with the pieces given and saved.
+  void RecordSeries(const char* name, std::initializer_list<bool> goods) {
+    LoadDemo();
+    CreateSeries(name);
+    for (bool good : goods) {
+      Piece(good);
+    }
+    ASSERT_TRUE(dat->SaveResults(FILE_MODE_OVERWRITE));
   }
 
   // One piece measured: every measured point gets the raw bytes, is evaluated and stored.

@@ -136,11 +136,7 @@ TEST_F(TestData, StatisticsPageWrapsAroundTen) {
 }
 
 TEST_F(ResultDataFile, LaysOutItsHeaderAndGroupTwoRecords) {
-  LoadDemo();
-  CreateSeries("SER1");
-  Piece(true);
-  Piece(false);
-  ASSERT_TRUE(dat->SaveResults(FILE_MODE_OVERWRITE));
+  RecordSeries("SER1", {true, false});
   const std::string bytes = ResultBytes("SER1");
   EXPECT_EQ(Line(bytes, 0), "DUS");
   EXPECT_EQ(Line(bytes, 1), "DEMO");
@@ -160,12 +156,7 @@ TEST_F(ResultDataFile, LaysOutItsHeaderAndGroupTwoRecords) {
 }
 
 TEST_F(ResultDataFile, ReadBackAndWrittenAgainGivesTheSameBytes) {
-  LoadDemo();
-  CreateSeries("SER1");
-  Piece(true);
-  Piece(false);
-  Piece(true);
-  ASSERT_TRUE(dat->SaveResults(FILE_MODE_OVERWRITE));
+  RecordSeries("SER1", {true, false, true});
   const std::string tolerances = ToleranceRecords(*dat);
   auto read = Station();
   Kel_DAT& other = *read;
@@ -183,10 +174,7 @@ TEST_F(ResultDataFile, ReadBackAndWrittenAgainGivesTheSameBytes) {
 }
 
 TEST_F(ResultDataFile, ADamagedFileIsRefusedAndChangesNothing) {
-  LoadDemo();
-  CreateSeries("SER1");
-  Piece(true);
-  ASSERT_TRUE(dat->SaveResults(FILE_MODE_OVERWRITE));
+  RecordSeries("SER1", {true});
   const std::string whole = ResultBytes("SER1");
   const std::size_t lastEnd = whole.rfind(" 255 ");
   ASSERT_NE(lastEnd, std::string::npos);
@@ -354,10 +342,7 @@ TEST_F(ResultSets, ASeriesSurvivesReopenRebuildAndExport) {
 }
 
 TEST_F(ResultSets, AnExportCopiesTheHardwareDataBesideTheResult) {
-  LoadDemo();
-  CreateSeries("SER1");
-  Piece(true);
-  ASSERT_TRUE(dat->SaveResults(FILE_MODE_OVERWRITE));
+  RecordSeries("SER1", {true});
   // The station's hardware data changed since the series was recorded.
   const std::string recorded = TempFolder::ReadBytes(dir / "DATA" / "CALMV.DH1");
   TempFolder::WriteBytes(dir / "SYSDAT" / "CALMV.DH1", "changed since");
@@ -399,10 +384,7 @@ TEST_F(ResultSets, AMissingResultFileIsToldOnceAndTheResultsStayForSaveAs) {
 }
 
 TEST_F(ResultSets, OpeningASeriesWithoutItsRunLogStartsAnEmptyOne) {
-  LoadDemo();
-  CreateSeries("SER1");
-  Piece(true);
-  ASSERT_TRUE(dat->SaveResults(FILE_MODE_OVERWRITE));
+  RecordSeries("SER1", {true});
   dat->log.Close();
   fs::remove(dir / "DATA" / "SER1.DUR");
   ui.choices = {Path("DATA\\SER1.DUS")};
@@ -584,11 +566,7 @@ TEST_F(TestData, FormBoxesBindToTheirFieldsByFieldAndClassId) {
 }
 
 TEST_F(ResultSets, TheTextFormExchangeSetLoadsWithItsOwnRunLog) {
-  LoadDemo();
-  CreateSeries("SER1");
-  Piece(true);
-  Piece(false);
-  ASSERT_TRUE(dat->SaveResults(FILE_MODE_OVERWRITE));
+  RecordSeries("SER1", {true, false});
   dat->log.Close();
   fs::create_directories(dir / "IN");
   fs::copy_file(dir / "DATA" / "SER1.DUS", dir / "IN" / "SER2.DUP");
@@ -608,4 +586,29 @@ TEST_F(ResultSets, TheTextFormExchangeSetLoadsWithItsOwnRunLog) {
   // Cancelled: nothing read.
   ui.choices = {""};
   EXPECT_FALSE(other->LoadDupResults());
+}
+
+TEST_F(ResultSets, ASeriesGoesToTheExchangeFolderAndComesBackFromThere) {
+  RecordSeries("SER1", {true, false, true});
+  fs::create_directories(dir / "EXCHANGE");
+  Kel_BLC_STR* entry = g_Cfg.Usr().UserEntry(Kel_DAT::kExchangeEntry);
+  ASSERT_NE(entry, nullptr);
+  const std::string kept = Kel_BLC_String(*entry);
+  entry->SetText(dir.Win("EXCHANGE").c_str());
+  // The new sub-folder is made once the user agrees.
+  ui.choices = {Path("DATA\\SER1.DUS"), Path("EXCHANGE\\LINE2\\x")};
+  sink.Reset(6);
+  EXPECT_TRUE(dat->ExportResultsTo());
+  EXPECT_EQ(TempFolder::ReadBytes(dir / "EXCHANGE" / "LINE2" / "SER1.DUS"), ResultBytes("SER1"));
+  EXPECT_TRUE(fs::exists(dir / "EXCHANGE" / "LINE2" / "CALMV.DH1"));
+
+  auto other = Station();
+  ui.choices = {Path("EXCHANGE\\LINE2\\x"), Path("EXCHANGE\\LINE2\\SER1.DUS")};
+  EXPECT_TRUE(other->ImportResults());
+  EXPECT_EQ(other->pieces.total, 3);
+  EXPECT_EQ(other->pieces.good, 2);
+  // Cancelling the folder choice imports nothing.
+  ui.choices = {""};
+  EXPECT_FALSE(other->ImportResults());
+  entry->SetText(kept.c_str());
 }
