@@ -10,6 +10,7 @@
 #include "base/Kel_Codes.h"
 #include "measure/Kel_PZE_DIA.h"
 #include "model/Kel_BOX0.h"
+#include "tester/Kel_TMOD.h"
 #include "tests/results/test_data_station.h"
 
 namespace fs = std::filesystem;
@@ -611,4 +612,34 @@ TEST_F(ResultSets, ASeriesGoesToTheExchangeFolderAndComesBackFromThere) {
   ui.choices = {""};
   EXPECT_FALSE(other->ImportResults());
   entry->SetText(kept.c_str());
+}
+
+TEST_F(TestData, WithRecordingOffAPieceCountsButLeavesTheRunLogAndItsTime) {
+  LoadDemo();
+  CreateSeries("SER1");
+  Piece(true);
+  const DWORD stamp = dat->names.SecondStamp();
+  Kel_TMOD mode;
+  Kel_TMOD_VALUES values = mode.Values();
+  values.outputFlags = 0x10;
+  mode.SetValues(values);
+  ASSERT_FALSE(mode.IsResultFileOn());
+  dat->testMode = &mode;
+  dat->names.SetStamps(dat->names.FirstStamp(), 1);
+  Piece(false);
+  EXPECT_EQ(dat->pieces.total, 2);
+  EXPECT_EQ(dat->pieces.failed, 1);
+  EXPECT_EQ(dat->log.BlockCount(), 1);
+  EXPECT_EQ(dat->names.SecondStamp(), 1u);
+  dat->testMode = nullptr;
+  EXPECT_NE(stamp, 0u);
+}
+
+TEST_F(TestData, SeparatePositionsCountOnePartPerPositionAndOnePiecePerPiece) {
+  LoadDemo();
+  CreateSeries("SER1");
+  dat->prg.program.general.modes[0] = 1;
+  Piece(true);
+  EXPECT_EQ(dat->pieces.total, 1);
+  EXPECT_EQ(dat->parts.total, 2);
 }
