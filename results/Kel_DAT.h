@@ -65,6 +65,8 @@ class Kel_DAT {
   static constexpr const char* kExportCounterFile = "EXPFILE";
   static constexpr const char* kDupExtension = "DUP";
   static constexpr std::int16_t kExchangeEntry = 0;
+  static constexpr std::uint16_t kStepTablesMask = 82;
+  static constexpr std::uint16_t kPositionTablesMask = 1548;
   static constexpr std::int16_t kExportEntry = 3;
   static constexpr const char* kDupLogExtension = "DUK";
   static constexpr std::int32_t kBlockRoom = 65535;
@@ -144,6 +146,11 @@ class Kel_DAT {
   bool OpenProgramFile(std::int16_t otherFolder);
   bool OpenProgramFileOfKind(std::int16_t otherFolder, std::int16_t kind, const char* ext);
   bool OpenNumberedProgram(std::int16_t otherFolder, std::int16_t n);
+  // The load options asked on their form; the tables of the steps (steps, procedures,
+  // tolerances) or of the positions (positions, DPA table, program header, texts) merged in.
+  bool LoadProgramWithOptions(std::int16_t otherFolder);
+  bool MergeStepTables(std::int16_t otherFolder, const char* ext);
+  bool MergePositionTables(std::int16_t otherFolder, const char* ext);
   bool SaveProgram(std::int16_t mode);
   // The program saved without its statistics; those in memory stay.
   bool WriteProgramFile(Kel_FILE* file);
@@ -203,6 +210,8 @@ class Kel_DAT {
   // After a result file was read: references, counts and points; both result flags set.
   bool TakeLoadedResults();
   bool ExportInto(std::int16_t entry, bool chooseSubFolder);
+  bool MergeTables(std::int16_t otherFolder, const char* ext, std::uint16_t mask,
+                   std::int16_t kind);
   bool SaveProgramCopy(Kel_FILE* file);
   void WriteHardwareBeside(Kel_FILE* file);
   bool ReadRecordsInto(Kel_BLC_ASC* block, std::int32_t* untaken);

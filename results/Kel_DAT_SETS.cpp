@@ -105,6 +105,46 @@ bool Kel_DAT::OpenNumberedProgram(std::int16_t otherFolder, std::int16_t n) {
   return OpenProgramFileOfKind(otherFolder, DAF_KIND_RECORD_LINES, NumberedExtension(n).c_str());
 }
 
+bool Kel_DAT::LoadProgramWithOptions(std::int16_t otherFolder) {
+  Kel_FILE file;
+  names.LocateProgram(&file, false);
+  if (!Kel_GetDatUi()->ChooseFile(&file, otherFolder, false)) {
+    return false;
+  }
+  bool ok = false;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    ok = prg.AskAndLoad(&file);
+  }
+  ResetStatistics();
+  return ok;
+}
+
+bool Kel_DAT::MergeTables(std::int16_t otherFolder, const char* ext, std::uint16_t mask,
+                          std::int16_t kind) {
+  Kel_FILE file;
+  names.LocateProgram(&file, false);
+  if (ext != nullptr) {
+    file.SetExtension(ext);
+  }
+  if (!Kel_GetDatUi()->ChooseFile(&file, otherFolder, false)) {
+    return false;
+  }
+  std::lock_guard<std::mutex> hold(m_lock);
+  prg.tableMask = mask;
+  prg.loadKind = kind;
+  prg.extraValue = 0;
+  return prg.LoadWithOptions(&file);
+}
+
+bool Kel_DAT::MergeStepTables(std::int16_t otherFolder, const char* ext) {
+  return MergeTables(otherFolder, ext, kStepTablesMask, 2);
+}
+
+bool Kel_DAT::MergePositionTables(std::int16_t otherFolder, const char* ext) {
+  return MergeTables(otherFolder, ext, kPositionTablesMask, 1);
+}
+
 bool Kel_DAT::SaveProgramCopy(Kel_FILE* file) {
   // The copy carries no statistics; those the pieces gathered in memory stay for the
   // result data file.

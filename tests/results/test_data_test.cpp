@@ -643,3 +643,25 @@ TEST_F(TestData, SeparatePositionsCountOnePartPerPositionAndOnePiecePerPiece) {
   EXPECT_EQ(dat->pieces.total, 1);
   EXPECT_EQ(dat->parts.total, 2);
 }
+
+TEST_F(ProgramSaving, MergingTakesOnlyTheChosenTablesFromTheFile) {
+  struct Case {
+    bool steps;
+    const char* stepName;
+    const char* positionName;
+  };
+  // The step merge replaces the steps and leaves the positions, the position merge the other
+  // way round.
+  const Case cases[] = {{true, "START", "EDITED_P"}, {false, "EDITED_S", "POS_A"}};
+  for (const Case& c : cases) {
+    LoadDemo();
+    dat->prg.program.steps.RowAt(0)->SetNameText("EDITED_S");
+    dat->prg.program.positions.RowAt(1)->SetNameText("EDITED_P");
+    ui.choices = {Path("PROG\\DEMO.DP1")};
+    ASSERT_TRUE(c.steps ? dat->MergeStepTables(0, nullptr) : dat->MergePositionTables(0, nullptr));
+    Kel_BLC_STR step(c.stepName);
+    Kel_BLC_STR position(c.positionName);
+    EXPECT_TRUE(dat->prg.program.steps.NameEquals(0, &step)) << c.stepName;
+    EXPECT_TRUE(dat->prg.program.positions.NameEquals(1, &position)) << c.positionName;
+  }
+}
