@@ -210,6 +210,8 @@ class Kel_DAT {
   // After a result file was read: references, counts and points; both result flags set.
   bool TakeLoadedResults();
   bool ExportInto(std::int16_t entry, bool chooseSubFolder);
+  // A program file of the program folder chosen, with the extension preset when given.
+  bool ChooseProgramFile(Kel_FILE* file, std::int16_t otherFolder, const char* ext, bool create);
   bool MergeTables(std::int16_t otherFolder, const char* ext, std::uint16_t mask,
                    std::int16_t kind);
   bool SaveProgramCopy(Kel_FILE* file);

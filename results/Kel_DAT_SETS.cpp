@@ -79,13 +79,18 @@ bool Kel_DAT::LoadProgramFile(Kel_FILE* file) {
   return ok && prg.BuildDerived();
 }
 
+bool Kel_DAT::ChooseProgramFile(Kel_FILE* file, std::int16_t otherFolder, const char* ext,
+                                bool create) {
+  names.LocateProgram(file, false);
+  if (ext != nullptr) {
+    file->SetExtension(ext);
+  }
+  return Kel_GetDatUi()->ChooseFile(file, otherFolder, create);
+}
+
 bool Kel_DAT::OpenProgramFileOfKind(std::int16_t otherFolder, std::int16_t kind, const char* ext) {
   Kel_FILE file;
-  names.LocateProgram(&file, false);
-  if (ext != nullptr) {
-    file.SetExtension(ext);
-  }
-  if (!Kel_GetDatUi()->ChooseFile(&file, otherFolder, false)) {
+  if (!ChooseProgramFile(&file, otherFolder, ext, false)) {
     return false;
   }
   names.SetProgramName(&file.Name());
@@ -107,8 +112,7 @@ bool Kel_DAT::OpenNumberedProgram(std::int16_t otherFolder, std::int16_t n) {
 
 bool Kel_DAT::LoadProgramWithOptions(std::int16_t otherFolder) {
   Kel_FILE file;
-  names.LocateProgram(&file, false);
-  if (!Kel_GetDatUi()->ChooseFile(&file, otherFolder, false)) {
+  if (!ChooseProgramFile(&file, otherFolder, nullptr, false)) {
     return false;
   }
   bool ok = false;
@@ -123,11 +127,7 @@ bool Kel_DAT::LoadProgramWithOptions(std::int16_t otherFolder) {
 bool Kel_DAT::MergeTables(std::int16_t otherFolder, const char* ext, std::uint16_t mask,
                           std::int16_t kind) {
   Kel_FILE file;
-  names.LocateProgram(&file, false);
-  if (ext != nullptr) {
-    file.SetExtension(ext);
-  }
-  if (!Kel_GetDatUi()->ChooseFile(&file, otherFolder, false)) {
+  if (!ChooseProgramFile(&file, otherFolder, ext, false)) {
     return false;
   }
   std::lock_guard<std::mutex> hold(m_lock);
@@ -206,12 +206,8 @@ bool Kel_DAT::SaveProgramBlockAs(std::int16_t otherFolder, const char* ext) {
   names.SetProgramName(&name);
   header.SetLine(&names.ProgramName(), 2);
   Kel_FILE file;
-  names.LocateProgram(&file, false);
-  if (ext != nullptr) {
-    file.SetExtension(ext);
-  }
   file.SetMode(FILE_MODE_ASK);
-  if (!Kel_GetDatUi()->ChooseFile(&file, otherFolder, true)) {
+  if (!ChooseProgramFile(&file, otherFolder, ext, true)) {
     return false;
   }
   // The header edits and names go into the saved file only.
