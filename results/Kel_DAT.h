@@ -65,6 +65,8 @@ class Kel_DAT {
   static constexpr const char* kExportCounterFile = "EXPFILE";
   static constexpr const char* kDupExtension = "DUP";
   static constexpr std::int16_t kExchangeEntry = 0;
+  static constexpr std::int16_t kProgramFoldersEntry = 7;
+  static constexpr const char* kLegacyName = "TESTPROG";
   static constexpr std::uint16_t kStepTablesMask = 82;
   static constexpr std::uint16_t kPositionTablesMask = 1548;
   static constexpr std::int16_t kExportEntry = 3;
@@ -151,6 +153,10 @@ class Kel_DAT {
   bool LoadProgramWithOptions(std::int16_t otherFolder);
   bool MergeStepTables(std::int16_t otherFolder, const char* ext);
   bool MergePositionTables(std::int16_t otherFolder, const char* ext);
+  // A program folder (a sub-folder of user-settings entry 7, named as the program) chosen:
+  // its program in either form, or the older file set imported.
+  bool OpenProgram();
+  bool ImportLegacyProgram();
   bool SaveProgram(std::int16_t mode);
   // The program saved without its statistics; those in memory stay.
   bool WriteProgramFile(Kel_FILE* file);
@@ -212,6 +218,7 @@ class Kel_DAT {
   bool ExportInto(std::int16_t entry, bool chooseSubFolder);
   // A program file of the program folder chosen, with the extension preset when given.
   bool ChooseProgramFile(Kel_FILE* file, std::int16_t otherFolder, const char* ext, bool create);
+  bool ChooseProgramFolder(Kel_FILE* folder);
   bool MergeTables(std::int16_t otherFolder, const char* ext, std::uint16_t mask,
                    std::int16_t kind);
   bool SaveProgramCopy(Kel_FILE* file);

@@ -145,6 +145,79 @@ bool Kel_DAT::MergePositionTables(std::int16_t otherFolder, const char* ext) {
   return MergeTables(otherFolder, ext, kPositionTablesMask, 1);
 }
 
+bool Kel_DAT::ChooseProgramFolder(Kel_FILE* folder) {
+  if (!g_Cfg.Usr().ApplyEntryFolder(kProgramFoldersEntry, folder) ||
+      !Kel_GetDatUi()->ChooseFolder(folder, false)) {
+    return false;
+  }
+  // The folder's own name is the program's.
+  Kel_FILE parent;
+  parent.CopyName(folder);
+  Kel_BLC_STR name;
+  // A folder kept with its closing backslash gives an empty last part first.
+  while (parent.PopFolder(&name) && name.Length() == 0) {
+  }
+  names.SetProgramName(&name);
+  return true;
+}
+
+bool Kel_DAT::OpenProgram() {
+  Kel_FILE file;
+  if (!ChooseProgramFolder(&file)) {
+    return false;
+  }
+  file.SetNameText(Kel_DAF::kDefaultProgramName);
+  file.SetExtension(Kel_DAF::kTextProgramExtension);
+  names.SetFileKind(DAF_KIND_RECORD_LINES);
+  bool ok = LoadProgramFile(&file);
+  if (!ok) {
+    // The older folders hold the program in its text form.
+    names.SetFileKind(DAF_KIND_TEXT_LINES);
+    ok = LoadProgramFile(&file);
+  }
+  ResetStatistics();
+  return ok;
+}
+
+bool Kel_DAT::ImportLegacyProgram() {
+  Kel_FILE file;
+  if (!ChooseProgramFolder(&file)) {
+    return false;
+  }
+  file.SetNameText(kLegacyName);
+  file.SetExtension(Kel_DAF::kTextProgramExtension);
+  Kel_DPP& p = prg.program;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    prg.points.DropAll();
+    p.Clear();
+    Kel_BLC_ASC text;
+    if (file.Exists() && text.LoadFile(&file)) {
+      p.ReadTextLines(&text);
+      p.header.SetLine(&p.general.text2, 0);
+      p.texts.caption.text.Assign(&p.general.text2);
+      for (std::int16_t& f : p.general.flags) {
+        f = 0;
+      }
+      for (int k = 1; k <= 6; ++k) {
+        p.general.modes[k] = 0;
+      }
+      p.general.modes[7] = 1;
+      p.ResolveAll();
+      if (p.procedures.MoveChannel5StatsOfOlderRows() > 0) {
+        p.ResolveAll();
+      }
+    } else {
+      p.ImportOlderSet(&file);
+      p.ResolveAll();
+    }
+    p.header.SetLine(&names.ProgramName(), 2);
+    p.fromResultFile = 0;
+  }
+  ResetStatistics();
+  return true;
+}
+
 bool Kel_DAT::SaveProgramCopy(Kel_FILE* file) {
   // The copy carries no statistics; those the pieces gathered in memory stay for the
   // result data file.

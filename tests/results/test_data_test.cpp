@@ -665,3 +665,38 @@ TEST_F(ProgramSaving, MergingTakesOnlyTheChosenTablesFromTheFile) {
     EXPECT_TRUE(dat->prg.program.positions.NameEquals(1, &position)) << c.positionName;
   }
 }
+
+TEST_F(ProgramSaving, AProgramFolderGivesItsNameAndItsProgramInEitherForm) {
+  struct Case {
+    bool legacy;
+    const char* file;
+    const char* from;
+  };
+  const Case cases[] = {
+      {false, "TestProg.DPP", "DEMO.DP1"},
+      {false, "TestProg.DPP", "DEMO.DPP"},
+      {true, "TESTPROG.DPP", "DEMO.DPP"},
+  };
+  Kel_BLC_STR* entry = g_Cfg.Usr().UserEntry(Kel_DAT::kProgramFoldersEntry);
+  ASSERT_NE(entry, nullptr);
+  const std::string kept = Kel_BLC_String(*entry);
+  entry->SetText(dir.Win("PROGS").c_str());
+  for (const Case& c : cases) {
+    fs::remove_all(dir / "PROGS");
+    fs::create_directories(dir / "PROGS" / "LINE7");
+    fs::copy_file(fs::path(SERANTO_INSTALL_DIR) / "TestData" / "PROG" / c.from,
+                  dir / "PROGS" / "LINE7" / c.file);
+    ui.choices = {Path("PROGS\\LINE7\\x")};
+    ASSERT_TRUE(c.legacy ? dat->ImportLegacyProgram() : dat->OpenProgram()) << c.from;
+    EXPECT_EQ(Kel_BLC_String(dat->names.ProgramName()), "LINE7") << c.from;
+    EXPECT_EQ(dat->prg.program.steps.Count(), 8) << c.from;
+    EXPECT_EQ(dat->pieces.total, 0) << c.from;
+    if (c.legacy) {
+      EXPECT_EQ(Kel_BLC_String(*dat->prg.program.header.Line(2)), "LINE7");
+      EXPECT_EQ(dat->prg.program.general.modes[7], 1);
+    }
+  }
+  ui.choices = {""};
+  EXPECT_FALSE(dat->OpenProgram());
+  entry->SetText(kept.c_str());
+}
