@@ -10,6 +10,7 @@
 #include "measure/Kel_DHW.h"
 #include "measure/Kel_PZE_DIA.h"
 #include "model/Kel_BOX0.h"
+#include "shell/Kel_DOKU.h"
 #include "tester/Kel_TMOD.h"
 #include "testprog/Kel_FORM_PAGE.h"
 #include "testprog/Kel_KOPF_FORM.h"
@@ -95,6 +96,8 @@ bool Kel_DAT::Init(Kel_DHW* hw, const Kel_TMOD* mode) {
     return false;
   }
   log.SetPoints(&m_logPoints);
+  table.blockData = &log.Block();
+  table.pointList = &prg.points;
   Reset();
   Kel_BLC_STR counterFile(kExportCounterFile);
   exportCounter.SetFile(&counterFile);
@@ -336,6 +339,9 @@ void Kel_DAT::SetStatPage(std::int16_t page) {
     page = 0;
   }
   m_statPage = page;
+  if (page == 2) {
+    BuildResultTable(1);
+  }
   if (g_DokuPages != nullptr) {
     g_DokuPages->SetLastPage(page == 7 ? 3 : 1);
   }
@@ -405,4 +411,19 @@ bool Kel_DAT::BindFormBox(Kel_BOX0* box) {
 
 std::int32_t Kel_DAT::BindForm(Kel_MSK* form) {
   return Kel_BindBoxes(form, [this](Kel_BOX0* box) { return BindFormBox(box); });
+}
+
+bool Kel_DAT::BuildResultTable(std::int16_t kind) {
+  table.Clear();
+  table.heads.Clear();
+  table.positions.Clear();
+  table.cells.Clear();
+  if (!table.heads.BuildFromSteps(&prg.program.steps) ||
+      !table.positions.BuildFromPoints(&prg.points) || !table.cells.BuildFromPoints(&prg.points)) {
+    return false;
+  }
+  table.LinkCells();
+  const Kel_DVG& g = prg.program.general;
+  table.Layout(kind, g_Doku.LineWidth(), g.modes[3], g.flags[3], g.modes[4], g.flags[4]);
+  return true;
 }

@@ -105,6 +105,9 @@ class Kel_DAT {
   bool TargetReached(std::int16_t mode);
   static std::int16_t StateClass(std::uint16_t state);
   void EditTestCounter(bool ask);
+  // The result table's heads from the test steps, its positions and cells from the points,
+  // laid out for the report writer's line width.
+  bool BuildResultTable(std::int16_t kind);
   void SetStatPage(std::int16_t page);
   void StepStatPage(std::int16_t step) {
     SetStatPage(static_cast<std::int16_t>(m_statPage + step));

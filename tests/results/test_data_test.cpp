@@ -700,3 +700,15 @@ TEST_F(ProgramSaving, AProgramFolderGivesItsNameAndItsProgramInEitherForm) {
   EXPECT_FALSE(dat->OpenProgram());
   entry->SetText(kept.c_str());
 }
+
+TEST_F(TestData, TheResultTableIsBuiltFromTheStepsAndThePoints) {
+  LoadDemo();
+  ASSERT_TRUE(dat->BuildResultTable(1));
+  EXPECT_GT(dat->table.heads.Count(), 0);
+  EXPECT_GT(dat->table.cells.Count(), 0);
+  EXPECT_EQ(dat->table.pointList, &dat->prg.points);
+  // The statistics page of the table builds it afresh.
+  dat->table.cells.Clear();
+  dat->SetStatPage(2);
+  EXPECT_GT(dat->table.cells.Count(), 0);
+}
