@@ -10,10 +10,12 @@
 namespace {
 
 constexpr std::int16_t kTableGroups = 3;
+// Room of one record line; a record that would not fit is refused, not cut.
+constexpr std::int32_t kRecordRoom = 255;
 
 // "02 nn " into the line.
 bool StartRecord(Kel_BLC_STR* line, std::int16_t subtype) {
-  if (!line->Alloc(Kel_DAT::kBlockRoom > 255 ? 255 : Kel_DAT::kBlockRoom)) {
+  if (!line->Alloc(kRecordRoom)) {
     return false;
   }
   line->AppendIntPad(Kel_DAT::kResultGroup, 2, ' ', '0');
@@ -50,14 +52,14 @@ bool Kel_DAT::WriteResultHeader(Kel_BLC_PZ* stream) {
     }
   }
   Kel_BLC_STR text;
-  text.Alloc(255);
+  text.Alloc(kRecordRoom);
   counters.Write(&text);
   if (!StartRecord(&line, 13) || !line.Append(&text) || !line.Append(&names.DataName()) ||
       !stream->WriteLine()) {
     return false;
   }
   text.Clear();
-  text.Alloc(255);
+  text.Alloc(kRecordRoom);
   pieces.WriteText(&text);
   return StartRecord(&line, 14) && line.Append(&text) && line.AppendText(" SUM_Z") &&
          stream->WriteLine();
