@@ -10,6 +10,7 @@
 #include "measure/Kel_DHW.h"
 #include "measure/Kel_PZE_DIA.h"
 #include "model/Kel_BOX0.h"
+#include "model/Kel_MSK.h"
 #include "shell/Kel_DOKU.h"
 #include "tester/Kel_TMOD.h"
 #include "testprog/Kel_FORM_PAGE.h"
@@ -47,6 +48,23 @@ std::int16_t Kel_DAT_UI::EditHeader(Kel_KOPF* header) {
   }
   Kel_KOPF_FORM form(*header);
   return form.ShowForm(Kel_PRG::kOptionsFile, 10);
+}
+
+bool Kel_DAT_UI::EditSaveOptions(Kel_KOPF* header, Kel_PRG* program) {
+  Kel_FORM_PAGE* page = Kel_GetFormPage();
+  Kel_MSK* form = page != nullptr && header != nullptr && program != nullptr
+                      ? page->Show(Kel_PRG::kOptionsFile, 120)
+                      : nullptr;
+  if (form == nullptr) {
+    return false;
+  }
+  Kel_KOPF_FORM lines(*header);
+  lines.BindBoxes(form, Kel_KOPF_FORM::kFirstLineField);
+  Kel_BindBoxes(form, [program](Kel_BOX0* box) { return program->BindOptionBoxes(box); });
+  const bool confirmed = page->Confirm();
+  form->UnbindAll();
+  page->End();
+  return confirmed;
 }
 
 void Kel_DAT_UI::Message(std::int16_t record, const char* path) {

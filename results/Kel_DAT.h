@@ -51,6 +51,8 @@ class Kel_DAT_UI {
   virtual bool ChooseFolder(Kel_FILE* folder, bool allowNew);
   // The 8 header lines edited; the key that ended the form (2 or 52 confirm).
   virtual std::int16_t EditHeader(Kel_KOPF* header);
+  // The save form with the header lines and the load and save options; true when confirmed.
+  virtual bool EditSaveOptions(Kel_KOPF* header, Kel_PRG* program);
   // Error message `record` of "SYS.TSY" with the path.
   virtual void Message(std::int16_t record, const char* path);
 };
@@ -164,6 +166,9 @@ class Kel_DAT {
   // The program saved without its statistics; those in memory stay.
   bool WriteProgramFile(Kel_FILE* file);
   bool SaveProgramBlock(std::int16_t otherFolder);
+  // The save with the header and the options: the tables the options select and the
+  // characteristics; the header edits go only into the file.
+  bool SaveProgramAs(std::int16_t otherFolder);
   bool SaveProgramBlockAs(std::int16_t otherFolder, const char* ext);
   bool SaveNumberedProgram(std::int16_t otherFolder, std::int16_t n);
 
@@ -222,6 +227,8 @@ class Kel_DAT {
   // A program file of the program folder chosen, with the extension preset when given.
   bool ChooseProgramFile(Kel_FILE* file, std::int16_t otherFolder, const char* ext, bool create);
   bool ChooseProgramFolder(Kel_FILE* folder);
+  // The save dialogs: the header form alone, or with the options.
+  bool SaveProgramWithForm(std::int16_t otherFolder, const char* ext, bool options);
   bool MergeTables(std::int16_t otherFolder, const char* ext, std::uint16_t mask,
                    std::int16_t kind);
   bool SaveProgramCopy(Kel_FILE* file);

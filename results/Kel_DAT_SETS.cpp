@@ -272,7 +272,7 @@ bool Kel_DAT::SaveProgram(std::int16_t mode) {
   return WriteProgramFile(&file);
 }
 
-bool Kel_DAT::SaveProgramBlockAs(std::int16_t otherFolder, const char* ext) {
+bool Kel_DAT::SaveProgramWithForm(std::int16_t otherFolder, const char* ext, bool options) {
   Kel_KOPF& header = prg.program.header;
   Kel_BLC_STR name;
   name.Assign(header.Line(2));
@@ -287,18 +287,33 @@ bool Kel_DAT::SaveProgramBlockAs(std::int16_t otherFolder, const char* ext) {
   Kel_KOPF kept;
   kept.CopyFrom(&header);
   header.SetLine(&file.Name(), 2);
-  if (hardware != nullptr) {
-    header.SetLine(&hardware->dataFileName, 7);
-  }
   bool ok = false;
-  if (Confirmed(Kel_GetDatUi()->EditHeader(&header))) {
-    ok = SaveProgramCopy(&file);
-    if (ok) {
-      WriteHardwareBeside(&file);
+  if (options) {
+    if (Kel_GetDatUi()->EditSaveOptions(&header, &prg)) {
+      std::lock_guard<std::mutex> hold(m_lock);
+      ok = prg.SaveWithMarks(&file);
+    }
+  } else {
+    if (hardware != nullptr) {
+      header.SetLine(&hardware->dataFileName, 7);
+    }
+    if (Confirmed(Kel_GetDatUi()->EditHeader(&header))) {
+      ok = SaveProgramCopy(&file);
+      if (ok) {
+        WriteHardwareBeside(&file);
+      }
     }
   }
   header.CopyFrom(&kept);
   return ok;
+}
+
+bool Kel_DAT::SaveProgramBlockAs(std::int16_t otherFolder, const char* ext) {
+  return SaveProgramWithForm(otherFolder, ext, false);
+}
+
+bool Kel_DAT::SaveProgramAs(std::int16_t otherFolder) {
+  return SaveProgramWithForm(otherFolder, nullptr, true);
 }
 
 bool Kel_DAT::SaveProgramBlock(std::int16_t otherFolder) {

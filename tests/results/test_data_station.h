@@ -45,6 +45,14 @@ class ScriptedDatUi : public Kel_DAT_UI {
     }
     return headerKey;
   }
+  bool EditSaveOptions(Kel_KOPF* header, Kel_PRG* program) override {
+    if (editLine >= 0) {
+      header->SetLineText(editText.c_str(), editLine);
+    }
+    program->tableMask = saveMask;
+    return Confirmed(headerKey);
+  }
+  static bool Confirmed(std::int16_t key) { return key == 2 || key == 52; }
   void Message(std::int16_t record, const char* path) override {
     messages.push_back(record);
     paths.push_back(path != nullptr ? path : "");
@@ -54,6 +62,7 @@ class ScriptedDatUi : public Kel_DAT_UI {
   std::vector<std::string> choices;
   std::vector<bool> asked;
   std::int16_t headerKey = 2;
+  std::uint16_t saveMask = 0;
   int editLine = -1;
   std::string editText;
   std::vector<std::int16_t> messages;

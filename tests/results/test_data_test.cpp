@@ -712,3 +712,32 @@ TEST_F(TestData, TheResultTableIsBuiltFromTheStepsAndThePoints) {
   dat->SetStatPage(2);
   EXPECT_GT(dat->table.cells.Count(), 0);
 }
+
+TEST_F(ProgramSaving, SaveAsWritesTheTablesTheOptionsSelect) {
+  LoadDemo();
+  const std::string line5 = Kel_BLC_String(*dat->prg.program.header.Line(5));
+  // Bit 1 the test steps, bit 2 the positions.
+  struct Case {
+    std::uint16_t mask;
+    bool steps, positions;
+  };
+  const Case cases[] = {{2, true, false}, {4, false, true}, {6, true, true}};
+  for (const Case& c : cases) {
+    fs::remove(dir / "PROG" / "PART.DP1");
+    ui.choices = {Path("PROG\\PART.DP1")};
+    ui.saveMask = c.mask;
+    ui.editLine = 5;
+    ui.editText = "edited";
+    ASSERT_TRUE(dat->SaveProgramAs(0)) << c.mask;
+    const std::string bytes = TempFolder::ReadBytes(dir / "PROG" / "PART.DP1");
+    EXPECT_EQ(bytes.find("\r\n520 ") != std::string::npos, c.steps) << c.mask;
+    EXPECT_EQ(bytes.find("\r\n530 ") != std::string::npos, c.positions) << c.mask;
+    EXPECT_EQ(Line(bytes, 2), "PART");
+    EXPECT_EQ(Line(bytes, 5), "edited");
+    EXPECT_EQ(Kel_BLC_String(*dat->prg.program.header.Line(5)), line5);
+  }
+  ui.choices = {Path("PROG\\NOT.DP1")};
+  ui.headerKey = 0;
+  EXPECT_FALSE(dat->SaveProgramAs(0));
+  EXPECT_FALSE(fs::exists(dir / "PROG" / "NOT.DP1"));
+}
