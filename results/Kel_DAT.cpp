@@ -345,6 +345,7 @@ void Kel_DAT::EditTestCounter(bool ask) {
   if (!ask) {
     return;
   }
+  Kel_CTR_DNO::EditDialog(&counters.counter3, kTestFormFile, kCounterForm);
   if (serial.Get() < 1) {
     serial.Set(counters.counter3.CommitAndGet(), false);
   }

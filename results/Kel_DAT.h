@@ -67,6 +67,8 @@ class Kel_DAT {
   static constexpr const char* kExportCounterFile = "EXPFILE";
   static constexpr const char* kDupExtension = "DUP";
   static constexpr std::int16_t kExchangeEntry = 0;
+  static constexpr const char* kTestFormFile = "TEST.TXF";
+  static constexpr std::int16_t kCounterForm = 40;
   static constexpr std::int16_t kProgramFoldersEntry = 7;
   static constexpr const char* kLegacyName = "TESTPROG";
   static constexpr std::uint16_t kStepTablesMask = 82;

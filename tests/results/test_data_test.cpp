@@ -741,3 +741,22 @@ TEST_F(ProgramSaving, SaveAsWritesTheTablesTheOptionsSelect) {
   EXPECT_FALSE(dat->SaveProgramAs(0));
   EXPECT_FALSE(fs::exists(dir / "PROG" / "NOT.DP1"));
 }
+
+TEST_F(TestData, TheGoodPartCounterStartsFromTheProgramsSerialCounter) {
+  LoadDemo();
+  Kel_CTR& serial = dat->prg.program.general.serial;
+  struct Case {
+    std::int32_t serial, counter3;
+    std::int32_t counter3After, serialAfter;
+  };
+  // A serial counter above 0 sets a counter 3 that is not yet above 0; asked (no form page
+  // here), a serial counter below 1 takes counter 3's value.
+  const Case cases[] = {{50, 0, 50, 50}, {50, 7, 7, 50}, {0, 9, 9, 9}};
+  for (const Case& c : cases) {
+    serial.Set(c.serial, false);
+    dat->counters.counter3.Set(c.counter3, false);
+    dat->EditTestCounter(true);
+    EXPECT_EQ(dat->counters.counter3.Get(), c.counter3After) << c.serial << " " << c.counter3;
+    EXPECT_EQ(serial.Get(), c.serialAfter) << c.serial << " " << c.counter3;
+  }
+}
