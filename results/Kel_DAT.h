@@ -164,6 +164,10 @@ class Kel_DAT {
   // its program in either form, or the older file set imported.
   bool OpenProgram();
   bool ImportLegacyProgram();
+  // From a sibling of the current program's folder: "TESTPROG.DPP", or the older table files;
+  // the statistics stay.
+  void ImportTestprogFiles();
+  void ImportTableFile();
   bool SaveProgram(std::int16_t mode);
   // The program saved without its statistics; those in memory stay.
   bool WriteProgramFile(Kel_FILE* file);
@@ -228,7 +232,8 @@ class Kel_DAT {
   bool ExportInto(std::int16_t entry, bool chooseSubFolder);
   // A program file of the program folder chosen, with the extension preset when given.
   bool ChooseProgramFile(Kel_FILE* file, std::int16_t otherFolder, const char* ext, bool create);
-  bool ChooseProgramFolder(Kel_FILE* folder);
+  bool ChooseProgramFolder(Kel_FILE* folder, bool fromCurrent);
+  void ImportFromFolder(bool textForm);
   // The save dialogs: the header form alone, or with the options.
   bool SaveProgramWithForm(std::int16_t otherFolder, const char* ext, bool options);
   bool MergeTables(std::int16_t otherFolder, const char* ext, std::uint16_t mask,

@@ -145,9 +145,15 @@ bool Kel_DAT::MergePositionTables(std::int16_t otherFolder, const char* ext) {
   return MergeTables(otherFolder, ext, kPositionTablesMask, 1);
 }
 
-bool Kel_DAT::ChooseProgramFolder(Kel_FILE* folder) {
-  if (!g_Cfg.Usr().ApplyEntryFolder(kProgramFoldersEntry, folder) ||
-      !Kel_GetDatUi()->ChooseFolder(folder, false)) {
+bool Kel_DAT::ChooseProgramFolder(Kel_FILE* folder, bool fromCurrent) {
+  if (!g_Cfg.Usr().ApplyEntryFolder(kProgramFoldersEntry, folder)) {
+    return false;
+  }
+  // The choice among the current program's sibling folders starts at its own.
+  if (fromCurrent) {
+    folder->AddFolder(&names.ProgramName());
+  }
+  if (!Kel_GetDatUi()->ChooseFolder(folder, false)) {
     return false;
   }
   // The folder's own name is the program's.
@@ -163,7 +169,7 @@ bool Kel_DAT::ChooseProgramFolder(Kel_FILE* folder) {
 
 bool Kel_DAT::OpenProgram() {
   Kel_FILE file;
-  if (!ChooseProgramFolder(&file)) {
+  if (!ChooseProgramFolder(&file, false)) {
     return false;
   }
   file.SetNameText(Kel_DAF::kDefaultProgramName);
@@ -181,7 +187,7 @@ bool Kel_DAT::OpenProgram() {
 
 bool Kel_DAT::ImportLegacyProgram() {
   Kel_FILE file;
-  if (!ChooseProgramFolder(&file)) {
+  if (!ChooseProgramFolder(&file, false)) {
     return false;
   }
   file.SetNameText(kLegacyName);
@@ -216,6 +222,38 @@ bool Kel_DAT::ImportLegacyProgram() {
   }
   ResetStatistics();
   return true;
+}
+
+void Kel_DAT::ImportFromFolder(bool textForm) {
+  Kel_FILE file;
+  if (!ChooseProgramFolder(&file, true)) {
+    return;
+  }
+  file.SetNameText(kLegacyName);
+  Kel_DPP& p = prg.program;
+  std::lock_guard<std::mutex> hold(m_lock);
+  prg.points.DropAll();
+  p.Clear();
+  if (textForm) {
+    file.SetExtension(Kel_DAF::kTextProgramExtension);
+    Kel_BLC_ASC text;
+    if (text.LoadFile(&file)) {
+      p.ReadTextLines(&text);
+    }
+  } else {
+    p.ImportOlderSet(&file);
+  }
+  p.header.SetLine(&names.ProgramName(), 2);
+  p.ResolveAll();
+  p.fromResultFile = 0;
+}
+
+void Kel_DAT::ImportTestprogFiles() {
+  ImportFromFolder(true);
+}
+
+void Kel_DAT::ImportTableFile() {
+  ImportFromFolder(false);
 }
 
 bool Kel_DAT::SaveProgramCopy(Kel_FILE* file) {

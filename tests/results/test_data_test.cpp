@@ -696,6 +696,19 @@ TEST_F(ProgramSaving, AProgramFolderGivesItsNameAndItsProgramInEitherForm) {
       EXPECT_EQ(dat->prg.program.general.modes[7], 1);
     }
   }
+  // From a sibling folder: the text form read, the program named by the folder.
+  fs::create_directories(dir / "PROGS" / "LINE8");
+  fs::copy_file(fs::path(SERANTO_INSTALL_DIR) / "TestData" / "PROG" / "DEMO.DPP",
+                dir / "PROGS" / "LINE8" / "TESTPROG.DPP");
+  ui.choices = {Path("PROGS\\LINE8\\x")};
+  dat->ImportTestprogFiles();
+  EXPECT_EQ(Kel_BLC_String(dat->names.ProgramName()), "LINE8");
+  EXPECT_EQ(Kel_BLC_String(*dat->prg.program.header.Line(2)), "LINE8");
+  EXPECT_EQ(dat->prg.program.steps.Count(), 8);
+  // Without the older table files nothing is read.
+  ui.choices = {Path("PROGS\\LINE8\\x")};
+  dat->ImportTableFile();
+  EXPECT_EQ(dat->prg.program.steps.Count(), 0);
   ui.choices = {""};
   EXPECT_FALSE(dat->OpenProgram());
   entry->SetText(kept.c_str());
