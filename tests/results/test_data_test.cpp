@@ -773,3 +773,22 @@ TEST_F(TestData, TheGoodPartCounterStartsFromTheProgramsSerialCounter) {
     EXPECT_EQ(serial.Get(), c.serialAfter) << c.serial << " " << c.counter3;
   }
 }
+
+TEST_F(ResultSets, ANewSeriesUnderTheCurrentNameStartsFromNothing) {
+  RecordSeries("SER1", {true, false, true});
+  dat->resultsOpen = 1;
+  ASSERT_TRUE(dat->CreateResultFile());
+  EXPECT_EQ(dat->pieces.total, 0);
+  EXPECT_EQ(dat->parts.total, 0);
+  EXPECT_EQ(LineStarting(ResultBytes("SER1"), "02 14 "), "02 14 0 0 0 0  SUM_Z");
+  EXPECT_EQ(dat->log.BlockCount(), 0);
+  Piece(true);
+  EXPECT_EQ(dat->log.BlockCount(), 1);
+  // No result file of the data name: the run log is not opened, and without permission
+  // nothing is chosen.
+  dat->log.Close();
+  Kel_BLC_STR other("NONE");
+  dat->names.SetDataName(&other);
+  EXPECT_FALSE(dat->OpenResultLog(false));
+  EXPECT_TRUE(ui.asked.empty());
+}
