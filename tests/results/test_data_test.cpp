@@ -792,3 +792,18 @@ TEST_F(ResultSets, ANewSeriesUnderTheCurrentNameStartsFromNothing) {
   EXPECT_FALSE(dat->OpenResultLog(false));
   EXPECT_TRUE(ui.asked.empty());
 }
+
+TEST_F(ResultSets, ASaveThatCannotBeWrittenKeepsTheOldFileAndTheResultsPending) {
+  RecordSeries("SER1", {true, true});
+  const std::string saved = ResultBytes("SER1");
+  Piece(false);
+  // The new content cannot be written beside the old file.
+  fs::create_directories(dir / "DATA" / "SER1.DUS.~sv");
+  EXPECT_FALSE(dat->SaveResults(FILE_MODE_OVERWRITE));
+  EXPECT_EQ(ResultBytes("SER1"), saved);
+  EXPECT_TRUE(dat->ResultsPending());
+  fs::remove_all(dir / "DATA" / "SER1.DUS.~sv");
+  ASSERT_TRUE(dat->SaveResults(FILE_MODE_OVERWRITE));
+  EXPECT_FALSE(dat->ResultsPending());
+  EXPECT_EQ(LineStarting(ResultBytes("SER1"), "02 14 "), "02 14 3 2 1 0  SUM_Z");
+}
