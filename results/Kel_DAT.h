@@ -36,9 +36,9 @@ inline constexpr std::int16_t MSG_RESULTS_DAMAGED = 165;
 inline constexpr std::int16_t MSG_RESULTS_NOT_SAVED = 166;
 inline constexpr std::int16_t MSG_DATASET_REFUSED = 168;
 
-// What the test data asks of the user: the file and folder choices, the header form of a save
-// and the messages. The default chooses nothing and ends every form with cancel, so a caller
-// without an interface changes no file.
+// What the test data asks of the user: the file and folder choices, the forms of a save and
+// the messages. The default chooses no file or folder, so a caller without an interface
+// changes no file; the save forms run on the installed form page, cancelled without one.
 class Kel_DAT_UI {
  public:
   virtual ~Kel_DAT_UI();
