@@ -5,6 +5,7 @@
 #include "base/Kel_CFG.h"
 #include "base/Kel_DC.h"
 #include "measure/Kel_DHW.h"
+#include "results/Kel_DAT.h"
 #include "model/Kel_LDBO_TXT.h"
 #include "model/Kel_ORGA.h"
 #include "shell/Kel_APP.h"
@@ -133,7 +134,10 @@ std::int16_t EditionStartUp() {
     return 0;
   }
   SetUpReportWriter();
-  g_Dhw.LoadDefault();
+  // The test data loads the hardware data it starts on.
+  if (!g_Dat.Init(&g_Dhw, nullptr)) {
+    return 0;
+  }
   // The link's settings; the port opens when a run or a page connects.
   g_Hw.Init();
   g_Frame.SetHeading(&g_Dhw.heading);

@@ -77,10 +77,16 @@ class Kel_DAF {
   Kel_BLC_STR& NameText3() { return m_name3; }
   Kel_BLC_STR& NameText4() { return m_name4; }
   std::int16_t FileKind() const { return m_fileKind; }
+  void SetFileKind(std::int16_t kind) { m_fileKind = kind; }
   std::int32_t& Number() { return m_number; }
   std::int16_t& ShortNumber() { return m_shortNumber; }
   DWORD FirstStamp() const { return m_stamp1; }
   DWORD SecondStamp() const { return m_stamp2; }
+  // The creation time of the result data and the time of its last stored piece.
+  void SetStamps(DWORD first, DWORD second) {
+    m_stamp1 = first;
+    m_stamp2 = second;
+  }
 
  private:
   // A file of the result folder with the result extension.

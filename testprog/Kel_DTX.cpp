@@ -78,6 +78,10 @@ bool Kel_DTX::ParseLine(Kel_BLC* line, std::int16_t group, std::int16_t sub) {
   }
   if (sub == 8) {
     caption.ReadText(line);
+    // A caption with nothing to show is never written: read as none, it saves as it reads.
+    if (!caption.HasText()) {
+      caption.Reset();
+    }
   } else if (sub == 10) {
     const std::int32_t nn = line->ReadInt();
     line->Skip(1);

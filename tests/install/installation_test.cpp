@@ -341,6 +341,10 @@ TEST(Installation, EveryFileIsCp1252WithCrLfLineEnds) {
   const std::vector<fs::path> files = InstallationFiles();
   ASSERT_FALSE(files.empty());
   for (const fs::path& p : files) {
+    // Run logs are records of bytes, not text.
+    if (p.extension() == ".DUR") {
+      continue;
+    }
     const std::string b = ReadBytes(p);
     SCOPED_TRACE(p.string());
     ASSERT_GE(b.size(), 2u) << "empty file";
