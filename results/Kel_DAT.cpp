@@ -228,7 +228,7 @@ void Kel_DAT::AccumulateRun() {
   }
 }
 
-void Kel_DAT::StoreRun() {
+bool Kel_DAT::StoreRun() {
   {
     // The interface thread saves a snapshot under this lock: it sees a piece whole or not.
     std::lock_guard<std::mutex> hold(m_lock);
@@ -238,15 +238,14 @@ void Kel_DAT::StoreRun() {
     m_pending = true;
   }
   if (!Records()) {
-    return;
+    return true;
   }
-  if (!log.OpenIfClosed(false)) {
-    return;
+  if (!log.OpenIfClosed(false) || !log.WriteTestBlock()) {
+    return false;
   }
-  if (log.WriteTestBlock()) {
-    std::lock_guard<std::mutex> hold(m_lock);
-    names.SetStamps(names.FirstStamp(), CurrentDosDateTime());
-  }
+  std::lock_guard<std::mutex> hold(m_lock);
+  names.SetStamps(names.FirstStamp(), CurrentDosDateTime());
+  return true;
 }
 
 void Kel_DAT::FillBlockResult() {

@@ -97,7 +97,9 @@ class Kel_DAT {
   // CountRepeatedDiagnosis, CommitPartCounters and TargetReached run on the worker.
   void RecomputeResults();
   void AccumulateRun();
-  void StoreRun();
+  // False when results are recorded and the piece's block did not reach the run log: the
+  // run takes that as a device error, and the piece is not stamped as stored.
+  bool StoreRun();
   void FillBlockResult();
   void CommitPartCounters();
   void CopyCountersToBlock();

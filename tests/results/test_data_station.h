@@ -147,8 +147,9 @@ class TestStation : public ::testing::Test {
   }
 
   // One piece measured: every measured point gets the raw bytes, is evaluated and stored.
-  void Piece(bool good) { Piece(*dat, good); }
-  static void Piece(Kel_DAT& d, bool good) {
+  bool Piece(bool good) { return Piece(*dat, good); }
+  // False when the piece did not reach the run log.
+  static bool Piece(Kel_DAT& d, bool good) {
     Kel_PZO_MS& points = d.prg.points;
     for (std::int32_t i = 0; i < points.Count(); ++i) {
       Kel_PZE_MS* p = points.PointAt(i);
@@ -164,7 +165,7 @@ class TestStation : public ::testing::Test {
       std::lock_guard<std::mutex> hold(d.Lock());
       d.RecomputeResults();
     }
-    d.StoreRun();
+    return d.StoreRun();
   }
 
   // Another test data object on the same station, with a result file read or loaded into it.

@@ -635,6 +635,22 @@ TEST_F(TestData, WithRecordingOffAPieceCountsButLeavesTheRunLogAndItsTime) {
   EXPECT_NE(stamp, 0u);
 }
 
+// A piece whose block cannot be written: the run hears of it, and the time of the last
+// stored piece stays that of the one before.
+TEST_F(TestData, APieceTheRunLogDidNotTakeIsToldAndNotStamped) {
+  LoadDemo();
+  CreateSeries("SER1");
+  EXPECT_TRUE(Piece(true));
+  dat->names.SetStamps(dat->names.FirstStamp(), 1);
+  dat->log.Close();
+  const std::filesystem::path log = dir.Path() / "DATA" / "SER1.DUR";
+  ASSERT_TRUE(std::filesystem::remove(log));
+  ASSERT_TRUE(std::filesystem::create_directory(log));
+  EXPECT_FALSE(Piece(false));
+  EXPECT_EQ(dat->pieces.total, 2);
+  EXPECT_EQ(dat->names.SecondStamp(), 1u);
+}
+
 TEST_F(TestData, SeparatePositionsCountOnePartPerPositionAndOnePiecePerPiece) {
   LoadDemo();
   CreateSeries("SER1");
