@@ -13,7 +13,8 @@ class Kel_UVT_DHW : public Kel_UVT_PAGE {
  public:
   static constexpr std::int16_t kPage = 80;
   static constexpr const char* kTextFile = "DHW.TSY";
-  static constexpr std::int16_t kTitleLine = 4;
+  // The file's own title line; line 4 is the header form's key bar.
+  static constexpr std::int16_t kTitleLine = 1;
   static constexpr std::int16_t kHeaderForms = 10;
   // The header line that takes a chosen block file's name.
   static constexpr int kNameLine = 7;
