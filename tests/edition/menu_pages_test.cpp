@@ -1,6 +1,7 @@
 // The information, configuration, organisation and hardware-data pages driven through the
 // frame's menu command path: for each item what it runs, which help it names or opens, and
 // whether the frame reports it as not done; the hardware page's table edits date the data.
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,7 +11,10 @@
 #include "edition/Kel_EDITION.h"
 #include "edition/Kel_PAGE_DHW.h"
 #include "edition/Kel_PAGE_INFO.h"
+#include "base/temp_folder.h"
 #include "measure/Kel_DHW.h"
+#include "model/Kel_ELO_UI.h"
+#include "model/list_ui_fake.h"
 #include "tests/shell/frame_fixture.h"
 
 namespace {
@@ -207,6 +211,76 @@ TEST_F(MenuPages, HardwareItemsAndWhichOfThemDateTheData) {
   Check<Kel_UVT_DHW>(Kel_UVT_DHW::kPage, {{11, {}, "DHW.HTM#START", "DHW.HTM#START", true},
                                           {9, {}, "", "DHW.HTM#START", false},
                                           {37, {}, "", "DHW.HTM#START", false}});
+}
+
+}  // namespace
+
+namespace {
+
+// The block-file commands on a copy of the installation, the file choice scripted.
+class HardwareFiles : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    std::filesystem::copy(SERANTO_INSTALL_DIR "/SYSDAT", m_tmp.Path() / "SYSDAT");
+    char before[1265];
+    GetCurrentDirectoryA(sizeof before, before);
+    m_before = before;
+    ASSERT_TRUE(SetCurrentDirectoryA(TempFolder::WinOf(m_tmp.Path()).c_str()));
+    ASSERT_TRUE(g_Dhw.LoadDefault());
+    m_ui.labelled = {KEY_F2, 52};
+    m_ui.panesMove = true;
+    m_previous = Kel_SetListUI(&m_ui);
+    ASSERT_TRUE(g_App.AddPage(new Kel_UVT_DHW(), Kel_UVT_DHW::kPage));
+  }
+  void TearDown() override {
+    Kel_SetListUI(m_previous);
+    // The other tests find the hardware data on its default file again.
+    g_Dhw.DefaultFile(&g_Dhw.File());
+    SetCurrentDirectoryA(m_before.c_str());
+    FrameTest::TearDown();
+  }
+  static std::string Line7() {
+    const Kel_BLC_STR* line = g_Dhw.header.Line(Kel_UVT_DHW::kNameLine);
+    return line->Text() ? line->Text() : "";
+  }
+  static void Command(std::int16_t item) {
+    g_App.OnCommand(Kel_APP::EncodeCommandId(Kel_UVT_DHW::kPage, item));
+  }
+
+  TempFolder m_tmp;
+  std::string m_before;
+  FakeListUI m_ui;
+  Kel_ELO_UI* m_previous = nullptr;
+};
+
+TEST_F(HardwareFiles, SaveUnderANewNameAndLoadItBack) {
+  const std::int16_t s0 = g_Dhw.s[0];
+  // An abandoned choice loads nothing and names nothing.
+  g_Dhw.header.SetLineText("before", Kel_UVT_DHW::kNameLine);
+  g_Dhw.s[0] = static_cast<std::int16_t>(s0 + 7);
+  m_ui.Script({KEY_EXIT});
+  Command(3);
+  EXPECT_EQ(Line7(), "before");
+  EXPECT_EQ(g_Dhw.s[0], s0 + 7);
+
+  // A new name: the block file is written under it, with the name in line 7.
+  g_Dhw.File().SetNameText("NEWHW");
+  m_ui.Script({KEY_F2});
+  Command(4);
+  EXPECT_EQ(Line7(), "NEWHW");
+  const std::filesystem::path saved = m_tmp.Path() / "SYSDAT" / "NEWHW.DH1";
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  EXPECT_NE(TempFolder::ReadBytes(saved).find("NEWHW"), std::string::npos);
+
+  // Loaded back from the choice, the file's own header gives line 7 again.
+  g_Dhw.s[0] = s0;
+  g_Dhw.header.SetLineText("other", Kel_UVT_DHW::kNameLine);
+  g_Dhw.File().SetNameText("NEWHW");
+  m_ui.Script({KEY_F2});
+  Command(3);
+  EXPECT_EQ(Line7(), "NEWHW");
+  EXPECT_EQ(g_Dhw.s[0], s0 + 7);
 }
 
 }  // namespace
