@@ -1,9 +1,12 @@
 #include "edition/Kel_PAGE_INFO.h"
 
+#include <string>
+
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_CFG.h"
 #include "base/Kel_DC_PRNT.h"
 #include "edition/Kel_EDITION.h"
+#include "model/Kel_BOX.h"
 #include "model/Kel_BOX0.h"
 #include "model/Kel_FILE_DIR.h"
 #include "model/Kel_LDBO_TXT.h"
@@ -22,6 +25,61 @@ constexpr const char* kTextFileStart = "TXT\\DE\\*.T*";
 
 bool SavesText(std::int16_t code) {
   return code == KEY_F2 || code == KEY_F2 + 50;
+}
+
+// A text file of the current language's text folder chosen; false when none was.
+bool ChooseTextFile(Kel_FILE_DIR* file, const char* extension) {
+  file->Init(FILE_MODE_OVERWRITE, FILE_FLAG_KEEP_EXT);
+  file->SetExtension(extension);
+  file->SetPath(kTextFileStart);
+  g_Cfg.GetTextFolder(file);
+  return file->ChooseExistingFile(nullptr);
+}
+
+// The chosen text file read whole; false when none was chosen or it cannot be loaded.
+bool LoadChosenText(Kel_FILE_DIR* file, const char* extension, Kel_BLC_ASC* text) {
+  return ChooseTextFile(file, extension) && file->ReadWhole(text, 0, 0, true);
+}
+
+// The kind of a form line of the older kinds (26, 27, 28), else 0: its first number, of at
+// most four characters.
+int OlderFormKind(const std::string& line) {
+  std::size_t i = line.find_first_not_of(' ');
+  if (i == std::string::npos) {
+    return 0;
+  }
+  const std::size_t end = line.find_first_not_of("0123456789", i);
+  const std::size_t n = (end == std::string::npos ? line.size() : end) - i;
+  if (n == 0 || n > 4) {
+    return 0;
+  }
+  const int kind = std::stoi(line.substr(i, n));
+  return (kind >= 26 && kind <= 28) ? kind : 0;
+}
+
+bool ResolvedText(const Kel_BLC_STR* text) {
+  return text != nullptr && text->Length() > 0 && text->Data()[0] == '#';
+}
+
+// The line read as a form field and written in the current form-line format; the line as it
+// stands when that would change its texts or cannot be written.
+std::string RewriteFormLine(const std::string& line) {
+  Kel_BLC_STR block(line.c_str());
+  Kel_MSK form;
+  if (!form.ParseFormLine(&block) || form.Count() == 0) {
+    return line;
+  }
+  auto* box = dynamic_cast<Kel_BOX*>(form.Peek(form.Count() - 1));
+  // A text that names the text table would come back as the table's text.
+  if (box == nullptr || ResolvedText(box->Format().label) || ResolvedText(box->Format().unit) ||
+      line.find(";#") != std::string::npos || line.find(" #") != std::string::npos) {
+    return line;
+  }
+  Kel_BLC_STR out;
+  if (!box->WriteFormatLine(&out) || out.Text() == nullptr) {
+    return line;
+  }
+  return std::string(out.Text(), static_cast<std::size_t>(out.Length()));
 }
 
 }  // namespace
@@ -72,6 +130,9 @@ bool Kel_UVT_INFO::Execute(std::int16_t item) {
     case 50:
       Run("Kel_UVT_INFO::EditTextFile", [] { return EditTextFile("T*"); });
       return true;
+    case 55:
+      Run("Kel_UVT_INFO::RewriteTextFiles", [] { return RewriteTextFiles("T*"); });
+      return true;
     default:
       return false;
   }
@@ -103,21 +164,52 @@ bool Kel_UVT_INFO::WriteAboutDocument() {
 
 bool Kel_UVT_INFO::EditTextFile(const char* extension) {
   Kel_FILE_DIR file;
-  file.Init(FILE_MODE_OVERWRITE, FILE_FLAG_KEEP_EXT);
-  file.SetExtension(extension);
-  file.SetPath(kTextFileStart);
-  g_Cfg.GetTextFolder(&file);
-  if (!file.ChooseExistingFile(nullptr)) {
-    return false;
-  }
   Kel_BLC_ASC text;
-  if (!file.ReadWhole(&text, 0, 0, true)) {
+  if (!LoadChosenText(&file, extension, &text)) {
     return false;
   }
   if (!SavesText(g_Frame.RunTextEditorPage(&text))) {
     return true;
   }
   return file.SaveBytes(text.Data(), static_cast<DWORD>(text.Length()));
+}
+
+std::string Kel_UVT_INFO::RewriteFormLines(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    std::size_t body = end;
+    if (body > start && text[body - 1] == '\r') {
+      --body;
+    }
+    const std::string line = text.substr(start, body - start);
+    out += OlderFormKind(line) != 0 ? RewriteFormLine(line) : line;
+    out += text.substr(body, next - body);
+    start = next;
+  }
+  return out;
+}
+
+bool Kel_UVT_INFO::RewriteTextFiles(const char* extension) {
+  Kel_FILE_DIR file;
+  Kel_BLC_ASC text;
+  // A file that cannot be loaded is left alone.
+  if (!LoadChosenText(&file, extension, &text)) {
+    return false;
+  }
+  const std::string before(reinterpret_cast<const char*>(text.Data()),
+                           static_cast<std::size_t>(text.Length()));
+  const std::string after = RewriteFormLines(before);
+  if (after == before) {
+    return true;
+  }
+  return file.SaveBytes(reinterpret_cast<const BYTE*>(after.data()),
+                        static_cast<DWORD>(after.size()));
 }
 
 // Configuration page.

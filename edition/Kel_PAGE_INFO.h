@@ -3,6 +3,7 @@
 #define SERANTO_EDITION_KEL_PAGE_INFO_H
 
 #include <cstdint>
+#include <string>
 
 #include "edition/Kel_PAGE.h"
 
@@ -21,6 +22,12 @@ class Kel_UVT_INFO : public Kel_UVT_PAGE {
   // A text file of the current language's text folder with the extension, chosen, edited and
   // saved when the editor ends with saving; false when nothing was chosen or loaded.
   static bool EditTextFile(const char* extension);
+  // A text file chosen the same way, its form lines of the older kinds 26, 27 and 28 written
+  // again as current form lines, every other line unchanged; false when nothing was chosen,
+  // read or written.
+  static bool RewriteTextFiles(const char* extension);
+  // The text with its older form lines rewritten.
+  static std::string RewriteFormLines(const std::string& text);
 };
 
 // Printers, languages, user and system settings.

@@ -13,6 +13,8 @@
 #include "edition/Kel_PAGE_INFO.h"
 #include "base/temp_folder.h"
 #include "measure/Kel_DHW.h"
+#include "model/Kel_BOX.h"
+#include "model/Kel_MSK.h"
 #include "model/Kel_ELO_UI.h"
 #include "model/list_ui_fake.h"
 #include "tests/shell/frame_fixture.h"
@@ -91,7 +93,7 @@ TEST_F(MenuPages, InformationItems) {
                           {31, {}, "SERANTO.HTM#CHECKLIST", base, true},
                           {50, {"Kel_UVT_INFO::EditTextFile"}, "", base, true},
                           {1, {}, "", base, false},
-                          {55, {}, "", base, false},
+                          {55, {"Kel_UVT_INFO::RewriteTextFiles"}, "", base, true},
                       });
 }
 
@@ -281,6 +283,65 @@ TEST_F(HardwareFiles, SaveUnderANewNameAndLoadItBack) {
   Command(3);
   EXPECT_EQ(Line7(), "NEWHW");
   EXPECT_EQ(g_Dhw.s[0], s0 + 7);
+}
+
+}  // namespace
+
+namespace {
+
+// The field a form line gives, as a current form line ("" when it gives none).
+std::string FieldOf(const std::string& line) {
+  Kel_BLC_STR block(line.c_str());
+  Kel_MSK form;
+  if (!form.ParseFormLine(&block) || form.Count() == 0) {
+    return "";
+  }
+  auto* box = dynamic_cast<Kel_BOX*>(form.Peek(form.Count() - 1));
+  Kel_BLC_STR out;
+  if (box == nullptr || !box->WriteFormatLine(&out) || out.Text() == nullptr) {
+    return "";
+  }
+  return out.Text();
+}
+
+TEST(TextFileRewrite, OlderFormLinesGiveTheSameFieldsAsCurrentLines) {
+  const char* older[] = {
+      "26 0 1 10 18 2 16 40 0 0 0 0 Format;;",        "26 3 15 4 8 5 6 6 0 0 -32768 32767 S3;;",
+      "26 120 1 10 18 2 16 40 192 0 0 0 Wide;unit;",  "27 5 1 2 3 1 11 4 5 10 20 2 0 0 Looks;;",
+      "28 7 1 12 2 3 10 20 2 0 0 1 2 3 4 5 Keys;mm;",
+  };
+  for (const char* line : older) {
+    SCOPED_TRACE(line);
+    const std::string rewritten = Kel_UVT_INFO::RewriteFormLines(line);
+    EXPECT_EQ(rewritten.substr(0, 3), "29 ");
+    EXPECT_EQ(FieldOf(rewritten), FieldOf(line));
+    // A current line stays as it is.
+    EXPECT_EQ(Kel_UVT_INFO::RewriteFormLines(rewritten), rewritten);
+  }
+}
+
+TEST(TextFileRewrite, OtherLinesAndLineEndsStayAsTheyAre) {
+  const struct {
+    const char* text;
+    const char* after;
+  } cases[] = {
+      {"Title\r\n\r\n25 1 Station;;\r\n", "Title\r\n\r\n25 1 Station;;\r\n"},
+      // A first number of five characters is no older form line.
+      {"00026 0 1 10 18 2 16 40 0 0 0 0 X;;\n", "00026 0 1 10 18 2 16 40 0 0 0 0 X;;\n"},
+      // A text of the text table would come back resolved: the line is kept.
+      {"26 0 1 10 18 2 16 40 0 0 0 0 #TXT1;;\r\n", "26 0 1 10 18 2 16 40 0 0 0 0 #TXT1;;\r\n"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Kel_UVT_INFO::RewriteFormLines(c.text), c.after);
+  }
+  // Line ends of both kinds are kept, and a last line without one is not lost.
+  const std::string mixed = "A\n26 0 1 10 18 2 16 40 0 0 0 0 F;;\r\nlast";
+  const std::string out = Kel_UVT_INFO::RewriteFormLines(mixed);
+  EXPECT_EQ(out.substr(0, 2), "A\n");
+  EXPECT_EQ(out.substr(out.size() - 6), "\r\nlast");
+  EXPECT_EQ(out.substr(2, 3), "29 ");
 }
 
 }  // namespace
