@@ -4,6 +4,8 @@
 
 #include "base/Kel_CFG.h"
 #include "base/Kel_DC.h"
+#include "edition/Kel_PAGE_DHW.h"
+#include "edition/Kel_PAGE_INFO.h"
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
 #include "model/Kel_LDBO_TXT.h"
@@ -124,6 +126,22 @@ TesterFrame g_testerFrame;
 
 Kel_THM_TOPICS g_themeTopics;
 
+// The page that serves a page number; a plain page for those whose items are not there yet.
+Kel_UVT* NewPage(std::int16_t number) {
+  switch (number) {
+    case Kel_UVT_INFO::kPage:
+      return new Kel_UVT_INFO();
+    case Kel_UVT_CFG::kPage:
+      return new Kel_UVT_CFG();
+    case Kel_UVT_ORGA::kPage:
+      return new Kel_UVT_ORGA();
+    case Kel_UVT_DHW::kPage:
+      return new Kel_UVT_DHW();
+    default:
+      return new Kel_UVT();
+  }
+}
+
 }  // namespace
 
 std::int16_t EditionStartUp() {
@@ -146,7 +164,7 @@ std::int16_t EditionStartUp() {
   g_Orga.Init(false);
   g_Frame.ShowHomePage();
   for (std::int16_t number : kPageNumbers) {
-    if (!g_App.AddPage(new Kel_UVT(), number)) {
+    if (!g_App.AddPage(NewPage(number), number)) {
       return 0;
     }
   }

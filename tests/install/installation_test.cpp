@@ -272,9 +272,9 @@ const Record kRequired[] = {
     {"DVG.TXF", 60, 62, kShared},
     {"DTX.TXF", 10, 12, kShared},  // text record: short and full form
     {"DTX.TXF", 50, 52, kShared},
-    {"Message.TXT", 27, 27, kLine},  // program caption ("#1" text 1, "#2" text 3)
-    {"Message.TXT", 31, 33, kLine},  // labels of text 3 and text 1, of the notes
-    {"Message.TXT", 41, 41, kLine},  // label of text 2
+    {"Message.TXT", 27, 27, kLine},   // program caption ("#1" text 1, "#2" text 3)
+    {"Message.TXT", 31, 33, kLine},   // labels of text 3 and text 1, of the notes
+    {"Message.TXT", 41, 41, kLine},   // label of text 2
     {"CFG.TSY", 100, 101, kLine},     // printer choice: key bar, title
     {"CFG.TSY", 102, 107, kShared},   // and its list form: number, name, description
     {"CFG.TSY", 122, 122, kMessage},  // no printer to choose from
@@ -408,11 +408,18 @@ TEST(Installation, EveryTextFolderHasTheHelpPagesAndAnchors) {
     const char* file;
     std::vector<std::string> anchors;
   } pages[] = {
-      {"F1.HTM", {"INDEX"}},
+      {"F1.HTM", {"INDEX", "PLAN"}},
       {"INFO.HTM", {"START"}},
-      {"TEST.HTM", {"TEST_MODUL"}},
+      {"TEST.HTM", {"TEST_MODUL", "START"}},
       {"MANUAL.HTM", {"START", "DMU", "INDEX"}},
-      {"SERANTO.HTM", {"START", "DOKU", "CKL_SUB", "PdfError", "PrintVersionError", "INDEX"}},
+      {"SERANTO.HTM",
+       {"START", "DOKU", "CKL_SUB", "PdfError", "PrintVersionError", "INDEX", "THEME", "PASSWORD",
+        "CHECKLIST"}},
+      {"DHW.HTM", {"START"}},
+      {"SETUP.HTM", {"START", "LANGU"}},
+      {"PLAN.HTM", {"START"}},
+      {"ARBAN.HTM", {"START"}},
+      {"PROG.HTM", {"START"}},
       {"ZV.HTM", {"START"}},
       {"ZV_PSU.HTM", {"START"}},
   };

@@ -1,0 +1,81 @@
+// The pages' documents and the station-values form as the user sees them, in both languages:
+// each run through the menu command path, a picture taken at its first wait, then ended.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "edition/Kel_EDITION.h"
+#include "edition/Kel_PAGE_DHW.h"
+#include "edition/Kel_PAGE_INFO.h"
+#include "measure/Kel_DHW.h"
+#include "shell/Kel_WP_MODU.h"
+#include "tests/shell/frame_fixture.h"
+
+namespace {
+
+// The picture taken at the next wait of the main pane, and every wait ended with Esc.
+std::string g_picture;
+std::vector<std::string> g_taken;
+
+BOOL WINAPI PictureAtWait(LPMSG msg, HWND hwnd, UINT first, UINT last) {
+  Kel_WP_MODU& pane = g_Frame.MainPane();
+  if (pane.Waiting() && (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) == 0) {
+    if (!g_picture.empty()) {
+      w32::test::RunUntilIdle();
+      if (w32::test::DumpWindowPng(g_Frame.MainWindow(), g_picture.c_str())) {
+        g_taken.push_back(g_picture);
+      }
+      g_picture.clear();
+    }
+    PostMessageA(pane.Hwnd(), WMU_RESULT, static_cast<WPARAM>(KEY_EXIT), 0);
+  }
+  return GetMessageA(msg, hwnd, first, last);
+}
+
+class MenuPagePictures : public FrameTest, public ::testing::WithParamInterface<int> {
+ protected:
+  int Language() const override { return GetParam(); }
+  void SetUp() override {
+    FrameTest::SetUp();
+    char before[1265];
+    GetCurrentDirectoryA(sizeof before, before);
+    m_before = before;
+    SetCurrentDirectoryA(SERANTO_INSTALL_DIR);
+    g_Doku.Setup(1);
+    g_Doku.SetHost(g_Frame.DokuHost());
+    g_Dhw.LoadDefault();
+    Kel_WP_MODU::SetMessageSource(&PictureAtWait);
+    g_taken.clear();
+  }
+  void TearDown() override {
+    Kel_WP_MODU::SetMessageSource(nullptr);
+    SetCurrentDirectoryA(m_before.c_str());
+    FrameTest::TearDown();
+  }
+  void Picture(std::int16_t page, std::int16_t item, const std::string& name) {
+    g_picture = ::testing::TempDir() + name + (GetParam() == 0 ? "_de" : "_en") + ".png";
+    const std::string path = g_picture;
+    const std::size_t boxes = w32::test::ShownMessageBoxes().size();
+    g_App.OnCommand(Kel_APP::EncodeCommandId(page, item));
+    EXPECT_EQ(w32::test::ShownMessageBoxes().size(), boxes);
+    ASSERT_FALSE(g_taken.empty()) << path;
+    EXPECT_EQ(g_taken.back(), path);
+    g_picture.clear();
+  }
+  std::string m_before;
+};
+
+TEST_P(MenuPagePictures, DocumentsAndTheStationValuesForm) {
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_DHW(), Kel_UVT_DHW::kPage));
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_INFO(), Kel_UVT_INFO::kPage));
+  Picture(Kel_UVT_DHW::kPage, 2, "hardware_document");
+  Picture(Kel_UVT_DHW::kPage, 21, "station_values");
+  Picture(Kel_UVT_INFO::kPage, 2, "about_document");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MenuPagePictures, ::testing::Values(0, 1));
+
+}  // namespace
