@@ -122,9 +122,9 @@ TEST_F(ProgramX11, StartsTakesF10AndAMenuCommandAndClosesWithZero) {
   ASSERT_TRUE(m_observer.Geometry(main, &x, &y, &width, &height));
   EXPECT_GE(width, 1200);  // maximised on the 1280 x 1024 screen
   ASSERT_TRUE(xclient::Xdotool("windowfocus --sync " + std::to_string(main)));
-  // F10 opens the menu bar; Down opens "Information", Enter chooses its first item, whose
-  // menu page does not carry items out yet: its message comes up as a window.
-  Keys("F10 Down Return");
+  // F10 opens the menu bar, Right goes to "Test", Down opens it and Enter chooses its first
+  // item, whose menu page does not carry items out yet: its message comes up as a window.
+  Keys("F10 Right Down Return");
   const std::string box = "Men\xc3\xbc";
   ASSERT_NE(Shown(box), 0u) << "no message for the menu command";
   Keys("Return");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/Kel_Codes.h"
 #include "base/Kel_KOPF.h"
 #include "base/temp_folder.h"
 #include "frame_fixture.h"
@@ -331,7 +332,10 @@ TEST_F(MenuFileTest, TheHomeTableBuildsTheMenuBarAndItsEntries) {
   HMENU bar = g_Frame.MainMenu();
   ASSERT_NE(bar, nullptr);
   const UINT none = static_cast<UINT>(-1);
-  for (std::uint16_t id : {0x4581, 0x4500, 0x4601, 0x7201, 0x7202}) {
+  for (std::uint16_t id :
+       {Kel_EncodeCommandId(11, 2), Kel_EncodeCommandId(11, 12), Kel_EncodeCommandId(51, 28),
+        Kel_EncodeCommandId(43, 25), std::uint16_t{0x4500}, std::uint16_t{0x4601},
+        std::uint16_t{0x7201}, std::uint16_t{0x7202}}) {
     EXPECT_NE(GetMenuState(bar, id, MF_BYCOMMAND), none) << std::hex << id;
   }
   EXPECT_EQ(g_Cfg.startFlags, 4);

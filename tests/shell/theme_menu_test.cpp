@@ -124,7 +124,7 @@ TEST_F(ThemeMenuTest, TheStoredMenuNameDecidesWhatIsRead) {
     // The theme's own items and entries, or the home table's.
     EXPECT_EQ(g_App.FindEntry(0x7201) != nullptr, !c.read);
     EXPECT_EQ(HasItem(Kel_EncodeCommandId(12, 7)), c.read);
-    EXPECT_EQ(HasItem(Kel_EncodeCommandId(11, 1)), !c.read);
+    EXPECT_EQ(HasItem(Kel_EncodeCommandId(11, 2)), !c.read);
   }
 }
 

@@ -11,8 +11,8 @@ Zeilen 1 bis 9 sind frei; Sätze ab Zeile 10 bis zum Satz 0.
 11;1;0;Hauptmenü
 11;2;98;20;SYS.TSY
 12;0;0;&Information
-13;11;1;&Info-Seite;INFO.HTM#START
-13;11;2;&Themenmenü wählen;
+13;11;2;&Info-Seite;INFO.HTM#START
+13;11;12;&Themenmenü wählen;
 15;0;0;
 13;10;0;&Beenden;
 12;0;0;&Prüfen
@@ -26,10 +26,10 @@ Zeilen 1 bis 9 sind frei; Sätze ab Zeile 10 bis zum Satz 0.
 13;30;1;&Übersicht;
 13;31;1;&Extras;
 12;0;0;&Konfiguration
-13;51;1;&Einstellungen;
+13;51;28;&Einstellungen;
 13;61;1;&Schnittstelle;
 13;80;1;&Hardwaredaten;
-13;43;1;&Organisation;
+13;43;25;&Organisation;
 13;19;1;&Z81;
 12;0;0;&Hilfe
 16;100;1;&Handbuch;MANUAL.HTM#START

@@ -11,8 +11,8 @@ Lines 1 to 9 are free; records from line 10 on, up to the record 0.
 11;1;0;Main menu
 11;2;98;20;SYS.TSY
 12;0;0;&Information
-13;11;1;&Information page;INFO.HTM#START
-13;11;2;Choose &theme menu;
+13;11;2;&Information page;INFO.HTM#START
+13;11;12;Choose &theme menu;
 15;0;0;
 13;10;0;E&xit;
 12;0;0;&Test
@@ -26,10 +26,10 @@ Lines 1 to 9 are free; records from line 10 on, up to the record 0.
 13;30;1;&Overview;
 13;31;1;E&xtras;
 12;0;0;&Configuration
-13;51;1;&Settings;
+13;51;28;&Settings;
 13;61;1;Serial &link;
 13;80;1;&Hardware data;
-13;43;1;&Organisation;
+13;43;25;&Organisation;
 13;19;1;&Z81;
 12;0;0;&Help
 16;100;1;&Manual;MANUAL.HTM#START
