@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kel_ELO_DIR list;
   Require(list.AddEntry(found, dir));
   std::memset(found.cFileName, 0, sizeof found.cFileName);
-  std::memcpy(found.cFileName, data, size < MAX_PATH - 1 ? size : MAX_PATH - 1);
+  if (size > 0) {
+    std::memcpy(found.cFileName, data, size < MAX_PATH - 1 ? size : MAX_PATH - 1);
+  }
   Require(list.AddEntry(found, dir));
   auto* entry = dynamic_cast<Kel_ELE_DIR*>(list.Peek(1));
   Require(entry != nullptr);
