@@ -12,7 +12,37 @@
 #include "model/Kel_ELLI.h"
 #include "model/Kel_ER.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SERANTO_NODE_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SERANTO_NODE_POISON 1
+#endif
+#endif
+#if defined(SERANTO_NODE_POISON)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
+
+// A node on the free chain is poisoned under the address checker, so that a use after its
+// element went is still reported.
+void MarkNodes(void* p, std::size_t n, bool free) {
+#if defined(SERANTO_NODE_POISON)
+  if (free) {
+    __asan_poison_memory_region(p, n);
+  } else {
+    __asan_unpoison_memory_region(p, n);
+  }
+#else
+  static_cast<void>(p);
+  static_cast<void>(n);
+  static_cast<void>(free);
+#endif
+}
+
+constexpr std::int32_t kFirstBlockNodes = 8;
+constexpr std::int32_t kMostBlockNodes = 1024;
 
 std::int32_t ClampInto(std::int32_t i, std::int32_t count) {
   if (i < 0) {
@@ -52,10 +82,57 @@ void StableMergeSort(std::vector<Kel_ELLI*>& v) {
 
 }  // namespace
 
+struct Kel_OLLI::NodeBlock {
+  NodeBlock* next;
+  std::int32_t size;
+  Node* nodes;
+};
+
 Kel_OLLI::~Kel_OLLI() {
   Clear();
   delete m_clipboard;
   delete m_scratch;
+  while (m_blocks != nullptr) {
+    NodeBlock* next = m_blocks->next;
+    MarkNodes(m_blocks->nodes, sizeof(Node) * static_cast<std::size_t>(m_blocks->size), false);
+    delete[] m_blocks->nodes;
+    delete m_blocks;
+    m_blocks = next;
+  }
+}
+
+Kel_OLLI::Node* Kel_OLLI::NewNode(Kel_ELLI* element) {
+  if (m_freeNodes == nullptr) {
+    // Each block doubles the room of the one before, up to a most.
+    std::int32_t size = m_blocks != nullptr ? m_blocks->size * 2 : kFirstBlockNodes;
+    size = size < kMostBlockNodes ? size : kMostBlockNodes;
+    auto* block = new (std::nothrow) NodeBlock{m_blocks, size, nullptr};
+    if (block == nullptr) {
+      return nullptr;
+    }
+    block->nodes = new (std::nothrow) Node[static_cast<std::size_t>(size)];
+    if (block->nodes == nullptr) {
+      delete block;
+      return nullptr;
+    }
+    m_blocks = block;
+    for (std::int32_t i = size - 1; i >= 0; --i) {
+      FreeNode(&block->nodes[i]);
+    }
+  }
+  Node* node = m_freeNodes;
+  MarkNodes(node, sizeof(Node), false);
+  m_freeNodes = node->next;
+  node->element = element;
+  node->next = nullptr;
+  return node;
+}
+
+void Kel_OLLI::FreeNode(Node* node) {
+  node->element = nullptr;
+  node->next = m_freeNodes;
+  m_freeNodes = node;
+  MarkNodes(node, sizeof(Node), true);
 }
 
 Kel_ELLI* Kel_OLLI::NewElement() {
@@ -71,7 +148,7 @@ void Kel_OLLI::Clear() {
   while (n != nullptr) {
     Node* next = n->next;
     delete n->element;
-    delete n;
+    FreeNode(n);
     n = next;
   }
   m_head = nullptr;
@@ -130,7 +207,7 @@ bool Kel_OLLI::Link(Kel_ELLI* element, Node* after) {
     delete element;
     return false;
   }
-  Node* node = new (std::nothrow) Node{element, nullptr};
+  Node* node = NewNode(element);
   if (node == nullptr) {
     delete element;
     return false;
@@ -295,7 +372,7 @@ bool Kel_OLLI::RemoveAtCursor() {
     }
   }
   delete victim->element;
-  delete victim;
+  FreeNode(victim);
   --m_count;
   m_modified = true;
   return true;

@@ -133,6 +133,13 @@ class Kel_OLLI {
     Kel_ELLI* element;
     Node* next;
   };
+  // Nodes come in blocks the list owns, growing with the list; a released node waits on a
+  // chain for the next element added, so that a list read again and again allocates its
+  // nodes once.
+  struct NodeBlock;
+
+  Node* NewNode(Kel_ELLI* element);
+  void FreeNode(Node* node);
 
   bool Link(Kel_ELLI* element, Node* after);
   void ApplyNumbering(Kel_ELLI* element);
@@ -153,6 +160,8 @@ class Kel_OLLI {
   Kel_ELLI* m_clipboard = nullptr;
   Kel_ELLI* m_scratch = nullptr;
   bool m_modified = false;
+  NodeBlock* m_blocks = nullptr;
+  Node* m_freeNodes = nullptr;
 };
 
 #endif

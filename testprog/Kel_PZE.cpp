@@ -12,9 +12,23 @@
 
 namespace {
 
+// The lowest byte the line reader takes as it stands.
+constexpr unsigned char kLowestKept = 0x14;
+
 // Bytes the line reader drops (below 0x14) or expands (TAB) never read back as written;
 // nor does a ';' in a name, which ends it.
 bool BytesReadBack(const unsigned char* p, std::int32_t n, bool name) {
+  // Most names are shorter than a word: byte by byte, they need no word assembled first.
+  constexpr std::int32_t kWord = 8;
+  if (n < kWord) {
+    const unsigned char separator = name ? ';' : 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (p[i] < kLowestKept || p[i] == separator) {
+        return false;
+      }
+    }
+    return true;
+  }
   return Kel_BLC_ASC::ReadsBackAsTheyStand(p, n, name ? ';' : 0);
 }
 
@@ -41,46 +55,32 @@ Kel_PZE::Kel_PZE() {
 
 Kel_PZE::~Kel_PZE() {
   Clear();
-  delete m_spareName;
-  delete m_spareText;
 }
 
-namespace {
-
-// The string leaves its slot; the spare keeps it when it has none yet.
-void Release(Kel_BLC_STR*& slot, Kel_BLC_STR*& spare) {
-  if (spare == nullptr) {
-    spare = slot;
-  } else {
+void Kel_PZE::DropString(Kel_BLC_STR*& slot) {
+  if (slot != &m_nameStore && slot != &m_textStore) {
     delete slot;
   }
   slot = nullptr;
 }
-
-}  // namespace
 
 void Kel_PZE::Clear() {
   m_accumulated = 0;
   m_usage = 0;
   m_group = 0;
   m_further = 0;
-  Release(m_name, m_spareName);
-  Release(m_text, m_spareText);
+  DropString(m_name);
+  DropString(m_text);
 }
 
 Kel_BLC_STR* Kel_PZE::EnsureString(Kel_BLC_STR*& slot) {
   if (slot != nullptr) {
     return slot;
   }
-  Kel_BLC_STR*& spare = &slot == &m_name ? m_spareName : m_spareText;
-  if (spare != nullptr) {
-    // As a new string would be, with the storage kept.
-    slot = spare;
-    spare = nullptr;
-    slot->Clear();
-    return slot;
-  }
-  slot = new (std::nothrow) Kel_BLC_STR();
+  // As a new string would be, with the storage kept.
+  Kel_BLC_STR& store = &slot == &m_name ? m_nameStore : m_textStore;
+  store.Clear();
+  slot = &store;
   return slot;
 }
 
@@ -173,8 +173,7 @@ bool Kel_PZE::FieldsFitLine() const {
 
 bool Kel_PZE::TakeString(Kel_BLC_STR*& slot, const Kel_BLC* text, std::int32_t max, bool name) {
   if (text == nullptr && slot != nullptr) {
-    delete slot;
-    slot = nullptr;
+    DropString(slot);
     return true;
   }
   return TakeBytes(slot, text != nullptr ? text->Data() : nullptr, LengthOf(text), max, name);
@@ -191,9 +190,10 @@ bool Kel_PZE::TakeBytes(Kel_BLC_STR*& slot, const unsigned char* p, std::int32_t
   if (EnsureString(slot) == nullptr) {
     return false;
   }
-  if (n > max) {
-    n = max;
-  }
+  return StoreBytes(slot, p, n < max ? n : max);
+}
+
+bool Kel_PZE::StoreBytes(Kel_BLC_STR* slot, const unsigned char* p, std::int32_t n) {
   // The string's buffer serves again when it is large enough.
   if (slot->Capacity() <= n && !slot->Alloc(n > 8 ? n : 8)) {
     return false;
@@ -211,14 +211,23 @@ void Kel_PZE::TakeStringsOf(Kel_PZE* other) {
   if (other == nullptr || other == this) {
     return;
   }
-  if (m_name == nullptr) {
-    m_name = other->m_name;
-    other->m_name = nullptr;
-  }
-  if (m_text == nullptr) {
-    m_text = other->m_text;
-    other->m_text = nullptr;
-  }
+  // A string of the other row's own stores stays with that row: its bytes are copied and
+  // the other row keeps the buffer for its next read.
+  const auto take = [this, other](Kel_BLC_STR*& mine, Kel_BLC_STR*& theirs) {
+    if (mine != nullptr || theirs == nullptr) {
+      return;
+    }
+    if (theirs != &other->m_nameStore && theirs != &other->m_textStore) {
+      mine = theirs;
+      theirs = nullptr;
+      return;
+    }
+    if (EnsureString(mine) != nullptr && StoreBytes(mine, theirs->Data(), theirs->Length())) {
+      other->DropString(theirs);
+    }
+  };
+  take(m_name, other->m_name);
+  take(m_text, other->m_text);
 }
 
 bool Kel_PZE::SetName(const Kel_BLC* text) {

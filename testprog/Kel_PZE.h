@@ -135,11 +135,18 @@ class Kel_PZE : public Kel_ELE {
   std::int16_t m_further = 0;
 
  private:
-  // Strings a Clear took from the row, kept for the next name and text it is given: a row
-  // that is cleared and read again and again, as a reader's probe row is, then allocates
-  // nothing. They are no part of the row's state.
-  Kel_BLC_STR* m_spareName = nullptr;
-  Kel_BLC_STR* m_spareText = nullptr;
+  // Releases the string: one of the row's own is kept for the next name or text, one made
+  // elsewhere (a field binding a missing string) is deleted.
+  void DropString(Kel_BLC_STR*& slot);
+  // Puts the bytes, already checked, into the string.
+  static bool StoreBytes(Kel_BLC_STR* slot, const unsigned char* p, std::int32_t n);
+
+  // The row's own name and text strings, which the slots point at while in use: a row then
+  // needs no string objects of its own on the heap, and a row that is cleared and read again
+  // and again, as a reader's probe row is, allocates nothing. The content of a store the
+  // slot does not point at is no part of the row's state.
+  Kel_BLC_STR m_nameStore;
+  Kel_BLC_STR m_textStore;
 };
 
 // A dynamic_cast for the elements of one list, which are mostly of one class: a class once

@@ -89,9 +89,12 @@ void Kel_PZE::ReadNameAndText(Kel_BLC* line) {
   line->Skip(1);
   const unsigned char* p = line->Data();
   std::int32_t from = line->Pos();
-  std::int32_t end = from;
-  while (end < line->Length() && p[end] != ';') {
-    ++end;
+  std::int32_t end = line->Length();
+  if (p != nullptr && from < end) {
+    const void* semicolon = std::memchr(p + from, ';', static_cast<std::size_t>(end - from));
+    if (semicolon != nullptr) {
+      end = static_cast<std::int32_t>(static_cast<const unsigned char*>(semicolon) - p);
+    }
   }
   TakeBytes(m_name, p != nullptr ? p + from : nullptr, end - from, kNameMax, true);
   line->SetPos(end);

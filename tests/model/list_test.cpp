@@ -208,6 +208,40 @@ TEST(OwningList, AppendingAfterRemovingTheEnds) {
   EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{6, 7}));
 }
 
+TEST(OwningList, RefillsAfterClearingAndRemovingAtAnySize) {
+  // Sizes around the steps in which the list takes room for its links.
+  for (const std::int32_t size : {1, 7, 8, 9, 24, 25, 200, 1030, 3100}) {
+    Kel_OLLI list;
+    std::vector<std::int32_t> expected;
+    for (std::int32_t i = 1; i <= size; ++i) {
+      list.Append(Numbered(i));
+    }
+    // Every third element goes, then as many new ones come.
+    for (std::int32_t i = size - 1; i >= 0; i -= 3) {
+      list.Seek(i);
+      list.RemoveAtCursor();
+    }
+    for (std::int32_t i = 1; i <= size; ++i) {
+      if ((size - i) % 3 != 0) {
+        expected.push_back(i);
+      }
+    }
+    for (std::int32_t i = 0; i < size / 3 + 1; ++i) {
+      list.Append(Numbered(10000 + i));
+      expected.push_back(10000 + i);
+    }
+    EXPECT_EQ(Numbers(list), expected) << size;
+    list.Clear();
+    expected.clear();
+    for (std::int32_t i = 0; i < size + 5; ++i) {
+      list.Prepend(Numbered(i + 1));
+      expected.insert(expected.begin(), i + 1);
+    }
+    EXPECT_EQ(Numbers(list), expected) << size << ": refilled";
+    EXPECT_EQ(list.Peek(size + 4)->GetNumber(), 1) << size;
+  }
+}
+
 TEST(OwningList, PasteGivesACutElementItsNumberBack) {
   struct Case {
     bool cut;

@@ -104,6 +104,54 @@ TEST(Rows, CopyFromTakesEveryFieldButKeepsStringsTheSourceLacks) {
   EXPECT_EQ(NameOf(named), "keep");
 }
 
+TEST(Rows, TakenStringsStayWithTheTakerWhenTheGiverReadsAgain) {
+  // A reader's probe row gives its strings to the row it stores into, then reads the next
+  // line: the stored row must keep what it was given, whatever string the probe held.
+  struct Case {
+    const char* what;
+    void (*fill)(Kel_PZE& probe);
+  };
+  const Case cases[] = {
+      {"read from a line",
+       [](Kel_PZE& p) {
+         Kel_BLC_STR line("5 2 3 4 x;y");
+         p.ReadTextLine(1, 0, 0, &line);
+       }},
+      {"made by a field binding",
+       [](Kel_PZE& p) {
+         Kel_BOX name;
+         name.SetFieldId(Kel_PZE::kFieldName);
+         Kel_BOX text;
+         text.SetFieldId(Kel_PZE::kFieldText);
+         ASSERT_TRUE(p.BindBox(&name, 0));
+         ASSERT_TRUE(p.BindBox(&text, 0));
+         p.SetNameText("x");
+         p.SetTextText("y");
+       }},
+  };
+  for (const Case& c : cases) {
+    Kel_PZE probe;
+    c.fill(probe);
+    Kel_PZE stored;
+    stored.TakeStringsOf(&probe);
+    EXPECT_EQ(probe.Name(), nullptr) << c.what;
+    EXPECT_EQ(probe.Text(), nullptr) << c.what;
+    probe.Clear();
+    Kel_BLC_STR next("5 2 3 4 a longer next name;and a longer next text");
+    probe.ReadTextLine(1, 0, 0, &next);
+    EXPECT_EQ(NameOf(stored), "x") << c.what;
+    EXPECT_EQ(TextOf(stored), "y") << c.what;
+    EXPECT_EQ(NameOf(probe), "a longer next name") << c.what;
+
+    Kel_PZE named;
+    named.SetNameText("own");
+    named.TakeStringsOf(&probe);
+    EXPECT_EQ(NameOf(named), "own") << c.what << ": a row with a name keeps it";
+    EXPECT_EQ(TextOf(named), "and a longer next text") << c.what;
+    EXPECT_EQ(NameOf(probe), "a longer next name") << c.what;
+  }
+}
+
 TEST(Rows, InitNewAndTheAccumulatedState) {
   Kel_PZE row;
   row.SetFlags(0x30);
