@@ -6,6 +6,7 @@
 #include "base/Kel_DC.h"
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
+#include "results/Kel_DAT_CHOICE.h"
 #include "model/Kel_LDBO_TXT.h"
 #include "model/Kel_ORGA.h"
 #include "shell/Kel_APP.h"
@@ -123,6 +124,7 @@ class TesterFrame : public Kel_FRM_SEAM {
 TesterFrame g_testerFrame;
 
 Kel_THM_TOPICS g_themeTopics;
+Kel_DAT_CHOICE g_datChoice(g_Dat);
 
 }  // namespace
 
@@ -138,6 +140,8 @@ std::int16_t EditionStartUp() {
   if (!g_Dat.Init(&g_Dhw, nullptr)) {
     return 0;
   }
+  // Programs and result files are chosen in the program's own windows.
+  Kel_SetDatUi(&g_datChoice);
   // The link's settings; the port opens when a run or a page connects.
   g_Hw.Init();
   g_Frame.SetHeading(&g_Dhw.heading);

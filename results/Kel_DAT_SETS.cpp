@@ -42,7 +42,7 @@ bool Kel_DAT::EnsureProgramLoaded() {
 bool Kel_DAT::ChooseAndOpenProgram() {
   Kel_FILE file;
   names.LocateProgram(&file, false);
-  if (!Kel_GetDatUi()->ChooseFile(&file, 0, false)) {
+  if (!Kel_GetDatUi()->ChooseProgram(&file, false)) {
     return false;
   }
   names.SetProgramName(&file.Name());
