@@ -226,6 +226,21 @@ bool Kel_DAF::ChooseResultFile(Kel_FILE* target, bool allowNew) {
   return true;
 }
 
+bool Kel_DAF::ChooseImportFile(Kel_FILE* target) {
+  if (target == nullptr) {
+    return false;
+  }
+  Kel_FILE_DIR dir;
+  dir.CopyName(target);
+  SetResultExtension(&dir);
+  dir.SetName(&m_dataName);
+  if (!ChooseInto(&dir, target, false)) {
+    return false;
+  }
+  SetDataName(&dir.Name());
+  return true;
+}
+
 bool Kel_DAF::ChooseProgramFolder(Kel_FILE* target, bool allowNew) {
   Kel_FILE_DIR dir;
   if (!g_Cfg.Usr().ApplyEntryFolder(kProgramFoldersEntry, &dir)) {

@@ -85,6 +85,9 @@ class Kel_DAF {
   bool ChooseFile(Kel_FILE* target, bool allowNew, bool exchange);
   // A result file of the result folder; the chosen name becomes the data name.
   bool ChooseResultFile(Kel_FILE* target, bool allowNew);
+  // A result file of the target's folder (an exchange folder), existing files only; the
+  // chosen name becomes the data name.
+  bool ChooseImportFile(Kel_FILE* target);
   // A program folder below the program-folders entry; the chosen folder's name becomes the
   // program name and the target its "TestProg.DPP".
   bool ChooseProgramFolder(Kel_FILE* target, bool allowNew);

@@ -48,6 +48,9 @@ class Kel_DAT_UI {
   // A program file of the program folder that `file` was preset to; by default the same as
   // ChooseFile in the preparation folder.
   virtual bool ChooseProgram(Kel_FILE* file, bool create);
+  // An existing result file in the folder that `file` was preset to (an exchange folder); by
+  // default the same as ChooseFile.
+  virtual bool ChooseImportFile(Kel_FILE* file);
   // A result file of the data folder (an existing one, or with `create` a new name).
   virtual bool ChooseResultFile(Kel_FILE* file, bool create);
   // A sub-folder of the folder in `folder`, into `folder`; `allowNew` lets the user name one.

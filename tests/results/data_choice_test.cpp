@@ -66,6 +66,7 @@ class DataChoice : public FrameTest {
       TempFolder::WriteBytes(m_dir / "DATA" / name, "DUS\r\n");
     }
     TempFolder::WriteBytes(m_dir / "EXCH" / "X1.DP1", "X\r\n");
+    TempFolder::WriteBytes(m_dir / "EXCH" / "I1.DUS", "DUS\r\n");
     Kel_BLC_STR name("DEMO");
     m_names.SetProgramName(&name);
     Kel_BLC_STR data("S0001");
@@ -124,7 +125,7 @@ class DataChoice : public FrameTest {
   std::vector<std::pair<Kel_BLC_STR*, std::string>> m_saved;
 };
 
-enum class Op { kProgram, kFile, kExchange, kResult, kFolder };
+enum class Op { kProgram, kFile, kExchange, kResult, kImport, kFolder };
 
 TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
   struct Case {
@@ -168,6 +169,10 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
        "", "DEMO", "S0001"},
       {"a new result file", Op::kResult, true, {VK_F2}, "S0009", "", true,
        "DATA/S0009.DUS", "DEMO", "S0009"},
+      {"an exchanged result file", Op::kImport, false, {VK_F2}, "", "", true,
+       "EXCH/I1.DUS", "DEMO", "I1"},
+      {"an exchanged result file cancelled", Op::kImport, false, {VK_ESCAPE}, "", "", false,
+       "EXCH/S0001.DUS", "DEMO", "S0001"},
       {"a program folder", Op::kFolder, false, {VK_F2}, "", "", true,
        "FOLDERS/LINE2/TestProg.DPP", "LINE2", "S0001"},
       {"a program folder cancelled", Op::kFolder, false, {VK_ESCAPE}, "", "", false,
@@ -195,6 +200,9 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
       target.Extension().SetText("");
       m_names.GetResultFile(&target);
     }
+    if (c.op == Op::kImport) {
+      target.SetPath(m_dir.Win("EXCH\\S0001.DUS").c_str());
+    }
     const std::string before = Relative(target);
     Keys(c.keys, c.typed);
     bool result = false;
@@ -208,6 +216,9 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
         break;
       case Op::kResult:
         result = m_names.ChooseResultFile(&target, c.allowNew);
+        break;
+      case Op::kImport:
+        result = m_names.ChooseImportFile(&target);
         break;
       case Op::kFolder:
         result = m_names.ChooseProgramFolder(&target, c.allowNew);
