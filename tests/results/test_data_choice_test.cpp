@@ -371,9 +371,8 @@ TEST_P(DataChoiceLooks, TheProgramChoiceAndTheSaveFormAsShown) {
   Kel_KOPF_FORM lines(header);
   EXPECT_EQ(lines.BindBoxes(form, Kel_KOPF_FORM::kFirstLineField), 8);
   EXPECT_EQ(Kel_BindBoxes(form, [&prg](Kel_BOX0* box) { return prg.BindOptionBoxes(box); }), 3);
+  // The page ends with the form: nothing is bound any longer.
   EXPECT_FALSE(g_Frame.ConfirmCurrentForm(true));
-  form->UnbindAll();
-  g_Frame.ClearPage();
   EXPECT_TRUE(fs::exists(save));
   w32::test::RunUntilIdle();
 }
