@@ -8,6 +8,7 @@
 #include "edition/Kel_PAGE_INFO.h"
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
+#include "results/Kel_DAT_CHOICE.h"
 #include "model/Kel_LDBO_TXT.h"
 #include "model/Kel_ORGA.h"
 #include "shell/Kel_APP.h"
@@ -125,6 +126,7 @@ class TesterFrame : public Kel_FRM_SEAM {
 TesterFrame g_testerFrame;
 
 Kel_THM_TOPICS g_themeTopics;
+Kel_DAT_CHOICE g_datChoice(g_Dat);
 
 // The page that serves a page number; a plain page for those whose items are not there yet.
 Kel_UVT* NewPage(std::int16_t number) {
@@ -156,6 +158,8 @@ std::int16_t EditionStartUp() {
   if (!g_Dat.Init(&g_Dhw, nullptr)) {
     return 0;
   }
+  // Programs and result files are chosen in the program's own windows.
+  Kel_SetDatUi(&g_datChoice);
   // The link's settings; the port opens when a run or a page connects.
   g_Hw.Init();
   g_Frame.SetHeading(&g_Dhw.heading);

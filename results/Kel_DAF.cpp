@@ -4,6 +4,7 @@
 
 #include "base/Kel_CFG.h"
 #include "base/Kel_UHR.h"
+#include "model/Kel_FILE_DIR.h"
 #include "tester/Kel_TMOD.h"
 
 Kel_DAF::Kel_DAF()
@@ -163,4 +164,103 @@ bool Kel_DAF::FreeDataName(Kel_BLC* text) {
     m_counter.SetPending();
   }
   return false;
+}
+
+// The choose windows.
+
+bool Kel_DAF::ChooseInto(Kel_FILE_DIR* dir, Kel_FILE* target, bool allowNew) {
+  if (!dir->ChooseFile(nullptr, allowNew) || !dir->FolderExists()) {
+    return false;
+  }
+  if (target != nullptr) {
+    target->CopyName(dir);
+  }
+  return true;
+}
+
+bool Kel_DAF::ChooseProgram(Kel_FILE* target, bool allowNew) {
+  Kel_FILE_DIR dir;
+  if (!LocateProgram(&dir, false) || !ChooseInto(&dir, target, allowNew)) {
+    return false;
+  }
+  SetProgramName(&dir.Name());
+  return true;
+}
+
+bool Kel_DAF::ChooseFile(Kel_FILE* target, bool allowNew, bool exchange) {
+  if (target == nullptr) {
+    return false;
+  }
+  Kel_FILE_DIR dir;
+  dir.CopyName(target);
+  if (dir.Extension().Length() == 0) {
+    SetProgramExtension(&dir);
+  }
+  if (dir.Name().Length() == 0) {
+    dir.SetName(&m_programName);
+  }
+  if (exchange) {
+    if (!g_Cfg.Usr().ApplyEntryFolder(kExchangeEntry, &dir) || !dir.RootExists() ||
+        !dir.EnsureFolder(true)) {
+      return false;
+    }
+  } else if (!GetPath(DAF_FOLDER_PREPARED, &dir)) {
+    return false;
+  }
+  return ChooseInto(&dir, target, allowNew);
+}
+
+bool Kel_DAF::ChooseResultFile(Kel_FILE* target, bool allowNew) {
+  Kel_FILE_DIR dir;
+  if (target != nullptr) {
+    dir.CopyName(target);
+  }
+  if (!ResultFolderFile(&dir)) {
+    return false;
+  }
+  GetResultFile(&dir);
+  if (!ChooseInto(&dir, target, allowNew)) {
+    return false;
+  }
+  SetDataName(&dir.Name());
+  return true;
+}
+
+bool Kel_DAF::ChooseImportFile(Kel_FILE* target) {
+  if (target == nullptr) {
+    return false;
+  }
+  Kel_FILE_DIR dir;
+  dir.CopyName(target);
+  SetResultExtension(&dir);
+  dir.SetName(&m_dataName);
+  if (!ChooseInto(&dir, target, false)) {
+    return false;
+  }
+  SetDataName(&dir.Name());
+  return true;
+}
+
+bool Kel_DAF::ChooseProgramFolder(Kel_FILE* target, bool allowNew) {
+  Kel_FILE_DIR dir;
+  if (!g_Cfg.Usr().ApplyEntryFolder(kProgramFoldersEntry, &dir)) {
+    return false;
+  }
+  dir.SetKind(Kel_FILE_DIR::kProgramFolders);
+  Kel_BLC_STR name;
+  name.Assign(&m_programName);
+  if (!dir.ChooseFolder(&name, allowNew)) {
+    return false;
+  }
+  dir.AddFolder(&name);
+  if (!dir.FolderExists()) {
+    return false;
+  }
+  const Kel_BLC_STR file(kFolderProgramFile);
+  dir.SetNameAndExt(&file);
+  SetProgramName(&name);
+  if (target != nullptr) {
+    target->CopyName(&dir);
+  }
+  return true;
 }

@@ -12,6 +12,7 @@
 #include "base/Kel_FILE.h"
 #include "results/Kel_CTR_DNO.h"
 
+class Kel_FILE_DIR;
 class Kel_TMOD;
 
 // Program file kinds, as LocateProgram found them.
@@ -34,6 +35,10 @@ class Kel_DAF {
   static constexpr const char* kTextProgramExtension = "DPP";
   static constexpr const char* kResultExtension = "DUS";
   static constexpr const char* kLogExtension = "DUR";
+  // User-settings entries: the exchange folder and the folder of the program folders.
+  static constexpr int kExchangeEntry = 2;
+  static constexpr int kProgramFoldersEntry = 7;
+  static constexpr const char* kFolderProgramFile = "TestProg.DPP";
 
   Kel_DAF();
   Kel_DAF(const Kel_DAF&) = delete;
@@ -71,6 +76,22 @@ class Kel_DAF {
   // The same search without saving the counter; the name into the text, in upper case.
   bool FreeDataName(Kel_BLC* text);
 
+  // The choose windows. Each copies the choice into the target only when the user chose, and
+  // fails when the folder of the choice does not exist.
+  // A program file of the program folder; the chosen name becomes the program name.
+  bool ChooseProgram(Kel_FILE* target, bool allowNew);
+  // A file of the target's kind ("DP1" and the program name where it has none) in the
+  // preparation folder, or with `exchange` in the exchange folder (created after asking).
+  bool ChooseFile(Kel_FILE* target, bool allowNew, bool exchange);
+  // A result file of the result folder; the chosen name becomes the data name.
+  bool ChooseResultFile(Kel_FILE* target, bool allowNew);
+  // A result file of the target's folder (an exchange folder), existing files only; the
+  // chosen name becomes the data name.
+  bool ChooseImportFile(Kel_FILE* target);
+  // A program folder below the program-folders entry; the chosen folder's name becomes the
+  // program name and the target its "TestProg.DPP".
+  bool ChooseProgramFolder(Kel_FILE* target, bool allowNew);
+
   Kel_CTR_DNO& Counter() { return m_counter; }
   Kel_BLC_STR& ProgramName() { return m_programName; }
   Kel_BLC_STR& DataName() { return m_dataName; }
@@ -91,6 +112,9 @@ class Kel_DAF {
  private:
   // A file of the result folder with the result extension.
   bool ResultFolderFile(Kel_FILE* file) const;
+  // The file choice over the prepared object; into the target when chosen in a folder that
+  // exists.
+  static bool ChooseInto(Kel_FILE_DIR* dir, Kel_FILE* target, bool allowNew);
 
   Kel_CTR_DNO m_counter;
   Kel_BLC_STR m_programName;

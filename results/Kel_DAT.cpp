@@ -34,6 +34,14 @@ bool Kel_DAT_UI::ChooseFile(Kel_FILE*, std::int16_t, bool) {
   return false;
 }
 
+bool Kel_DAT_UI::ChooseProgram(Kel_FILE* file, bool create) {
+  return ChooseFile(file, 0, create);
+}
+
+bool Kel_DAT_UI::ChooseImportFile(Kel_FILE* file) {
+  return ChooseFile(file, 0, false);
+}
+
 bool Kel_DAT_UI::ChooseResultFile(Kel_FILE*, bool) {
   return false;
 }

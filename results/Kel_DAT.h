@@ -45,6 +45,12 @@ class Kel_DAT_UI {
   // A file chosen into `file`, whose folder and extension the caller preset; `otherFolder`
   // chooses in the folder of user-settings entry 2 instead of the preparation folder.
   virtual bool ChooseFile(Kel_FILE* file, std::int16_t otherFolder, bool create);
+  // A program file of the program folder that `file` was preset to; by default the same as
+  // ChooseFile in the preparation folder.
+  virtual bool ChooseProgram(Kel_FILE* file, bool create);
+  // An existing result file in the folder that `file` was preset to (an exchange folder); by
+  // default the same as ChooseFile.
+  virtual bool ChooseImportFile(Kel_FILE* file);
   // A result file of the data folder (an existing one, or with `create` a new name).
   virtual bool ChooseResultFile(Kel_FILE* file, bool create);
   // A sub-folder of the folder in `folder`, into `folder`; `allowNew` lets the user name one.

@@ -42,7 +42,7 @@ bool Kel_DAT::EnsureProgramLoaded() {
 bool Kel_DAT::ChooseAndOpenProgram() {
   Kel_FILE file;
   names.LocateProgram(&file, false);
-  if (!Kel_GetDatUi()->ChooseFile(&file, 0, false)) {
+  if (!Kel_GetDatUi()->ChooseProgram(&file, false)) {
     return false;
   }
   names.SetProgramName(&file.Name());
@@ -620,7 +620,7 @@ bool Kel_DAT::ImportResults() {
   file.CopyName(&folder);
   file.SetName(&names.DataName());
   file.SetExtension(Kel_DAF::kResultExtension);
-  if (!Kel_GetDatUi()->ChooseFile(&file, 0, false)) {
+  if (!Kel_GetDatUi()->ChooseImportFile(&file)) {
     return false;
   }
   names.SetDataName(&file.Name());
@@ -692,7 +692,12 @@ bool Kel_DAT_ORGA::ChooseProgramFile(Kel_BOX0* field) {
   }
   Kel_FILE file;
   m_dat->names.LocateProgram(&file, false);
-  if (!Kel_GetDatUi()->ChooseFile(&file, 0, false)) {
+  // The field takes the name; the loaded program keeps its own.
+  Kel_BLC_STR current;
+  current.Assign(&m_dat->names.ProgramName());
+  const bool chosen = Kel_GetDatUi()->ChooseProgram(&file, false);
+  m_dat->names.ProgramName().Assign(&current);
+  if (!chosen) {
     return false;
   }
   return static_cast<Kel_BLC*>(field->Bound())->Assign(&file.Name());

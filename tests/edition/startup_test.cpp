@@ -19,6 +19,7 @@
 #include "model/Kel_BOX.h"
 #include "model/Kel_ORGA.h"
 #include "pdf_text.h"
+#include "results/Kel_DAT_CHOICE.h"
 #include "shell/Kel_APP.h"
 #include "shell/Kel_DOKU.h"
 #include "shell/Kel_FRM.h"
@@ -524,6 +525,18 @@ TEST_F(Wiring, WithoutAMainPaneWindowTheMainFormIsDrawnOnTheMainWindowAndItsFiel
   }
   // The command emptied it.
   EXPECT_EQ(form.Count(), 0);
+}
+
+TEST_F(Wiring, TheTestDataChoosesInTheProgramsOwnWindows) {
+  EXPECT_NE(dynamic_cast<Kel_DAT_CHOICE*>(Kel_GetDatUi()), nullptr);
+  // A choice left with Esc chooses nothing and leaves the data name.
+  const std::string before = Kel_BLC_String(g_Dat.names.DataName());
+  Kel_FILE file;
+  g_Dat.names.GetResultFile(&file);
+  w32::test::KeyDown(VK_ESCAPE);
+  EXPECT_FALSE(Kel_GetDatUi()->ChooseResultFile(&file, true));
+  EXPECT_EQ(Kel_BLC_String(g_Dat.names.DataName()), before);
+  w32::test::RunUntilIdle();
 }
 
 }  // namespace

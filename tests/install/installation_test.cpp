@@ -286,6 +286,16 @@ const Record kRequired[] = {
     {"CFG.TXF", 62, 65, kShared},  // new password 42
     {"CFG.TXF", 310, 311, kLine},  // system folders: fields 10-13, 20-23, 30-33, 40-43
     {"CFG.TXF", 312, 327, kShared},
+    {"PROG.TXF", 10, 11, kLine},  // program header page: header lines 10-17
+    {"PROG.TXF", 12, 19, kShared},
+    {"PROG.TXF", 30, 31, kLine},  // article list header page: lines 10-17
+    {"PROG.TXF", 32, 39, kShared},
+    {"PROG.TXF", 60, 61, kLine},  // load options: 3 load kind, 4 extra value, 5 table mask
+    {"PROG.TXF", 62, 64, kShared},
+    {"PROG.TXF", 120, 121, kLine},  // save form: header lines 10-17 and the options 3-5
+    {"PROG.TXF", 122, 132, kShared},
+    {"TEST.TXF", 40, 41, kLine},  // counter dialog: 10 value, 19 the value as shown
+    {"TEST.TXF", 42, 43, kShared},
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;
