@@ -242,6 +242,14 @@ bool Kel_DAF::ChooseImportFile(Kel_FILE* target) {
 }
 
 bool Kel_DAF::ChooseProgramFolder(Kel_FILE* target, bool allowNew) {
+  return ChooseFolderProgram(target, allowNew, kFolderProgramFile);
+}
+
+bool Kel_DAF::ChooseLegacyFolder(Kel_FILE* target) {
+  return ChooseFolderProgram(target, false, kLegacyProgramFile);
+}
+
+bool Kel_DAF::ChooseFolderProgram(Kel_FILE* target, bool allowNew, const char* programFile) {
   Kel_FILE_DIR dir;
   if (!g_Cfg.Usr().ApplyEntryFolder(kProgramFoldersEntry, &dir)) {
     return false;
@@ -256,11 +264,27 @@ bool Kel_DAF::ChooseProgramFolder(Kel_FILE* target, bool allowNew) {
   if (!dir.FolderExists()) {
     return false;
   }
-  const Kel_BLC_STR file(kFolderProgramFile);
+  const Kel_BLC_STR file(programFile);
   dir.SetNameAndExt(&file);
   SetProgramName(&name);
   if (target != nullptr) {
     target->CopyName(&dir);
   }
+  return true;
+}
+
+bool Kel_DAF::ChooseDupFile(Kel_FILE* target, bool allowNew) {
+  Kel_FILE_DIR dir;
+  const Kel_BLC_STR* sub = g_Cfg.Usr().UserEntry(kDupFolderEntry);
+  if (!g_Cfg.Usr().ApplyEntryFolder(kProgramFoldersEntry, &dir) || sub == nullptr ||
+      !dir.AddFolder(&m_programName) || (sub->Length() > 0 && !dir.AddFolder(sub))) {
+    return false;
+  }
+  dir.SetExtension(kDupExtension);
+  dir.SetName(&m_dataName);
+  if (!ChooseInto(&dir, target, allowNew)) {
+    return false;
+  }
+  SetDataName(&dir.Name());
   return true;
 }

@@ -39,6 +39,9 @@ class Kel_DAF {
   static constexpr int kExchangeEntry = 2;
   static constexpr int kProgramFoldersEntry = 7;
   static constexpr const char* kFolderProgramFile = "TestProg.DPP";
+  static constexpr const char* kLegacyProgramFile = "TESTPROG.DPP";
+  static constexpr int kDupFolderEntry = 8;
+  static constexpr const char* kDupExtension = "DUP";
 
   Kel_DAF();
   Kel_DAF(const Kel_DAF&) = delete;
@@ -91,6 +94,12 @@ class Kel_DAF {
   // A program folder below the program-folders entry; the chosen folder's name becomes the
   // program name and the target its "TestProg.DPP".
   bool ChooseProgramFolder(Kel_FILE* target, bool allowNew);
+  // A copy of a series ("DUP") in the program's own folder below the program-folders entry,
+  // in its sub-folder named by user entry 8; the chosen name becomes the data name.
+  bool ChooseDupFile(Kel_FILE* target, bool allowNew);
+  // An older program's folder below the program-folders entry: its name becomes the program
+  // name and the target that folder's "TESTPROG.DPP".
+  bool ChooseLegacyFolder(Kel_FILE* target);
 
   Kel_CTR_DNO& Counter() { return m_counter; }
   Kel_BLC_STR& ProgramName() { return m_programName; }
@@ -115,6 +124,8 @@ class Kel_DAF {
   // The file choice over the prepared object; into the target when chosen in a folder that
   // exists.
   static bool ChooseInto(Kel_FILE_DIR* dir, Kel_FILE* target, bool allowNew);
+  // A sub-folder of the program-folders entry chosen; the target its program file.
+  bool ChooseFolderProgram(Kel_FILE* target, bool allowNew, const char* programFile);
 
   Kel_CTR_DNO m_counter;
   Kel_BLC_STR m_programName;

@@ -42,6 +42,10 @@ bool Kel_DAT_UI::ChooseImportFile(Kel_FILE* file) {
   return ChooseFile(file, 0, false);
 }
 
+bool Kel_DAT_UI::ChooseDupFile(Kel_FILE* file) {
+  return ChooseFile(file, 0, false);
+}
+
 bool Kel_DAT_UI::ChooseResultFile(Kel_FILE*, bool) {
   return false;
 }

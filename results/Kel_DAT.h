@@ -51,6 +51,8 @@ class Kel_DAT_UI {
   // An existing result file in the folder that `file` was preset to (an exchange folder); by
   // default the same as ChooseFile.
   virtual bool ChooseImportFile(Kel_FILE* file);
+  // A copy of a series ("DUP") in the program's folder; by default the same as ChooseFile.
+  virtual bool ChooseDupFile(Kel_FILE* file);
   // A result file of the data folder (an existing one, or with `create` a new name).
   virtual bool ChooseResultFile(Kel_FILE* file, bool create);
   // A sub-folder of the folder in `folder`, into `folder`; `allowNew` lets the user name one.

@@ -14,6 +14,10 @@ bool Kel_DAT_CHOICE::ChooseImportFile(Kel_FILE* file) {
   return m_dat.names.ChooseImportFile(file);
 }
 
+bool Kel_DAT_CHOICE::ChooseDupFile(Kel_FILE* file) {
+  return m_dat.names.ChooseDupFile(file, false);
+}
+
 bool Kel_DAT_CHOICE::ChooseResultFile(Kel_FILE* file, bool create) {
   return m_dat.names.ChooseResultFile(file, create);
 }

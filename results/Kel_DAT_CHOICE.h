@@ -15,6 +15,7 @@ class Kel_DAT_CHOICE : public Kel_DAT_UI {
   bool ChooseFile(Kel_FILE* file, std::int16_t otherFolder, bool create) override;
   bool ChooseProgram(Kel_FILE* file, bool create) override;
   bool ChooseImportFile(Kel_FILE* file) override;
+  bool ChooseDupFile(Kel_FILE* file) override;
   bool ChooseResultFile(Kel_FILE* file, bool create) override;
   bool ChooseFolder(Kel_FILE* folder, bool allowNew) override;
 

@@ -501,7 +501,7 @@ bool Kel_DAT::LoadDupResults() {
   Kel_FILE file;
   names.GetResultFile(&file);
   file.SetExtension(kDupExtension);
-  if (!Kel_GetDatUi()->ChooseFile(&file, 0, false) || !ReadResultFile(&file)) {
+  if (!Kel_GetDatUi()->ChooseDupFile(&file) || !ReadResultFile(&file)) {
     return false;
   }
   names.SetDataName(&file.Name());

@@ -49,13 +49,15 @@ class DataChoice : public FrameTest {
     SetData(3, "PREP");
     SetUser(Kel_DAF::kExchangeEntry, "EXCH");
     SetUser(Kel_DAF::kProgramFoldersEntry, "FOLDERS");
+    Keep(g_Cfg.Usr().UserEntry(Kel_DAF::kDupFolderEntry))->SetText("COPIES");
     Fresh();
   }
   // The folders' files and the names as at the start.
   void Fresh() {
     const fs::path install = SERANTO_INSTALL_DIR;
     const auto over = fs::copy_options::overwrite_existing;
-    for (const char* sub : {"PROG", "DATA", "PREP", "EXCH", "FOLDERS/LINE1", "FOLDERS/LINE2"}) {
+    for (const char* sub : {"PROG", "DATA", "PREP", "EXCH", "FOLDERS/LINE1", "FOLDERS/LINE2",
+                            "FOLDERS/LINE1/COPIES"}) {
       fs::create_directories(m_dir / sub);
     }
     const fs::path demo = install / "TestData" / "PROG" / "DEMO.DP1";
@@ -67,6 +69,9 @@ class DataChoice : public FrameTest {
     }
     TempFolder::WriteBytes(m_dir / "EXCH" / "X1.DP1", "X\r\n");
     TempFolder::WriteBytes(m_dir / "EXCH" / "I1.DUS", "DUS\r\n");
+    for (const char* name : {"S0001.DUP", "S0003.DUP"}) {
+      TempFolder::WriteBytes(m_dir / "FOLDERS" / "LINE1" / "COPIES" / name, "DUS\r\n");
+    }
     Kel_BLC_STR name("DEMO");
     m_names.SetProgramName(&name);
     Kel_BLC_STR data("S0001");
@@ -125,7 +130,7 @@ class DataChoice : public FrameTest {
   std::vector<std::pair<Kel_BLC_STR*, std::string>> m_saved;
 };
 
-enum class Op { kProgram, kFile, kExchange, kResult, kImport, kFolder };
+enum class Op { kProgram, kFile, kExchange, kResult, kImport, kFolder, kDup, kLegacy };
 
 TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
   struct Case {
@@ -177,6 +182,19 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
        "FOLDERS/LINE2/TestProg.DPP", "LINE2", "S0001"},
       {"a program folder cancelled", Op::kFolder, false, {VK_ESCAPE}, "", "", false,
        "KEEP.TXT", "DEMO", "S0001"},
+      {"an older program's folder", Op::kLegacy, false, {VK_F2}, "", "", true,
+       "FOLDERS/LINE2/TESTPROG.DPP", "LINE2", "S0001"},
+      {"an older program's folder cancelled", Op::kLegacy, false, {VK_ESCAPE}, "", "", false,
+       "KEEP.TXT", "DEMO", "S0001"},
+      // The copies of the program LINE1's series.
+      {"a copied series", Op::kDup, false, {VK_F2}, "", "", true,
+       "FOLDERS/LINE1/COPIES/S0001.DUP", "LINE1", "S0001"},
+      {"the other copied series", Op::kDup, false, {VK_UP, VK_F2}, "", "", true,
+       "FOLDERS/LINE1/COPIES/S0003.DUP", "LINE1", "S0003"},
+      {"a copied series cancelled", Op::kDup, false, {VK_ESCAPE}, "", "", false,
+       "KEEP.TXT", "LINE1", "S0001"},
+      {"a copied series gone", Op::kDup, false, {VK_F2}, "", "FOLDERS/LINE1/COPIES/S0001.DUP",
+       false, "KEEP.TXT", "LINE1", "S0001"},
       // clang-format on
   };
 
@@ -203,6 +221,10 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
     if (c.op == Op::kImport) {
       target.SetPath(m_dir.Win("EXCH\\S0001.DUS").c_str());
     }
+    if (c.op == Op::kDup) {
+      Kel_BLC_STR line("LINE1");
+      m_names.SetProgramName(&line);
+    }
     const std::string before = Relative(target);
     Keys(c.keys, c.typed);
     bool result = false;
@@ -222,6 +244,12 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
         break;
       case Op::kFolder:
         result = m_names.ChooseProgramFolder(&target, c.allowNew);
+        break;
+      case Op::kLegacy:
+        result = m_names.ChooseLegacyFolder(&target);
+        break;
+      case Op::kDup:
+        result = m_names.ChooseDupFile(&target, c.allowNew);
         break;
     }
     EXPECT_EQ(result, c.result);

@@ -3,9 +3,11 @@
 // pages show. Ticks come from a virtual clock, so a page polls only when a test says so.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/recording_message_sink.h"
@@ -368,14 +370,23 @@ TEST_P(ServicePages, TheTerminalSendsTypedBytesRawAndRefusesValuesOutsideAByte) 
       typed("5,,21"),
       Key(VK_F3),
       Check([this] {
-        // 0x05 asks for channel 0's header, 0x15 for channel 1's: both answered.
+        // 0x05 asks for channel 0's header, 0x15 for channel 1's: both answered. The
+        // terminal writes without waiting, so the tester's answers come in their own time.
         const Wire raw = {In(5),    Out(5),    Out(7),  Out(0), Out(0x24), Out(0),
                           In(0x15), Out(0x15), Out(11), Out(0), Out(0xB2), Out(0)};
+        for (int i = 0; i < 500 && Line().size() < raw.size(); ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         EXPECT_EQ(Line(), raw);
         EXPECT_STREQ(Body<Kel_WP_V24>()->Typed().Text(), "5 21 ");
       }),
       Tick(),
       Check([] {
+        // What the tick did not find yet arrives with later polls.
+        for (int i = 0; i < 500 && Body<Kel_WP_V24>()->Received().Length() < 10; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          Body<Kel_WP_V24>()->PollStep();
+        }
         const Kel_BLC& got = Body<Kel_WP_V24>()->Received();
         EXPECT_EQ(std::vector<int>(got.Data(), got.Data() + got.Length()),
                   (std::vector<int>{5, 7, 0, 0x24, 0, 0x15, 11, 0, 0xB2, 0}));
