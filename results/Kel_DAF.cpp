@@ -2,6 +2,10 @@
 // names numbered by the counter of "SYSDAT\DATEI.DNO".
 #include "results/Kel_DAF.h"
 
+#include <cstdio>
+#include <string>
+
+#include "base/Kel_BLC_View.h"
 #include "base/Kel_CFG.h"
 #include "base/Kel_UHR.h"
 #include "model/Kel_FILE_DIR.h"
@@ -223,6 +227,41 @@ bool Kel_DAF::ChooseResultFile(Kel_FILE* target, bool allowNew) {
     return false;
   }
   SetDataName(&dir.Name());
+  return true;
+}
+
+bool Kel_DAF::ChooseNumberedResultFile(Kel_FILE* target) {
+  Kel_FILE_DIR dir;
+  if (!ResultFolderFile(&dir) || !dir.FolderExists()) {
+    return false;
+  }
+  GetResultFile(&dir);
+  Kel_ELO_DIR list;
+  if (list.AddMatchingFiles(dir)) {
+    list.SortByName(Kel_ELO_DIR::kDescending);
+  }
+  Kel_BLC_STR fresh;
+  if (FreeDataName(&fresh)) {
+    WIN32_FIND_DATAA found{};
+    const std::string name = Kel_BLC_String(fresh) + "." + Kel_BLC_String(dir.Extension());
+    std::snprintf(found.cFileName, sizeof found.cFileName, "%s", name.c_str());
+    if (list.AddEntry(found, dir)) {
+      auto* entry = dynamic_cast<Kel_ELE_DIR*>(list.Peek(0));
+      if (entry != nullptr) {
+        g_Cfg.GetText("SYS.TSY", kMsgNewResultEntry, &entry->Description());
+        GetLocalTime(&entry->Time());
+      }
+    }
+  }
+  list.Chosen().Assign(&dir.Name());
+  if (!list.Choose(true)) {
+    return false;
+  }
+  dir.SetName(&list.Chosen());
+  SetDataName(&list.Chosen());
+  if (target != nullptr) {
+    target->CopyName(&dir);
+  }
   return true;
 }
 

@@ -42,6 +42,8 @@ class Kel_DAF {
   static constexpr const char* kLegacyProgramFile = "TESTPROG.DPP";
   static constexpr int kDupFolderEntry = 8;
   static constexpr const char* kDupExtension = "DUP";
+  // SYS.TSY: the description of the new numbered entry in the result-file choice.
+  static constexpr std::int16_t kMsgNewResultEntry = 10;
 
   Kel_DAF();
   Kel_DAF(const Kel_DAF&) = delete;
@@ -88,6 +90,9 @@ class Kel_DAF {
   bool ChooseFile(Kel_FILE* target, bool allowNew, bool exchange);
   // A result file of the result folder; the chosen name becomes the data name.
   bool ChooseResultFile(Kel_FILE* target, bool allowNew);
+  // The result files of the result folder with the next free numbered name at their head;
+  // the chosen name (an existing one or the new one) becomes the data name.
+  bool ChooseNumberedResultFile(Kel_FILE* target);
   // A result file of the target's folder (an exchange folder), existing files only; the
   // chosen name becomes the data name.
   bool ChooseImportFile(Kel_FILE* target);

@@ -34,6 +34,7 @@ struct Record {
 // Every record the code asks for. Extend it with the records of new code.
 const Record kRequired[] = {
     {"TXT.TSY", 1, 1, kLine},
+    {"SYS.TSY", 10, 10, kLine},      // result-file choice: the new numbered entry's description
     {"SYS.TSY", 31, 32, kMessage},   // field value below or above its range (#1 the range)
     {"SYS.TSY", 50, 54, kMessage},   // menu commands: no page, failed, no entry; menu file, record
     {"SYS.TSY", 98, 99, kLine},      // home page: key bar, title

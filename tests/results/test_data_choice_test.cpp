@@ -130,7 +130,7 @@ class DataChoice : public FrameTest {
   std::vector<std::pair<Kel_BLC_STR*, std::string>> m_saved;
 };
 
-enum class Op { kProgram, kFile, kExchange, kResult, kImport, kFolder, kDup, kLegacy };
+enum class Op { kProgram, kFile, kExchange, kResult, kImport, kFolder, kDup, kLegacy, kNumbered };
 
 TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
   struct Case {
@@ -181,6 +181,10 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
       {"a program folder", Op::kFolder, false, {VK_F2}, "", "", true,
        "FOLDERS/LINE2/TestProg.DPP", "LINE2", "S0001"},
       {"a program folder cancelled", Op::kFolder, false, {VK_ESCAPE}, "", "", false,
+       "KEEP.TXT", "DEMO", "S0001"},
+      {"the current result file among the numbered", Op::kNumbered, false, {VK_F2}, "", "",
+       true, "DATA/S0001.DUS", "DEMO", "S0001"},
+      {"the numbered choice cancelled", Op::kNumbered, false, {VK_ESCAPE}, "", "", false,
        "KEEP.TXT", "DEMO", "S0001"},
       {"an older program's folder", Op::kLegacy, false, {VK_F2}, "", "", true,
        "FOLDERS/LINE2/TESTPROG.DPP", "LINE2", "S0001"},
@@ -250,6 +254,9 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
         break;
       case Op::kDup:
         result = m_names.ChooseDupFile(&target, c.allowNew);
+        break;
+      case Op::kNumbered:
+        result = m_names.ChooseNumberedResultFile(&target);
         break;
     }
     EXPECT_EQ(result, c.result);
