@@ -7,10 +7,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 namespace testing_pdf {
+
+// Whether the printed text holds the pattern, blanks left out of both sides so that patterns
+// need not follow the printed columns (a blank's own quantifier goes with it).
+inline bool HasIgnoringBlanks(const std::string& text, const std::string& pattern) {
+  const std::string squeezed = std::regex_replace(text, std::regex("[ \\t]+"), "");
+  const std::string p = std::regex_replace(pattern, std::regex(" [+*?]?"), "");
+  return std::regex_search(squeezed, std::regex(p));
+}
 
 // The pages' text as pdftotext gives it, one string per page; `layout` keeps the columns.
 inline std::vector<std::string> PagesOf(const std::filesystem::path& pdf, bool layout = false) {

@@ -2,7 +2,6 @@
 // and the class-range texts of a tolerance.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "measure/Kel_PZE_DIA.h"
 #include "measure/Kel_PZE_DSO.h"
 #include "measure/Kel_PZE_DTC.h"
+#include "pdf_text.h"
 #include "shell/doku_fixture.h"
 
 namespace {
@@ -123,11 +123,8 @@ class Listing : public DokuTest {
   Kel_PZE_DTC* i = nullptr;
 };
 
-// Blanks are left out of both sides, so that patterns need not follow the printed columns.
 bool Has(const std::string& text, const std::string& pattern) {
-  const std::string squeezed = std::regex_replace(text, std::regex("[ \\t]+"), "");
-  const std::string p = std::regex_replace(pattern, std::regex(" [+*?]?"), "");
-  return std::regex_search(squeezed, std::regex(p));
+  return testing_pdf::HasIgnoringBlanks(text, pattern);
 }
 
 TEST_F(Listing, DiagnosisAndBinCountsWithTheirShares) {

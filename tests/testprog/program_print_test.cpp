@@ -2,9 +2,9 @@
 // three labelled header lines and the note lines, as report lines and as list cells.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
+#include "pdf_text.h"
 #include "shell/doku_fixture.h"
 #include "testprog/Kel_DVG.h"
 #include "tests/testprog/demo_points.h"
@@ -49,11 +49,8 @@ class ProgramPrint : public DokuTest {
   Kel_DVG dvg;
 };
 
-// Blanks squeezed out of both sides, so that patterns need not follow the printed columns.
 bool Has(const std::string& text, const std::string& pattern) {
-  const std::string squeezed = std::regex_replace(text, std::regex("[ \\t]+"), "");
-  const std::string p = std::regex_replace(pattern, std::regex(" "), "");
-  return std::regex_search(squeezed, std::regex(p));
+  return testing_pdf::HasIgnoringBlanks(text, pattern);
 }
 
 TEST_F(ProgramPrint, HeaderLinesLabelTheTexts) {

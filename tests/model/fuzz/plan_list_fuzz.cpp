@@ -4,34 +4,17 @@
 #include <cstdint>
 
 #include "base/Kel_BLC_ASC.h"
-#include "fuzz/fuzz_input.h"
 #include "model/Kel_ORGA.h"
+#include "tests/model/fuzz/same_list_file.h"
 
 namespace {
 
-bool SamePlans(Kel_LDBO_ATL& a, Kel_LDBO_ATL& b) {
-  if (a.Count() != b.Count()) {
-    return false;
-  }
-  for (int i = 0; i < Kel_KOPF::kLines; ++i) {
-    if (Bytes(a.Header().Line(i)) != Bytes(b.Header().Line(i))) {
-      return false;
-    }
-  }
-  for (std::int32_t i = 0; i < a.Count(); ++i) {
-    auto* x = dynamic_cast<Kel_LDBE_ATL*>(a.At(i));
-    auto* y = dynamic_cast<Kel_LDBE_ATL*>(b.At(i));
-    if (x == nullptr || y == nullptr || x->GetKind() != y->GetKind() ||
-        x->GetNumber() != y->GetNumber() || Bytes(&x->Name()) != Bytes(&y->Name()) ||
-        Bytes(&x->Text()) != Bytes(&y->Text()) || x->FirstValue() != y->FirstValue() ||
-        x->SecondValue() != y->SecondValue() || Bytes(&x->Program()) != Bytes(&y->Program()) ||
-        Bytes(&x->SecondText()) != Bytes(&y->SecondText()) ||
-        Bytes(&x->ThirdText()) != Bytes(&y->ThirdText()) ||
-        Bytes(&x->Hardware()) != Bytes(&y->Hardware())) {
-      return false;
-    }
-  }
-  return true;
+bool SamePlanFields(Kel_LDBE_ATL& x, Kel_LDBE_ATL& y) {
+  return x.FirstValue() == y.FirstValue() && x.SecondValue() == y.SecondValue() &&
+         Bytes(&x.Program()) == Bytes(&y.Program()) &&
+         Bytes(&x.SecondText()) == Bytes(&y.SecondText()) &&
+         Bytes(&x.ThirdText()) == Bytes(&y.ThirdText()) &&
+         Bytes(&x.Hardware()) == Bytes(&y.Hardware());
 }
 
 }  // namespace
@@ -50,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Kel_LDBO_ATL again;
   again.ReadFileText(&saved, false);
-  Require(SamePlans(plans, again));
+  Require(SameListFile<Kel_LDBE_ATL>(plans, again, SamePlanFields));
   return 0;
 }
