@@ -4,7 +4,9 @@
 
 #include "base/Kel_CFG.h"
 #include "base/Kel_DC.h"
+#include "edition/Kel_PAGE_COM.h"
 #include "edition/Kel_PAGE_DHW.h"
+#include "edition/Kel_PAGE_EDT.h"
 #include "edition/Kel_PAGE_INFO.h"
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
@@ -113,10 +115,19 @@ bool StatusClickTaken(std::int16_t field, UINT msg) {
   return msg != WM_LBUTTONDOWN || field == 0;
 }
 
-// What the tester link shows through the frame: its progress in the status line. Its pages
-// come with the frame's form pages.
+// What the tester link shows through the frame: its settings forms as form pages of the
+// main pane and its progress in the status line.
 class TesterFrame : public Kel_FRM_SEAM {
  public:
+  Kel_MSK* OpenFormPage(const char* file, std::int16_t form) override {
+    return g_Frame.OpenFormPage(file, form, 0);
+  }
+  void RefreshForm() override { g_Frame.RefreshForm(true, false); }
+  std::int16_t WaitForCode() override {
+    Kel_FRM::BusyScope busy(g_Frame);
+    return g_Frame.WaitForCode();
+  }
+  void EndPage() override { g_Frame.EndPage(); }
   void SetStatusNumber(std::int16_t cell, std::int32_t value, std::int16_t width,
                        char letter) override {
     g_Frame.SetStatusNumber(cell, value, width, letter);
@@ -139,6 +150,10 @@ Kel_UVT* NewPage(std::int16_t number) {
       return new Kel_UVT_ORGA();
     case Kel_UVT_DHW::kPage:
       return new Kel_UVT_DHW();
+    case Kel_UVT_COM::kPage:
+      return new Kel_UVT_COM();
+    case Kel_UVT_Z81::kPage:
+      return new Kel_UVT_Z81();
     default:
       return new Kel_UVT();
   }

@@ -14,6 +14,9 @@ class Kel_UVT_PAGE : public Kel_UVT, public Kel_DOKU_PAGE {
   void WriteDocument() override { Kel_UVT::WriteDocument(); }
   // The page's document on the frame's document page.
   void ShowDocument();
+  // Line `line` of the text file, trimmed, as the report's title and its title block; false
+  // when the block could not be written.
+  static bool WriteTitle(const char* file, std::int16_t line);
 
  protected:
   // The item becomes the last command, and the help goes back to the page's default unless

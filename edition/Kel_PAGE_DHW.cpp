@@ -156,12 +156,7 @@ std::int16_t Kel_UVT_DHW::EditEntries() {
 }
 
 void Kel_UVT_DHW::WriteDocument() {
-  Kel_BLC_STR title(128);
-  g_Cfg.GetText(kTextFile, kTitleLine, &title);
-  title.Trim();
-  const char* text = title.Text() ? title.Text() : "";
-  g_Doku.HeaderText().SetText(text);
-  const bool titled = g_Doku.WriteTitleBlock(text);
+  const bool titled = WriteTitle(kTextFile, kTitleLine);
   g_Doku.Underline(0);
   bool ok = titled;
   if (titled) {

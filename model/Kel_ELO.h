@@ -159,6 +159,8 @@ class Kel_ELO : public Kel_OLLI {
   virtual std::int16_t EditInFrameWith(std::int16_t detailForm, std::int16_t mode,
                                        std::int16_t keyMask);
   std::int16_t EditInFrame(std::int16_t mode);
+  // The in-frame detail view on page n of a table file: key bar n, title n + 1, form n + 2.
+  void EditInFrameForm(const char* file, std::int16_t n);
 
   // Key tests of the loops; each may change the code.
   bool ListViewKey(std::int16_t& code, bool labelled);
@@ -228,6 +230,7 @@ class Kel_ELO : public Kel_OLLI {
   std::int16_t EditDetailView();
   std::int16_t EditListInFrame();
   std::int16_t EditDetailInFrame();
+  std::int16_t DetailInFrame(const char* file, std::int16_t n);
   bool LoadEditPage(Kel_WP_CL* pane, Kel_MSK* form, std::int16_t n);
   // Selects the element whose number the field holds and runs the edit on it.
   bool EditNumberIn(std::int16_t& code, Kel_BOX0* field, const std::function<std::int16_t()>& edit);

@@ -419,14 +419,31 @@ std::int16_t Kel_ELO::EditListInFrame() {
 }
 
 std::int16_t Kel_ELO::EditDetailInFrame() {
+  return DetailInFrame(nullptr, kFrameDetailBar);
+}
+
+void Kel_ELO::EditInFrameForm(const char* file, std::int16_t n) {
+  if (file != nullptr) {
+    DetailInFrame(file, n);
+  }
+}
+
+// The in-frame detail view; with a file, its page n gives the key bar, the title and the
+// form, else the list's own detail mask and the frame's key bar.
+std::int16_t Kel_ELO::DetailInFrame(const char* file, std::int16_t n) {
   Kel_ELO_UI* ui = Kel_GetListUI();
   Kel_MSK form;
   Kel_ELO_PaneScope pane(this, Kel_ELO_PANE::kDetail, &form);
   if (pane.get() == nullptr) {
     return KEY_EXIT;
   }
-  // Only the detail mask: a list mask loaded first would be replaced at once.
-  LoadDetailMaskDefault(&form);
+  if (file != nullptr) {
+    form.Load(file, static_cast<std::int16_t>(n + 2));
+    BindIndexBoxes(&form, 0);
+  } else {
+    // Only the detail mask: a list mask loaded first would be replaced at once.
+    LoadDetailMaskDefault(&form);
+  }
   form.UpdateEditable(0);
   ShowInMask(&form);
   if (!form.SelectFocusable(m_detailFocus)) {
@@ -438,7 +455,7 @@ std::int16_t Kel_ELO::EditDetailInFrame() {
   for (;;) {
     ShowInMask(&form);
     if (show) {
-      ui->ShowPaneInMain(pane.get(), kFrameFile, kFrameDetailBar);
+      ui->ShowPaneInMain(pane.get(), file != nullptr ? file : kFrameFile, n);
       show = false;
     }
     code = ui->WaitForCode();
@@ -450,7 +467,7 @@ std::int16_t Kel_ELO::EditDetailInFrame() {
     if (code == KEY_RIGHT_CLICK) {
       code = KEY_F4;
     }
-    if (OneOf(code, {3, 4, 53, 54, 83, 114, 115})) {
+    if (OneOf(code, {3, 4, 53, 54, 83, 114, 115}) || (file != nullptr && code == 84)) {
       if (FieldDialog(code, pane.get())) {
         show = true;
         if (code == KEY_EXIT) {

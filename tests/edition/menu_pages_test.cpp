@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "edition/Kel_EDITION.h"
+#include "edition/Kel_PAGE_COM.h"
 #include "edition/Kel_PAGE_DHW.h"
+#include "edition/Kel_PAGE_EDT.h"
 #include "edition/Kel_PAGE_INFO.h"
 #include "base/temp_folder.h"
 #include "measure/Kel_DHW.h"
@@ -213,6 +215,65 @@ TEST_F(MenuPages, HardwareItemsAndWhichOfThemDateTheData) {
   Check<Kel_UVT_DHW>(Kel_UVT_DHW::kPage, {{11, {}, "DHW.HTM#START", "DHW.HTM#START", true},
                                           {9, {}, "", "DHW.HTM#START", false},
                                           {37, {}, "", "DHW.HTM#START", false}});
+}
+
+TEST_F(MenuPages, SerialLinkItems) {
+  const char* base = "SERANTO.HTM#START";
+  // A settings form left without saving is no failed command.
+  Check<Kel_UVT_COM>(
+      Kel_UVT_COM::kPage,
+      {
+          {2, {"Kel_UVT::ShowDocument"}, "", base, true},
+          {11, {}, "SERV.HTM#START", base, true},
+          {36, {"Kel_COM::EditSettings(210)"}, "", base, true},
+          {37, {"Kel_COM::EditSettings(190)"}, "", base, true},
+          {51, {"Kel_UVT_COM::RunChannelPage"}, "", base, true},
+          {52, {"Kel_UVT_COM::RunDataPage"}, "", base, true},
+          {54, {"Kel_UVT_COM::RunControlPage"}, "", base, true},
+          {55, {"Kel_UVT_COM::RunAnalogPage"}, "", base, true},
+          {59, {"Kel_UVT_COM::RunTerminalPage"}, "", base, true},
+          {53, {}, "", base, false},
+          {56, {}, "", base, false},
+          {1, {}, "", base, false},
+      },
+      {{"Kel_COM::EditSettings(210)", false}, {"Kel_COM::EditSettings(190)", false}});
+}
+
+TEST_F(MenuPages, EditionItems) {
+  const char* base = "SERANTO.HTM#START";
+  const char* index = "MANUAL.HTM#INDEX";
+  Check<Kel_UVT_Z81>(
+      Kel_UVT_Z81::kPage,
+      {
+          {3, {"Kel_UVT_Z81::ChooseDpoFile(0)", "Kel_UVT_Z81::ImportDpo"}, "", index, true},
+          {4,
+           {"Kel_KOPF::Edit", "Kel_UVT_Z81::ChooseDpoFile(1)", "Kel_UVT_Z81::ExportDpo"},
+           "",
+           index,
+           true},
+          {11, {}, "MANUAL.HTM#START", base, true},
+          {23, {"Kel_UVT_Z81::ChooseDtoFile(0)", "Kel_UVT_Z81::ImportDto"}, "", index, true},
+          {24,
+           {"Kel_KOPF::Edit", "Kel_UVT_Z81::ChooseDtoFile(1)", "Kel_UVT_Z81::ExportDto"},
+           "",
+           index,
+           true},
+          {30, {"Kel_UVT_Z81::BuildProgram"}, "", "MANUAL.HTM#PROG_MAKE", true},
+          {41, {"Kel_UVT_Z81::ModifyProgram"}, "", "MANUAL.HTM#PROG_MOD", true},
+          {1, {}, "", base, false},
+          {2, {}, "", base, false},
+      });
+  // A cancelled choice reads and writes nothing; a failed build is still carried out.
+  g_App.Pages().Clear();
+  Check<Kel_UVT_Z81>(Kel_UVT_Z81::kPage,
+                     {
+                         {3, {"Kel_UVT_Z81::ChooseDpoFile(0)"}, "", index, true},
+                         {24, {"Kel_KOPF::Edit", "Kel_UVT_Z81::ChooseDtoFile(1)"}, "", index, true},
+                         {30, {"Kel_UVT_Z81::BuildProgram"}, "", "MANUAL.HTM#PROG_MAKE", true},
+                     },
+                     {{"Kel_UVT_Z81::ChooseDpoFile(0)", false},
+                      {"Kel_UVT_Z81::ChooseDtoFile(1)", false},
+                      {"Kel_UVT_Z81::BuildProgram", false}});
 }
 
 }  // namespace

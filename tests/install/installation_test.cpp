@@ -39,7 +39,7 @@ const Record kRequired[] = {
     {"SYS.TSY", 50, 54, kMessage},   // menu commands: no page, failed, no entry; menu file, record
     {"SYS.TSY", 98, 99, kLine},      // home page: key bar, title
     {"SYS.TSY", 100, 104, kShared},  // home page form: fields 2, 22, 10, 11, 41
-    {"HOME.TCL", 10, 37, kShared},   // home table: the records from line 10 to the record 0
+    {"HOME.TCL", 10, 48, kShared},   // home table: the records from line 10 to the record 0
     {"HOME.TMU", 10, 37, kShared},   // its theme menu, read again after a change of language
     {"AUTO.TMU", 10, 26, kShared},   // theme menu of the topic AUTO
     {"SYS.TSY", 62, 66, kMessage},   // file layer: open, create, overwrite?, folder?, delete?
@@ -66,6 +66,15 @@ const Record kRequired[] = {
     {"COM.TSY", 160, 161, kLine},      // analogue page: key bar, title
     {"COM.TSY", 162, 165, kShared},    // analogue form: output words at bytes 0, 2, 4, 6
     {"SYS.TSY", 180, 180, kMessage},   // terminal: a value outside 0..255 (#1 the value)
+    {"COM.TSY", 190, 191, kLine},      // link settings, short form: key bar, title
+    {"COM.TSY", 192, 194, kShared},    // and its fields 11 port, 12 baud rate, 15 mode
+    {"COM.TSY", 210, 211, kLine},      // link settings: key bar, title
+    {"COM.TSY", 212, 218, kShared},    // and its fields 11-15, 10 state, 70 register channel
+    {"CFG.TSY", 4, 4, kLine},          // serial-link page: document title
+    {"CFG.TSY", 10, 11, kLine},        // exchange-file header form: key bar, title
+    {"CFG.TSY", 12, 19, kShared},      // and the labels of header lines 0-7
+    {"PzMS.TSY", 200, 201, kLine},     // the program's points in the frame: key bar, title
+    {"PzMS.TSY", 202, 241, kShared},   // and the form
     {"STAT.TSY", 198, 199, kLine},     // run-log page: key bar, title
     {"STAT.TSY", 200, 208, kShared},   // run-log form: 1 number, 2 kind, 3 byte 1, 10-14, 99
     {"PZ.TSY", 3, 8, kLine},           // key bars and titles: detail, list, choose
@@ -422,7 +431,7 @@ TEST(Installation, EveryTextFolderHasTheHelpPagesAndAnchors) {
       {"F1.HTM", {"INDEX", "PLAN"}},
       {"INFO.HTM", {"START"}},
       {"TEST.HTM", {"TEST_MODUL", "START"}},
-      {"MANUAL.HTM", {"START", "DMU", "INDEX"}},
+      {"MANUAL.HTM", {"START", "DMU", "INDEX", "PROG_MAKE", "PROG_MOD"}},
       {"SERANTO.HTM",
        {"START", "DOKU", "CKL_SUB", "PdfError", "PrintVersionError", "INDEX", "THEME", "PASSWORD",
         "CHECKLIST"}},
@@ -433,6 +442,7 @@ TEST(Installation, EveryTextFolderHasTheHelpPagesAndAnchors) {
       {"PROG.HTM", {"START"}},
       {"ZV.HTM", {"START"}},
       {"ZV_PSU.HTM", {"START"}},
+      {"SERV.HTM", {"START"}},
   };
   for (const char* lang : {"DE", "EN"}) {
     for (const auto& page : pages) {

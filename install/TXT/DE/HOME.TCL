@@ -27,10 +27,21 @@ Zeilen 1 bis 9 sind frei; Sätze ab Zeile 10 bis zum Satz 0.
 13;31;1;&Extras;
 12;0;0;&Konfiguration
 13;51;28;&Einstellungen;
-13;61;1;&Schnittstelle;
+13;61;36;&Schnittstelle einstellen;
+13;61;51;Prüfer&kanäle;
+13;61;52;Kanal-&Datenbytes;
+13;61;54;Steuer&bits;
+13;61;55;&Analogwerte;
+13;61;59;&Terminal;
 13;80;1;&Hardwaredaten;
 13;43;25;&Organisation;
-13;19;1;&Z81;
+15;0;0;
+13;19;3;Z81: Positionen &einlesen;
+13;19;4;Z81: Positionen &ausgeben;
+13;19;23;Z81: &Toleranzen einlesen;
+13;19;24;Z81: Toleranzen a&usgeben;
+13;19;30;Z81: Programm &erstellen;
+13;19;41;Z81: Programm ä&ndern;
 12;0;0;&Hilfe
 16;100;1;&Handbuch;MANUAL.HTM#START
 16;100;2;&Über SERANTO;SERANTO.HTM#START

@@ -27,10 +27,21 @@ Lines 1 to 9 are free; records from line 10 on, up to the record 0.
 13;31;1;E&xtras;
 12;0;0;&Configuration
 13;51;28;&Settings;
-13;61;1;Serial &link;
+13;61;36;Serial &link settings;
+13;61;51;Link &channels;
+13;61;52;Link &data bytes;
+13;61;54;Link control &bits;
+13;61;55;Link &analogue values;
+13;61;59;Link &terminal;
 13;80;1;&Hardware data;
 13;43;25;&Organisation;
-13;19;1;&Z81;
+15;0;0;
+13;19;3;Z81: &import positions;
+13;19;4;Z81: e&xport positions;
+13;19;23;Z81: import &tolerances;
+13;19;24;Z81: export t&olerances;
+13;19;30;Z81: &build program;
+13;19;41;Z81: &modify program;
 12;0;0;&Help
 16;100;1;&Manual;MANUAL.HTM#START
 16;100;2;&About SERANTO;SERANTO.HTM#START
