@@ -36,11 +36,11 @@ Zeilen 1 bis 9 sind frei; Sätze ab Zeile 10 bis zum Satz 0.
 13;80;1;&Hardwaredaten;
 13;43;25;&Organisation;
 15;0;0;
-13;19;3;Z81: Positionen &einlesen;
-13;19;4;Z81: Positionen &ausgeben;
-13;19;23;Z81: &Toleranzen einlesen;
-13;19;24;Z81: Toleranzen a&usgeben;
-13;19;30;Z81: Programm &erstellen;
+13;19;3;Z81: Positionen e&inlesen;
+13;19;4;Z81: Positionen a&usgeben;
+13;19;23;Z81: Toleranzen ein&lesen;
+13;19;24;Z81: Toleranzen aus&geben;
+13;19;30;Z81: Programm e&rstellen;
 13;19;41;Z81: Programm ä&ndern;
 12;0;0;&Hilfe
 16;100;1;&Handbuch;MANUAL.HTM#START

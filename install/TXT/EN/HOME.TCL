@@ -38,9 +38,9 @@ Lines 1 to 9 are free; records from line 10 on, up to the record 0.
 15;0;0;
 13;19;3;Z81: &import positions;
 13;19;4;Z81: e&xport positions;
-13;19;23;Z81: import &tolerances;
-13;19;24;Z81: export t&olerances;
-13;19;30;Z81: &build program;
+13;19;23;Z81: im&port tolerances;
+13;19;24;Z81: expo&rt tolerances;
+13;19;30;Z81: b&uild program;
 13;19;41;Z81: &modify program;
 12;0;0;&Help
 16;100;1;&Manual;MANUAL.HTM#START
