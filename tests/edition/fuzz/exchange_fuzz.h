@@ -6,14 +6,13 @@
 #define SERANTO_TESTS_EDITION_FUZZ_EXCHANGE_FUZZ_H
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_KOPF.h"
 #include "edition/Kel_PAGE_EDT.h"
 #include "tests/measure/fuzz/hardware_fuzz.h"
+#include "tests/testprog/fuzz/table_settle.h"
 #include "testprog/Kel_DPP.h"
 
 namespace exchange_fuzz {
@@ -25,27 +24,20 @@ inline int Settles(const std::uint8_t* data, std::size_t size, Reader read, Writ
   if (size > 65536) {
     return 0;
   }
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  std::string settled;
-  for (int pass = 0; pass < 3; ++pass) {
-    Kel_DPP program;
-    Kel_KOPF header;
-    Kel_BLC_ASC in;
-    LoadString(in, bytes);
-    read(&in, &header, &program);
-    Kel_BLC_ASC out;
-    if (!write(header, program, &out)) {
-      return 0;
-    }
-    const std::string written = Content(out);
-    if (pass == 2 && written != settled) {
-      std::fprintf(stderr, "settled:\n%s\nagain:\n%s\n", settled.c_str(), written.c_str());
-      std::abort();
-    }
-    settled = written;
-    bytes = written;
-  }
-  return 0;
+  return table_settle::SettleLoop(std::string(reinterpret_cast<const char*>(data), size),
+                                  [&](const std::string& bytes, int, std::string& out) {
+                                    Kel_DPP program;
+                                    Kel_KOPF header;
+                                    Kel_BLC_ASC in;
+                                    LoadString(in, bytes);
+                                    read(&in, &header, &program);
+                                    Kel_BLC_ASC written;
+                                    if (!write(header, program, &written)) {
+                                      return false;
+                                    }
+                                    out = Content(written);
+                                    return true;
+                                  });
 }
 
 }  // namespace exchange_fuzz

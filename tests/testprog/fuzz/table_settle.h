@@ -50,6 +50,26 @@ inline bool Written(Kel_PZO& table, bool records, std::string& bytes) {
   return true;
 }
 
+// Three passes of `pass` (bytes in, pass number, written bytes out; false when nothing can be
+// written, which ends the check), each on what the one before wrote; the last two must agree.
+template <class Pass>
+inline int SettleLoop(std::string bytes, Pass&& pass) {
+  std::string settled;
+  for (int n = 0; n < 3; ++n) {
+    std::string out;
+    if (!pass(bytes, n, out)) {
+      return 0;
+    }
+    if (n == 2 && out != settled) {
+      std::fprintf(stderr, "settled:\n%s\nagain:\n%s\n", settled.c_str(), out.c_str());
+      std::abort();
+    }
+    settled = out;
+    bytes = out;
+  }
+  return 0;
+}
+
 // newTable(k) makes an empty table of kind k, 0 <= k < kinds.
 inline int Settles(const std::uint8_t* data, std::size_t size, int kinds,
                    std::unique_ptr<Kel_PZO> (*newTable)(int)) {
@@ -59,23 +79,12 @@ inline int Settles(const std::uint8_t* data, std::size_t size, int kinds,
   const int which = data[0] % kinds;
   const bool records = (data[0] & 0x04) != 0;
   const std::int16_t format = (data[0] & 0x08) != 0 ? 71 : 0;
-  std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::string settled;
-  for (int pass = 0; pass < 3; ++pass) {
-    std::unique_ptr<Kel_PZO> table = newTable(which);
-    Read(*table, bytes, records, pass == 0 ? format : 0);
-    std::string out;
-    if (!Written(*table, records, out)) {
-      return 0;
-    }
-    if (pass == 2 && out != settled) {
-      std::fprintf(stderr, "settled:\n%s\nagain:\n%s\n", settled.c_str(), out.c_str());
-      std::abort();
-    }
-    settled = out;
-    bytes = out;
-  }
-  return 0;
+  return SettleLoop(std::string(reinterpret_cast<const char*>(data + 1), size - 1),
+                    [&](const std::string& bytes, int pass, std::string& out) {
+                      std::unique_ptr<Kel_PZO> table = newTable(which);
+                      Read(*table, bytes, records, pass == 0 ? format : 0);
+                      return Written(*table, records, out);
+                    });
 }
 
 }  // namespace table_settle
