@@ -577,6 +577,8 @@ bool Kel_WP_V24::SendTyped() {
   Kel_BLC_STR normal(static_cast<std::int32_t>(bytes.size()) * 4 + 2);
   Kel_FormatTerminalBytes(bytes, &normal);
   m_typed.SetText(normal.Text() != nullptr ? normal.Text() : "");
+  // The field being edited shows the normal form, and does not write its old text back.
+  RebindEditor();
   PollAndRefresh(true);
   return true;
 }
@@ -746,6 +748,8 @@ std::int16_t Kel_COM_SERVICE::RunTerminalPage() {
   if (!m_frame->ShowPaneInMain(kComFormFile, COM_TERMINAL_KEYS, COM_SERVICE_TITLE, &pane)) {
     return 0;
   }
+  // The typed field takes the keys only once the form knows which fields can be edited.
+  m_frame->RefreshForm(true, true);
   // Enter re-checks the link; the pane's own codes reconnect and send.
   Kel_COM_ZV0* link = m_link;
   return Loop(&pane, [link](std::int16_t code) {

@@ -143,4 +143,29 @@ TEST_F(SerialLinkPage, SettingsFormsLeftWithoutSavingReloadTheStoredSettings) {
   }
 }
 
+// Keys typed into the terminal's field reach it, and what it sends is shown as sent.
+TEST_F(SerialLinkPage, TheTerminalSendsWhatIsTypedIntoIt) {
+  ASSERT_TRUE(g_Com.Connect(1));
+  m_tester->ClearTranscript();
+  std::string typed;
+  EXPECT_TRUE(Command(59, {page_steps::Step([] {
+                             w32::test::TypeText("5 21");
+                             return true;
+                           }),
+                           Key(VK_F3), Check([&] {
+                             auto* pane = dynamic_cast<Kel_WP_V24*>(g_Frame.MainPane().Body());
+                             ASSERT_NE(pane, nullptr);
+                             typed = pane->Typed().Text() != nullptr ? pane->Typed().Text() : "";
+                           }),
+                           Key(VK_F10)}));
+  EXPECT_EQ(typed, "5 21 ") << "written back in normal form once sent";
+  Wire sent;
+  for (const std::string& b : m_tester.Bytes()) {
+    if (b.rfind("in ", 0) == 0) {
+      sent.push_back(b);
+    }
+  }
+  EXPECT_EQ(sent, (Wire{In(5), In(21)}));
+}
+
 }  // namespace
