@@ -51,7 +51,10 @@ bool Import(Kel_FILE* file, Kel_KOPF* header, bool (*read)(Kel_BLC_ASC*, Kel_KOP
   if (!text.LoadFile(file)) {
     return false;
   }
-  return read(&text, header, &g_Dat.prg.program);
+  const bool routed = read(&text, header, &g_Dat.prg.program);
+  // The points and characteristics referred to rows the file replaced: derived again.
+  g_Dat.prg.BuildDerived();
+  return routed;
 }
 
 bool Export(Kel_FILE* file, const Kel_KOPF& header,

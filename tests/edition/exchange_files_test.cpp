@@ -19,6 +19,7 @@
 #include "results/Kel_DAT.h"
 #include "results/test_data_station.h"
 #include "testprog/Kel_DPP.h"
+#include "testprog/Kel_PZE_MS.h"
 #include "testprog/Kel_FORM_PAGE.h"
 #include "tests/shell/frame_fixture.h"
 
@@ -239,7 +240,9 @@ class EditionPageFiles : public FrameTest {
       m_saved[i] = Kel_BLC_String(*entry);
       entry->SetText(m_dir.Win(i == 0 ? "PROG" : "PREP").c_str());
     }
+    // Loaded as the test data loads a program: with its points derived.
     ASSERT_TRUE(LoadDemo(&g_Dat.prg.program));
+    ASSERT_TRUE(g_Dat.prg.BuildDerived());
     m_page = new Kel_UVT_Z81();
     ASSERT_TRUE(g_App.AddPage(m_page, Kel_UVT_Z81::kPage));
   }
@@ -369,7 +372,6 @@ TEST_F(EditionPageFiles, ItemThirtyEndsWhereTheUserCancels) {
 }
 
 TEST_F(EditionPageFiles, ItemFortyOneWalksThroughTheLoadedProgramAndSavesUnderTheChosenName) {
-  ASSERT_TRUE(g_Dat.prg.BuildDerived());
   g_Dat.prg.program.header.SetLineText("changed", 2);
   FakeListUI points;
   points.Script({KEY_EXIT});
@@ -391,6 +393,23 @@ TEST_F(EditionPageFiles, ItemFortyOneWalksThroughTheLoadedProgramAndSavesUnderTh
   EXPECT_EQ(m_forms.shown.size(), 3u);
   EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path() / "PROG"), fs::directory_iterator{}),
             1);
+}
+
+TEST_F(EditionPageFiles, NoPointRefersToARowTheFileReplaced) {
+  ASSERT_GT(g_Dat.prg.points.Count(), 0);
+  WriteExchangeFiles(g_Dat.prg.program);
+  for (std::int16_t item : {3, 23}) {
+    SCOPED_TRACE(item);
+    m_ui.choices = {m_dir.Win(item == 3 ? "PREP\\NEW.DPO" : "PREP\\NEW.DTO")};
+    Command(item);
+    for (std::int32_t i = 0; i < g_Dat.prg.points.Count(); ++i) {
+      Kel_PZE_MS* point = g_Dat.prg.points.PointAt(i);
+      ASSERT_NE(point, nullptr);
+      Kel_BLC_STR line(256);
+      point->FormatPositionLine(false, &line);
+      point->FormatDescriptionLine(&line);
+    }
+  }
 }
 
 }  // namespace
