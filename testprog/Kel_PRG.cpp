@@ -88,6 +88,8 @@ bool Kel_PRG::BuildDerived() {
   program.ResolveAll();
   points.DropAll();
   if (!GenerateMeasPoints()) {
+    // The characteristics referred to the points just dropped.
+    characteristics.CheckRefs();
     return false;
   }
   NumberMeasPoints();

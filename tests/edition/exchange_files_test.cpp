@@ -19,6 +19,7 @@
 #include "results/Kel_DAT.h"
 #include "results/test_data_station.h"
 #include "testprog/Kel_DPP.h"
+#include "testprog/Kel_PZE_MRK.h"
 #include "testprog/Kel_PZE_MS.h"
 #include "testprog/Kel_FORM_PAGE.h"
 #include "tests/shell/frame_fixture.h"
@@ -409,6 +410,25 @@ TEST_F(EditionPageFiles, NoPointRefersToARowTheFileReplaced) {
       point->FormatPositionLine(false, &line);
       point->FormatDescriptionLine(&line);
     }
+  }
+}
+
+// A program without test steps derives no points: its characteristics must not keep the
+// points and tolerance rows that are gone.
+TEST_F(EditionPageFiles, CharacteristicsOfAProgramWithoutStepsReferToNothingGone) {
+  ASSERT_GT(g_Dat.prg.characteristics.Count(), 0);
+  WriteExchangeFiles(g_Dat.prg.program);
+  g_Dat.prg.program.steps.Clear();
+  m_ui.choices = {m_dir.Win("PREP\\NEW.DTO")};
+  Command(23);
+  EXPECT_EQ(g_Dat.prg.points.Count(), 0);
+  for (std::int32_t i = 0; i < g_Dat.prg.characteristics.Count(); ++i) {
+    auto* row = dynamic_cast<Kel_PZE_MRK*>(g_Dat.prg.characteristics.At(i));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->point.Element(), nullptr) << "row " << i;
+    Kel_BLC_STR text(256);
+    row->FormatValueUnit(&text);
+    row->FormatMsValue(&text);
   }
 }
 
