@@ -125,6 +125,20 @@ class X11 : public userlog::Fixture {
     return {hwnd, id};
   }
 
+  // A menu bar with "&File": "&Open" (101) and "&Save" (102), once the window took it.
+  bool SetFileMenu(HWND top, const std::string& name) {
+    HMENU bar = CreateMenu();
+    HMENU file = CreateMenu();
+    AppendMenuA(file, MF_STRING, 101, "&Open");
+    AppendMenuA(file, MF_STRING, 102, "&Save");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    if (!SetMenu(top, bar)) {
+      return false;
+    }
+    Await(name, {"WM_SIZE"}, {"WM_SIZE"});
+    return true;
+  }
+
   // Log lines of `window` from the messages in `only` (prefixes), without "sent"/"posted".
   static std::vector<std::string> Only(const std::vector<std::string>& lines,
                                        const std::string& window,
@@ -431,13 +445,7 @@ TEST_F(X11, TheMenuBarTakesClicksAndGreyedCloseIgnoresTheCloseBox) {
   XId id;
   std::tie(top, id) = FocusedWindow("menus");
   ASSERT_NE(id, 0u);
-  HMENU bar = CreateMenu();
-  HMENU file = CreateMenu();
-  AppendMenuA(file, MF_STRING, 101, "&Open");
-  AppendMenuA(file, MF_STRING, 102, "&Save");
-  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
-  ASSERT_TRUE(SetMenu(top, bar));
-  Await("menus", {"WM_SIZE"}, {"WM_SIZE"});
+  ASSERT_TRUE(SetFileMenu(top, "menus"));
   int x, y, w, h;
   ASSERT_TRUE(observer_.Geometry(id, &x, &y, &w, &h));
   int menu = GetSystemMetrics(SM_CYMENU);
@@ -454,6 +462,21 @@ TEST_F(X11, TheMenuBarTakesClicksAndGreyedCloseIgnoresTheCloseBox) {
   observer_.SendDelete(id);
   EXPECT_THAT(Await("menus", {"WM_SYSCOMMAND", "WM_CLOSE"}, {}), ElementsAreArray<std::string>({}));
   EXPECT_TRUE(IsWindow(top));
+}
+
+// A menu chosen from the keyboard: the letters the menu takes type nothing into the window,
+// neither the one that chose nor one that named no item.
+TEST_F(X11, TheMenusLettersTypeNothing) {
+  NeedXdotool();
+  HWND top;
+  XId id;
+  std::tie(top, id) = FocusedWindow("menu keys");
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(SetFileMenu(top, "menu keys"));
+  Take();
+  ASSERT_TRUE(xclient::Xdotool("key alt+f sleep 0.2 key q sleep 0.2 key s sleep 0.2 key a"));
+  EXPECT_THAT(Await("menu keys", {"WM_COMMAND", "WM_CHAR"}, {"WM_COMMAND 102", "WM_CHAR 97"}),
+              ElementsAreArray({"WM_COMMAND 102", "WM_CHAR 97"}));
 }
 
 TEST_F(X11, TheCaretBlinksWhileTheLoopWaits) {

@@ -163,6 +163,9 @@ bool NeedsPaintLocked(const Window& w);
 // timers due after `timerCutoff` are left.  False when nothing came.
 bool NextMessage(MSG* out, bool block, const Clock::time_point* until,
                  const Clock::time_point* timerCutoff);
+// Drops the characters a display queued beside a key (scan code `scan`, kCharsQueued) that
+// wait at the head of the calling thread's input.
+void DropQueuedCharsOfKey(LPARAM scan);
 // One message taken, translated and dispatched; false at a time-out or WM_QUIT (re-posted).
 bool PumpOne(const Clock::time_point* until);
 

@@ -197,6 +197,11 @@ void Redraw(HWND top) {
   CurrentBackend().WindowChanged(top);
 }
 
+// The scan code of a key message.
+LPARAM ScanOf(LPARAM lParam) {
+  return (lParam >> 16) & 0xFF;
+}
+
 // The tracking of one window's menu bar: a message loop of its own that takes the keys and
 // clicks and dispatches everything else, so timers and posted messages go on.
 class Tracker {
@@ -212,6 +217,9 @@ class Tracker {
     // Headless nobody but a script can end the menu: a script that forgets to is stopped.
     bool headless = !CurrentBackend().PumpsCallingThread();
     Clock::time_point safety = Clock::now() + kModalSafety;
+    // The characters a keyboard queues beside a key (kCharsQueued) are the menu's when the
+    // key is: Windows' menu loop translates no key, so none of them may reach a window.
+    LPARAM keyScan = -1;
     while (!done) {
       MSG m;
       if (!NextMessage(&m, true, headless ? &safety : nullptr, nullptr)) {
@@ -232,9 +240,12 @@ class Tracker {
       }
       if (m.message == WM_KEYDOWN) {
         done = Key(static_cast<UINT>(m.wParam), &chosen, &haveChoice);
+        keyScan = (m.lParam & kCharsQueued) != 0 ? ScanOf(m.lParam) : -1;
       } else if (m.message == WM_CHAR && m.wParam >= 0x80) {
         // Letters and digits come as keys; other characters only as WM_CHAR.
         done = Mnemonic(static_cast<unsigned char>(m.wParam), &chosen, &haveChoice);
+      } else if (m.message == WM_CHAR && ScanOf(m.lParam) == keyScan) {
+        // A character of the key the menu took.
       } else if (m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN ||
                  m.message == WM_LBUTTONDBLCLK || m.message == WM_NCLBUTTONDOWN) {
         POINT p{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
@@ -250,6 +261,10 @@ class Tracker {
         TranslateMessage(&m);
         DispatchMessageA(&m);
       }
+    }
+    // The key that ended the menu leaves its characters behind it in the queue.
+    if (keyScan >= 0) {
+      DropQueuedCharsOfKey(keyScan);
     }
     Set(-1, false, -1);
     if (haveChoice) {
@@ -651,6 +666,10 @@ bool MenuDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       for (int i = 0; i < static_cast<int>(bar.size()); ++i) {
         if (MnemonicOf(bar[i]) == wParam) {
+          // The letter is the menu's: what the display queued for it types nothing.
+          if ((lParam & kCharsQueued) != 0) {
+            DropQueuedCharsOfKey(ScanOf(lParam));
+          }
           Tracker tracker(top);
           if (bar[i].flags & MF_POPUP) {
             tracker.Run(i, true);

@@ -277,6 +277,15 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return m->result;
 }
 
+void DropQueuedCharsOfKey(LPARAM scan) {
+  Lock lock = Guard();
+  std::shared_ptr<Queue> q = CurrentQueueLocked();
+  while (!q->input.empty() && q->input.front().message == WM_CHAR &&
+         q->input.front().wParam < 0x80 && ((q->input.front().lParam >> 16) & 0xFF) == scan) {
+    q->input.pop_front();
+  }
+}
+
 bool NextMessage(MSG* out, bool block, const Clock::time_point* until,
                  const Clock::time_point* timerCutoff) {
   Backend& backend = CurrentBackend();
