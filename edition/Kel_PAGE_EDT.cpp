@@ -1,5 +1,7 @@
 #include "edition/Kel_PAGE_EDT.h"
 
+#include <mutex>
+
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_CFG.h"
 #include "edition/Kel_EDITION.h"
@@ -51,6 +53,8 @@ bool Import(Kel_FILE* file, Kel_KOPF* header, bool (*read)(Kel_BLC_ASC*, Kel_KOP
   if (!text.LoadFile(file)) {
     return false;
   }
+  // The tables change under the lock a save of the test data reads them under.
+  std::lock_guard<std::mutex> hold(g_Dat.Lock());
   const bool routed = read(&text, header, &g_Dat.prg.program);
   // The points and characteristics referred to rows the file replaced: derived again.
   g_Dat.prg.BuildDerived();
