@@ -1,5 +1,6 @@
 #include "edition/Kel_EDITION.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/Kel_CFG.h"
@@ -12,6 +13,7 @@
 #include "results/Kel_DAT.h"
 #include "results/Kel_DAT_CHOICE.h"
 #include "model/Kel_LDBO_TXT.h"
+#include "model/Kel_MSK.h"
 #include "model/Kel_ORGA.h"
 #include "shell/Kel_APP.h"
 #include "shell/Kel_DOKU.h"
@@ -122,7 +124,15 @@ class TesterFrame : public Kel_FRM_SEAM {
   Kel_MSK* OpenFormPage(const char* file, std::int16_t form) override {
     return g_Frame.OpenFormPage(file, form, 0);
   }
-  void RefreshForm() override { g_Frame.RefreshForm(true, false); }
+  // The values shown again; the cursor stays on its field, or goes to the first that can
+  // be edited when it is on none.
+  void RefreshForm() override {
+    if (Kel_MSK* form = g_Frame.CurrentForm()) {
+      form->UpdateEditable(0);
+      form->SelectFocusable(std::max<std::int32_t>(form->SelectedIndex(), 0));
+    }
+    g_Frame.RefreshForm(false, false);
+  }
   std::int16_t WaitForCode() override {
     Kel_FRM::BusyScope busy(g_Frame);
     return g_Frame.WaitForCode();

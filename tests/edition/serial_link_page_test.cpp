@@ -128,17 +128,20 @@ TEST_F(SerialLinkPage, SettingsFormsLeftWithoutSavingReloadTheStoredSettings) {
     g_Com.SetSettings(TestSettings());
     std::string title;
     std::int32_t fields = 0;
+    std::int32_t selected = -1;
     EXPECT_TRUE(Command(item, {Check([&] {
                                  char text[128] = {};
                                  GetWindowTextA(g_Frame.MainPane().Hwnd(), text, sizeof text);
                                  title = text;
                                  Kel_MSK* form = g_Frame.CurrentForm();
                                  fields = form != nullptr ? form->Count() : 0;
+                                 selected = form != nullptr ? form->SelectedIndex() : -1;
                                }),
                                Key(VK_F10)}))
         << "answered as carried out";
     EXPECT_EQ(title, item == 36 ? "Serial port settings" : "Serial port");
     EXPECT_GE(fields, item == 36 ? 7 : 3);
+    EXPECT_EQ(selected, 0) << "the port's field takes the keys";
     EXPECT_EQ(g_Com.Settings(), stored.Settings());
   }
 }
