@@ -245,12 +245,9 @@ bool Kel_DAF::ChooseNumberedResultFile(Kel_FILE* target) {
     WIN32_FIND_DATAA found{};
     const std::string name = Kel_BLC_String(fresh) + "." + Kel_BLC_String(dir.Extension());
     std::snprintf(found.cFileName, sizeof found.cFileName, "%s", name.c_str());
-    if (list.AddEntry(found, dir)) {
-      auto* entry = dynamic_cast<Kel_ELE_DIR*>(list.Peek(0));
-      if (entry != nullptr) {
-        g_Cfg.GetText("SYS.TSY", kMsgNewResultEntry, &entry->Description());
-        GetLocalTime(&entry->Time());
-      }
+    if (Kel_ELE_DIR* entry = list.OfferEntry(found, dir)) {
+      g_Cfg.GetText("SYS.TSY", kMsgNewResultEntry, &entry->Description());
+      GetLocalTime(&entry->Time());
     }
   }
   list.Chosen().Assign(&dir.Name());

@@ -96,18 +96,13 @@ class DataChoice : public FrameTest {
     m_saved.emplace_back(entry, Kel_BLC_String(*entry));
     return entry;
   }
-  static void Keys(const std::vector<UINT>& keys, const char* typed) {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (i + 1 == keys.size() && typed[0] != '\0') {
-        // Over the name already in the field.
-        w32::test::KeyDown(VK_HOME);
-        for (int k = 0; k < 12; ++k) {
-          w32::test::KeyDown(VK_DELETE);
-        }
-        w32::test::TypeText(typed);
-      }
-      w32::test::KeyDown(keys[i]);
-    }
+  // The data-file counter from 1 in a pattern of five characters.
+  void UseCounter(const char* pattern) {
+    Kel_CTR_DNO& counter = m_names.Counter();
+    counter.File().SetPath(m_dir.Win("DATEI.DNO").c_str());
+    TempFolder::WriteBytes(m_dir / "DATEI.DNO",
+                           std::string("1 9999  5 ") + pattern + "\r\nDUS\r\nDATA\r\n");
+    EXPECT_TRUE(counter.Load());
   }
   // The file's path below the temporary folder, with '/' between the parts.
   std::string Relative(const Kel_FILE& file) {
@@ -154,13 +149,13 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
        "KEEP.TXT", "DEMO", "S0001"},
       {"a program gone before the choice", Op::kProgram, false, {VK_F2}, "", "PROG/DEMO.DP1", false,
        "KEEP.TXT", "DEMO", "S0001"},
-      {"a new program name", Op::kProgram, true, {VK_F2}, "NEWPROG", "", true,
+      {"a new program name", Op::kProgram, true, {kTypeHere, VK_F2}, "NEWPROG", "", true,
        "PROG/NEWPROG.DP1", "NEWPROG", "S0001"},
       {"a prepared file", Op::kFile, false, {VK_F2}, "", "", true,
        "PREP/PREP1.DP1", "DEMO", "S0001"},
       {"a prepared file cancelled", Op::kFile, false, {VK_F10}, "", "", false,
        "KEEP.TXT", "DEMO", "S0001"},
-      {"a new file to save into", Op::kFile, true, {VK_F2}, "SAVED", "", true,
+      {"a new file to save into", Op::kFile, true, {kTypeHere, VK_F2}, "SAVED", "", true,
        "PREP/SAVED.DP1", "DEMO", "S0001"},
       {"an exchange file", Op::kExchange, false, {VK_F2}, "", "", true,
        "EXCH/X1.DP1", "DEMO", "S0001"},
@@ -172,7 +167,7 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
        "", "DEMO", "S0001"},
       {"a result file gone", Op::kResult, false, {VK_F2}, "", "DATA/S0001.DUS", false,
        "", "DEMO", "S0001"},
-      {"a new result file", Op::kResult, true, {VK_F2}, "S0009", "", true,
+      {"a new result file", Op::kResult, true, {kTypeHere, VK_F2}, "S0009", "", true,
        "DATA/S0009.DUS", "DEMO", "S0009"},
       {"an exchanged result file", Op::kImport, false, {VK_F2}, "", "", true,
        "EXCH/I1.DUS", "DEMO", "I1"},
@@ -230,7 +225,7 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
       m_names.SetProgramName(&line);
     }
     const std::string before = Relative(target);
-    Keys(c.keys, c.typed);
+    QueueKeys(c.keys, c.typed);
     bool result = false;
     switch (c.op) {
       case Op::kProgram:
@@ -271,12 +266,61 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
   }
 }
 
+// The numbered choice: the existing result files S0001 and S0002 below the next free name of
+// the counter, which is the choice's one new entry.
+TEST_F(DataChoice, TheNumberedChoiceOffersTheNextFreeName) {
+  struct Case {
+    const char* what;
+    const char* data;     // the data name before
+    const char* pattern;  // the counter's
+    std::vector<UINT> keys;
+    const char* typed;
+    bool result;
+    const char* chosen;  // the data name afterwards
+  } cases[] = {
+      // clang-format off
+      {"the current file", "S0001", "S####", {VK_F2}, "", true, "S0001"},
+      {"F3 takes the free name", "S0001", "S####", {VK_F3, VK_F2}, "", true, "S0003"},
+      {"the neighbour above", "S0001", "S####", {VK_UP, VK_F2}, "", true, "S0002"},
+      {"the head is the free name", "S0001", "S####", {VK_UP, VK_UP, VK_F2}, "", true, "S0003"},
+      {"no file of the data name: the free name is offered", "TEST", "S####", {VK_F2}, "",
+       true, "S0003"},
+      {"below it the files, no second new entry", "TEST", "S####", {VK_DOWN, VK_F2}, "",
+       true, "S0002"},
+      {"F3 back from the files", "TEST", "S####", {VK_DOWN, VK_DOWN, VK_F3, VK_F2}, "",
+       true, "S0003"},
+      {"a name typed", "S0001", "S####", {kTypeHere, VK_F2}, "S0077", true, "S0077"},
+      {"F3 over a typed name", "S0001", "S####", {kTypeHere, VK_F3, VK_F2}, "S0077",
+       true, "S0003"},
+      {"a free name sorting first leaves the current file", "S0001", "A####", {VK_F2}, "",
+       true, "S0001"},
+      {"that free name with F3", "S0001", "A####", {VK_F3, VK_F2}, "", true, "A0001"},
+      {"cancelled", "S0001", "S####", {VK_DOWN, VK_ESCAPE}, "", false, "S0001"},
+      {"a typed name cancelled", "TEST", "S####", {kTypeHere, VK_F10}, "S0077", false, "TEST"},
+      // clang-format on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    UseCounter(c.pattern);
+    Kel_BLC_STR data(c.data);
+    m_names.SetDataName(&data);
+    Kel_FILE target;
+    target.SetPath(m_dir.Win("KEEP.TXT").c_str());
+    QueueKeys(c.keys, c.typed);
+    EXPECT_EQ(m_names.ChooseNumberedResultFile(&target), c.result);
+    EXPECT_EQ(Str(m_names.DataName()), c.chosen);
+    EXPECT_EQ(Relative(target), c.result ? "DATA/" + std::string(c.chosen) + ".DUS" : "KEEP.TXT");
+    w32::test::RunUntilIdle();
+  }
+}
+
 TEST_F(DataChoice, AFolderThatIsNotThereIsNoChoice) {
   // The prepared folder is gone: a new name there cannot be saved into.
   fs::remove_all(m_dir / "PREP");
   Kel_FILE target;
   target.SetPath(m_dir.Win("KEEP.TXT").c_str());
-  Keys({VK_F2}, "NEW");
+  QueueKeys({kTypeHere, VK_F2}, "NEW");
   EXPECT_FALSE(m_names.ChooseFile(&target, true, false));
   EXPECT_EQ(Relative(target), "KEEP.TXT");
   w32::test::RunUntilIdle();
@@ -304,7 +348,7 @@ TEST_F(DataChoice, TheTestDataOpensTheChosenProgram) {
       {{VK_F2}, true, "OTHER"},
   };
   for (const Case& c : cases) {
-    Keys(c.keys, "");
+    QueueKeys(c.keys, "");
     EXPECT_EQ(dat.ChooseAndOpenProgram(), c.result);
     EXPECT_EQ(Str(dat.names.ProgramName()), c.program);
     w32::test::RunUntilIdle();
@@ -332,7 +376,7 @@ TEST_F(DataChoice, TheLoadOptionsConfirmedOrCancelled) {
     prg.LinkLists(&hw);
     Kel_FILE file;
     file.SetPath(m_dir.Win("PROG/DEMO.DP1").c_str());
-    Keys(c.keys, c.typed);
+    QueueKeys(c.keys, c.typed);
     EXPECT_EQ(prg.AskAndLoad(&file), c.loaded);
     EXPECT_EQ(prg.program.steps.Count() > 0, c.loaded);
     w32::test::RunUntilIdle();
@@ -381,7 +425,7 @@ class DataChoiceLooks : public DataChoice, public ::testing::WithParamInterface<
   int Language() const override { return GetParam(); }
 };
 
-TEST_P(DataChoiceLooks, TheProgramChoiceAndTheSaveFormAsShown) {
+TEST_P(DataChoiceLooks, TheProgramAndResultChoicesAndTheSaveFormAsShown) {
   const std::string lang = GetParam() == 0 ? "de" : "en";
   const std::string choice = ::testing::TempDir() + "program_choice_" + lang + ".png";
   const std::string save = ::testing::TempDir() + "program_save_" + lang + ".png";
@@ -392,6 +436,16 @@ TEST_P(DataChoiceLooks, TheProgramChoiceAndTheSaveFormAsShown) {
   Kel_FILE target;
   EXPECT_TRUE(m_names.ChooseProgram(&target, false));
   EXPECT_TRUE(fs::exists(choice));
+  w32::test::RunUntilIdle();
+
+  const std::string numbered = ::testing::TempDir() + "numbered_choice_" + lang + ".png";
+  g_atWait = [numbered] {
+    EXPECT_TRUE(w32::test::DumpWindowPng(g_Frame.MainWindow(), numbered.c_str()));
+  };
+  UseCounter("S####");
+  w32::test::KeyDown(VK_F2);
+  EXPECT_TRUE(m_names.ChooseNumberedResultFile(&target));
+  EXPECT_TRUE(fs::exists(numbered));
   w32::test::RunUntilIdle();
 
   Kel_PRG prg;
