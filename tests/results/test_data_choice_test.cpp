@@ -15,6 +15,9 @@
 #include "base/recording_message_sink.h"
 #include "base/temp_folder.h"
 #include "measure/Kel_DHW.h"
+#include "model/Kel_BOX.h"
+#include "model/Kel_ELO_UI.h"
+#include "model/Kel_FILE_DIR.h"
 #include "model/Kel_MSK.h"
 #include "model/block_text.h"
 #include "results/Kel_DAT.h"
@@ -313,6 +316,85 @@ TEST_F(DataChoice, TheNumberedChoiceOffersTheNextFreeName) {
     EXPECT_EQ(Relative(target), c.result ? "DATA/" + std::string(c.chosen) + ".DUS" : "KEEP.TXT");
     w32::test::RunUntilIdle();
   }
+}
+
+// A program chosen into a form's text field in the window over the form: the field takes the
+// name, the loaded program keeps its own; boxes that show no text bound to a text open nothing.
+TEST_F(DataChoice, AProgramChosenIntoAFormField) {
+  enum class Box { kText, kHidden, kNumber, kUnboundText, kNone };
+  struct Case {
+    const char* what;
+    Box box;
+    const char* before;  // the bound text
+    std::vector<UINT> keys;
+    bool result;
+    const char* after;
+  } cases[] = {
+      // clang-format off
+      {"the field's program", Box::kText, "DEMO", {VK_F2}, true, "DEMO"},
+      {"another program", Box::kText, "demo", {VK_UP, VK_F2}, true, "OTHER"},
+      {"a lower-case name taken as listed", Box::kText, "other", {VK_F2}, true, "OTHER"},
+      {"a hidden text field", Box::kHidden, "DEMO", {VK_UP, VK_F2}, true, "OTHER"},
+      {"cancelled", Box::kText, "DEMO", {VK_UP, VK_ESCAPE}, false, "DEMO"},
+      {"no new names", Box::kText, "DEMO", {kTypeHere, VK_F2}, true, "DEMO"},
+      {"a number field", Box::kNumber, "", {}, false, ""},
+      {"a text field bound to nothing", Box::kUnboundText, "", {}, false, ""},
+      {"a form without fields", Box::kNone, "DEMO", {}, false, "DEMO"},
+      // clang-format on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kel_MSK form;
+    Kel_BLC_STR text(c.before);
+    std::int32_t number = 7;
+    if (c.box != Box::kNone) {
+      Kel_BOX* box = form.AppendBox();
+      box->Format().typeWord = c.box == Box::kHidden   ? Kel_BOX0::kShowHidden
+                               : c.box == Box::kNumber ? Kel_BOX0::kShowInt
+                                                       : Kel_BOX0::kShowText;
+      if (c.box == Box::kNumber) {
+        box->BindLong(&number);
+      } else if (c.box != Box::kUnboundText) {
+        box->BindString(&text);
+      }
+      form.Select(0);
+    }
+    Kel_WP_CL* pane = Kel_GetListUI()->MakePane(nullptr, Kel_ELO_PANE::kForm, &form);
+    ASSERT_NE(pane, nullptr);
+    QueueKeys(c.keys, "NEW");
+    EXPECT_EQ(m_names.ChooseProgramForBox(pane), c.result);
+    EXPECT_EQ(Str(text), c.after);
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(Str(m_names.ProgramName()), "DEMO");
+    Kel_GetListUI()->DropPane(pane);
+    w32::test::RunUntilIdle();
+  }
+  EXPECT_FALSE(m_names.ChooseProgramForBox(nullptr));
+
+  // The organisation's plan entries choose their program so.
+  Kel_DAT dat;
+  Kel_DAT_ORGA orga(&dat);
+  Kel_MSK form;
+  Kel_BLC_STR text("DEMO");
+  Kel_BOX* box = form.AppendBox();
+  box->Format().typeWord = Kel_BOX0::kShowText;
+  box->BindString(&text);
+  form.Select(0);
+  Kel_WP_CL* pane = Kel_GetListUI()->MakePane(nullptr, Kel_ELO_PANE::kForm, &form);
+  QueueKeys({VK_UP, VK_F2}, "");
+  EXPECT_TRUE(orga.ChooseProgramFile(pane));
+  EXPECT_EQ(Str(text), "OTHER");
+  EXPECT_EQ(Str(dat.names.ProgramName()), Kel_DAF::kStartProgramName);
+  Kel_GetListUI()->DropPane(pane);
+
+  // No program folder: the message that no file was found, and nothing chosen.
+  fs::remove_all(m_dir / "PROG");
+  form.Select(0);
+  pane = Kel_GetListUI()->MakePane(nullptr, Kel_ELO_PANE::kForm, &form);
+  EXPECT_FALSE(m_names.ChooseProgramForBox(pane));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"No folders|This folder holds no folder to choose."});
+  EXPECT_EQ(Str(text), "OTHER");
+  Kel_GetListUI()->DropPane(pane);
 }
 
 TEST_F(DataChoice, AFolderThatIsNotThereIsNoChoice) {
