@@ -19,6 +19,7 @@
 #include "model/Kel_ELO_UI.h"
 #include "model/Kel_FILE_DIR.h"
 #include "model/Kel_MSK.h"
+#include "model/Kel_ORGA.h"
 #include "model/block_text.h"
 #include "results/Kel_DAT.h"
 #include "results/Kel_DAT_CHOICE.h"
@@ -371,22 +372,43 @@ TEST_F(DataChoice, AProgramChosenIntoAFormField) {
   }
   EXPECT_FALSE(m_names.ChooseProgramForBox(nullptr));
 
-  // The organisation's plan entries choose their program so.
+  // The organisation's plan entry takes its program so, in its installed detail form.
   Kel_DAT dat;
   Kel_DAT_ORGA orga(&dat);
+  Kel_ORGA_PROGRAM* previous = Kel_SetOrgaProgram(&orga);
+  Kel_LDBO_ATL plans;
+  plans.AppendNew();
+  plans.Select(0);
+  auto* plan = dynamic_cast<Kel_LDBE_ATL*>(plans.Selected());
+  ASSERT_NE(plan, nullptr);
+  plan->Program().SetText("DEMO");
+  Kel_MSK detail;
+  ASSERT_TRUE(detail.Load("DbArtLi.TXF", 52));
+  Kel_WP_CL* pane = Kel_GetListUI()->MakePane(&plans, Kel_ELO_PANE::kDetail, &detail);
+  ASSERT_NE(pane, nullptr);
+  plans.ShowInMask(&detail);
+  for (std::int32_t i = 0; i < detail.Count(); ++i) {
+    auto* field = dynamic_cast<Kel_BOX0*>(detail.At(i));
+    if (field != nullptr && field->GetFieldId() == Kel_LDBE_ATL::kFieldProgram) {
+      detail.Select(i);
+    }
+  }
+  QueueKeys({VK_UP, VK_F2}, "");
+  std::int16_t code = KEY_F3;
+  EXPECT_EQ(plans.OnFieldCommand(code, pane), ST_OK);
+  EXPECT_EQ(Str(plan->Program()), "OTHER");
+  EXPECT_EQ(Str(dat.names.ProgramName()), Kel_DAF::kStartProgramName);
+  Kel_GetListUI()->DropPane(pane);
+  detail.UnbindAll();
+  Kel_SetOrgaProgram(previous);
+  w32::test::RunUntilIdle();
+
   Kel_MSK form;
-  Kel_BLC_STR text("DEMO");
+  Kel_BLC_STR text("OTHER");
   Kel_BOX* box = form.AppendBox();
   box->Format().typeWord = Kel_BOX0::kShowText;
   box->BindString(&text);
   form.Select(0);
-  Kel_WP_CL* pane = Kel_GetListUI()->MakePane(nullptr, Kel_ELO_PANE::kForm, &form);
-  QueueKeys({VK_UP, VK_F2}, "");
-  EXPECT_TRUE(orga.ChooseProgramFile(pane));
-  EXPECT_EQ(Str(text), "OTHER");
-  EXPECT_EQ(Str(dat.names.ProgramName()), Kel_DAF::kStartProgramName);
-  Kel_GetListUI()->DropPane(pane);
-
   // No program folder: the message that no file was found, and nothing chosen.
   fs::remove_all(m_dir / "PROG");
   form.Select(0);
