@@ -375,6 +375,7 @@ bool Kel_ELO_DIR::RunWindow(Place place, const char* file, std::int16_t record, 
     // name), never a second new entry beside it.
     if (m_offered) {
       Select(0);
+      OnSelect();
     } else {
       OfferNewName();
     }
