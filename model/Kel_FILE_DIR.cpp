@@ -375,11 +375,12 @@ bool Kel_ELO_DIR::RunWindow(Place place, const char* file, std::int16_t record, 
     // name), never a second new entry beside it.
     if (m_offered) {
       Select(0);
-      OnSelect();
     } else {
       OfferNewName();
     }
   }
+  // The name field starts with the entry under the cursor, as every move of it does.
+  OnSelect();
   const bool titled = place == Place::kTitled;
   ui->SetPaneKeyMask(pane.get(), titled || allowNew ? 0 : kMaskNoNewName);
   ShowInMask(&form);

@@ -106,6 +106,7 @@ TEST_F(FileChoice, WhereTheCursorStartsAndTheNewNameEntry) {
     ASSERT_TRUE(list.Choose(c.allowNew));
     EXPECT_EQ(Names(list), c.names);
     EXPECT_EQ(list.SelectedIndex(), c.selected);
+    EXPECT_EQ(Str(list.Chosen()), c.chosen);
     if (c.allowNew && c.selected == 0) {
       EXPECT_EQ(Str(EntryAt(list, 0)->Description()), " -- neu -- ");
     }
