@@ -18,12 +18,29 @@
 
 namespace {
 
-// Dumps the main window once, at the first wait of the page.
+// The window waiting for the user: the focus's first waiting ancestor.
+Kel_WP_MODU* WaitingWindow() {
+  for (HWND h = GetFocus(); h != nullptr; h = GetParent(h)) {
+    auto* modal = dynamic_cast<Kel_WP_MODU*>(Kel_WP::FromWindow(h));
+    if (modal != nullptr && modal->Waiting()) {
+      return modal;
+    }
+  }
+  return nullptr;
+}
+
+// Dumps the main window once, at the first wait of the page; notes the key mask of the
+// first waiting window's key bar.
 std::string g_dumpPath;
+int g_shownKeyMask = -1;
 BOOL WINAPI DumpingGetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last) {
   if (!g_dumpPath.empty() && g_Frame.MainPane().Waiting()) {
     EXPECT_TRUE(w32::test::DumpWindowPng(g_Frame.MainWindow(), g_dumpPath.c_str()));
     g_dumpPath.clear();
+  }
+  Kel_WP_MODU* waiting = g_shownKeyMask < 0 ? WaitingWindow() : nullptr;
+  if (waiting != nullptr && waiting->KeyBar() != nullptr) {
+    g_shownKeyMask = waiting->KeyBar()->KeyMask();
   }
   return GetMessageA(msg, hwnd, first, last);
 }
@@ -132,9 +149,12 @@ TEST_F(FileChoicePages, TheSubWindowChoiceForAFormField) {
     QueueKeys(c.keys, c.typed);
     // Not a file: without new names the cursor starts on A02, the first name not greater.
     Kel_BLC_STR name("a025");
+    g_shownKeyMask = -1;
     EXPECT_EQ(m_file.ChooseFileInForm(reinterpret_cast<Kel_WP_CL*>(&token), &name, c.allowNew),
               c.result);
     EXPECT_EQ(Str(name), c.name);
+    // The key of the new name is hidden when there is none, as on the page.
+    EXPECT_EQ(g_shownKeyMask, c.allowNew ? 0 : 8);
     w32::test::RunUntilIdle();
   }
 }
