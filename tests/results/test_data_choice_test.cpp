@@ -1,8 +1,9 @@
 // The test data's choices in the main frame on the headless back end, over a temporary copy
 // of the demo installation's test data: programs, files, result files and program folders
-// chosen, cancelled, named anew or gone before the choice was taken; the load options
-// confirmed and cancelled; the program forms bound field by field; the save form and the
-// program choice as shown in both languages.
+// chosen, cancelled, named anew or gone before the choice was taken; the numbered result
+// choice and its free name; a program chosen into a form field; the load options confirmed
+// and cancelled; the program forms bound field by field; the save form, the program choice
+// and the numbered choice as shown in both languages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
