@@ -93,7 +93,8 @@ class Kel_ELO_DIR : public Kel_ELO {
   // program folders from the folder's program file).
   bool AddEntry(const WIN32_FIND_DATAA& found, const Kel_FILE_DIR& file);
   // A name that is not a file yet, offered at the head as the new-name entry (the one F3
-  // takes); the window then offers no other. Null when it could not be added.
+  // takes); the window then offers no other. Offered after the sort, which would move it.
+  // Null when it could not be added.
   Kel_ELE_DIR* OfferEntry(const WIN32_FIND_DATAA& found, const Kel_FILE_DIR& file);
   void SortByName(std::int16_t mode);
   // The cursor on the first entry whose name is not greater than the chosen name (upper-cased
