@@ -235,6 +235,14 @@ bool Kel_ELO_DIR::AddEntry(const WIN32_FIND_DATAA& found, const Kel_FILE_DIR& fi
   return true;
 }
 
+Kel_ELE_DIR* Kel_ELO_DIR::OfferEntry(const WIN32_FIND_DATAA& found, const Kel_FILE_DIR& file) {
+  if (!AddEntry(found, file)) {
+    return nullptr;
+  }
+  m_offered = true;
+  return dynamic_cast<Kel_ELE_DIR*>(Peek(0));
+}
+
 bool Kel_ELO_DIR::AddMatchingFiles(const Kel_FILE_DIR& file) {
   char pattern[kPathSize] = {};
   if (!file.WildcardPath(pattern, kPathSize)) {
@@ -296,7 +304,7 @@ bool Kel_ELO_DIR::SelectByName() {
   Kel_BLC_STR name;
   for (bool more = Rewind(); more; more = Next(), ++i) {
     auto* entry = dynamic_cast<Kel_ELE_DIR*>(Current());
-    if (entry == nullptr) {
+    if (entry == nullptr || (m_offered && i == 0)) {
       continue;
     }
     name.AssignBaseName(&entry->Name());
@@ -318,6 +326,7 @@ void Kel_ELO_DIR::OfferNewName() {
   entry->Reset();
   entry->Name().Assign(&m_chosen);
   entry->Description().SetText(kNewEntryText);
+  m_offered = true;
   Select(0);
 }
 
@@ -362,8 +371,16 @@ bool Kel_ELO_DIR::RunWindow(Place place, const char* file, std::int16_t record, 
     }
   }
   if (!SelectByName() && allowNew) {
-    OfferNewName();
+    // A name that is no file is a new one: the offered entry when there is one (a numbered
+    // name), never a second new entry beside it.
+    if (m_offered) {
+      Select(0);
+    } else {
+      OfferNewName();
+    }
   }
+  // The name field starts with the entry under the cursor, as every move of it does.
+  OnSelect();
   const bool titled = place == Place::kTitled;
   ui->SetPaneKeyMask(pane.get(), titled || allowNew ? 0 : kMaskNoNewName);
   ShowInMask(&form);

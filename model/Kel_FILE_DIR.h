@@ -92,9 +92,14 @@ class Kel_ELO_DIR : public Kel_ELO {
   // One entry at the head from a find record; its description read from the file (for
   // program folders from the folder's program file).
   bool AddEntry(const WIN32_FIND_DATAA& found, const Kel_FILE_DIR& file);
+  // A name that is not a file yet, offered at the head as the new-name entry (the one F3
+  // takes); the window then offers no other. Offered after the sort, which would move it.
+  // Null when it could not be added.
+  Kel_ELE_DIR* OfferEntry(const WIN32_FIND_DATAA& found, const Kel_FILE_DIR& file);
   void SortByName(std::int16_t mode);
   // The cursor on the first entry whose name is not greater than the chosen name (upper-cased
-  // in place); true when that name is equal.
+  // in place); true when that name is equal. An offered head entry is no file and is passed
+  // over: it would stand out of order before the sorted ones.
   bool SelectByName();
   void BindChooseForm(Kel_MSK* form);
 
@@ -117,6 +122,8 @@ class Kel_ELO_DIR : public Kel_ELO {
   bool RunWindow(Place place, const char* file, std::int16_t record, bool allowNew);
 
   Kel_BLC_STR m_chosen;
+  // The head entry is the new-name entry.
+  bool m_offered = false;
 };
 
 // A file object that lets the user choose its name (or folder) from a listing.

@@ -68,7 +68,7 @@ bool Kel_ORGA_PROGRAM::ProgramTexts(Kel_BLC*, Kel_BLC*) {
   return false;
 }
 
-bool Kel_ORGA_PROGRAM::ChooseProgramFile(Kel_BOX0*) {
+bool Kel_ORGA_PROGRAM::ChooseProgramFile(Kel_WP_CL*) {
   return false;
 }
 
@@ -234,7 +234,7 @@ std::int16_t Kel_LDBO_ATL::OnFieldCommand(std::int16_t& code, Kel_WP_CL* pane) {
       if (!OneOf(code, {3, 20, 22, 53, 83, 114})) {
         return ST_NOT_HANDLED;
       }
-      if (Kel_GetOrgaProgram()->ChooseProgramFile(field)) {
+      if (Kel_GetOrgaProgram()->ChooseProgramFile(pane)) {
         ui->RebindEditor(pane);
       }
       return ST_OK;

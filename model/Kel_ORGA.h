@@ -22,8 +22,9 @@ class Kel_ORGA_PROGRAM {
   virtual bool LoadProgram(Kel_BLC* name);
   // The loaded program's general-record title and the first line of its header block.
   virtual bool ProgramTexts(Kel_BLC* title, Kel_BLC* headerLine);
-  // A program file chosen into the field's text; false when none was chosen.
-  virtual bool ChooseProgramFile(Kel_BOX0* field);
+  // A program file chosen into the text of the pane's selected field; false when none was
+  // chosen.
+  virtual bool ChooseProgramFile(Kel_WP_CL* pane);
   // The hardware data of a plan edited for the pane; false when nothing changed.
   virtual bool EditPlanData(Kel_WP_CL* pane);
 };

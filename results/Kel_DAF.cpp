@@ -8,7 +8,11 @@
 #include "base/Kel_BLC_View.h"
 #include "base/Kel_CFG.h"
 #include "base/Kel_UHR.h"
+#include "model/Kel_BOX.h"
+#include "model/Kel_BOX0.h"
+#include "model/Kel_ELO_UI.h"
 #include "model/Kel_FILE_DIR.h"
+#include "model/Kel_MSK.h"
 #include "tester/Kel_TMOD.h"
 
 Kel_DAF::Kel_DAF()
@@ -245,12 +249,9 @@ bool Kel_DAF::ChooseNumberedResultFile(Kel_FILE* target) {
     WIN32_FIND_DATAA found{};
     const std::string name = Kel_BLC_String(fresh) + "." + Kel_BLC_String(dir.Extension());
     std::snprintf(found.cFileName, sizeof found.cFileName, "%s", name.c_str());
-    if (list.AddEntry(found, dir)) {
-      auto* entry = dynamic_cast<Kel_ELE_DIR*>(list.Peek(0));
-      if (entry != nullptr) {
-        g_Cfg.GetText("SYS.TSY", kMsgNewResultEntry, &entry->Description());
-        GetLocalTime(&entry->Time());
-      }
+    if (Kel_ELE_DIR* entry = list.OfferEntry(found, dir)) {
+      g_Cfg.GetText("SYS.TSY", kMsgNewResultEntry, &entry->Description());
+      GetLocalTime(&entry->Time());
     }
   }
   list.Chosen().Assign(&dir.Name());
@@ -326,4 +327,28 @@ bool Kel_DAF::ChooseDupFile(Kel_FILE* target, bool allowNew) {
   }
   SetDataName(&dir.Name());
   return true;
+}
+
+bool Kel_DAF::ChooseProgramForBox(Kel_WP_CL* pane) {
+  Kel_MSK* form = pane != nullptr ? Kel_GetListUI()->PaneForm(pane) : nullptr;
+  Kel_BOX0* box = form != nullptr ? form->SelectedBox() : nullptr;
+  if (box == nullptr || box->DataType() != Kel_BOX0::kDataString || !box->IsBound()) {
+    return false;
+  }
+  const std::int16_t shown = box->DisplayType();
+  if (shown != Kel_BOX0::kShowText && shown != Kel_BOX0::kShowHidden) {
+    return false;
+  }
+  Kel_FILE_DIR dir;
+  DefaultProgramFile(&dir);
+  if (!GetPath(DAF_FOLDER_PROGRAMS, &dir)) {
+    return false;
+  }
+  auto* text = static_cast<Kel_BLC*>(box->Bound());
+  Kel_BLC_STR name;
+  name.Assign(text);
+  if (!dir.ChooseFileInForm(pane, &name, false) || !dir.FolderExists()) {
+    return false;
+  }
+  return text->Assign(&name);
 }

@@ -14,6 +14,7 @@
 
 class Kel_FILE_DIR;
 class Kel_TMOD;
+class Kel_WP_CL;
 
 // Program file kinds, as LocateProgram found them.
 inline constexpr std::int16_t DAF_KIND_NONE = 0;
@@ -105,6 +106,11 @@ class Kel_DAF {
   // An older program's folder below the program-folders entry: its name becomes the program
   // name and the target that folder's "TESTPROG.DPP".
   bool ChooseLegacyFolder(Kel_FILE* target);
+  // For the selected box of the pane's form when it shows a text or a hidden text bound to a
+  // text: a program file of the program folder chosen in a window over the form, its name
+  // written into that text (the program name stays). False for any other box, or when
+  // nothing was chosen.
+  bool ChooseProgramForBox(Kel_WP_CL* pane);
 
   Kel_CTR_DNO& Counter() { return m_counter; }
   Kel_BLC_STR& ProgramName() { return m_programName; }

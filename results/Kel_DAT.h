@@ -271,7 +271,7 @@ class Kel_DAT_ORGA : public Kel_ORGA_PROGRAM {
   bool ProgramName(Kel_BLC* name) override;
   bool LoadProgram(Kel_BLC* name) override;
   bool ProgramTexts(Kel_BLC* title, Kel_BLC* headerLine) override;
-  bool ChooseProgramFile(Kel_BOX0* field) override;
+  bool ChooseProgramFile(Kel_WP_CL* pane) override;
 
  private:
   Kel_DAT* m_dat;

@@ -6,7 +6,6 @@
 #include "base/Kel_CFG.h"
 #include "base/Kel_UHR.h"
 #include "measure/Kel_DHW.h"
-#include "model/Kel_BOX0.h"
 #include "results/Kel_DAT.h"
 #include "tester/Kel_TMOD.h"
 
@@ -686,19 +685,6 @@ bool Kel_DAT_ORGA::ProgramTexts(Kel_BLC* title, Kel_BLC* headerLine) {
   return true;
 }
 
-bool Kel_DAT_ORGA::ChooseProgramFile(Kel_BOX0* field) {
-  if (field == nullptr || field->DataType() != Kel_BOX0::kDataString || !field->IsBound()) {
-    return false;
-  }
-  Kel_FILE file;
-  m_dat->names.LocateProgram(&file, false);
-  // The field takes the name; the loaded program keeps its own.
-  Kel_BLC_STR current;
-  current.Assign(&m_dat->names.ProgramName());
-  const bool chosen = Kel_GetDatUi()->ChooseProgram(&file, false);
-  m_dat->names.ProgramName().Assign(&current);
-  if (!chosen) {
-    return false;
-  }
-  return static_cast<Kel_BLC*>(field->Bound())->Assign(&file.Name());
+bool Kel_DAT_ORGA::ChooseProgramFile(Kel_WP_CL* pane) {
+  return m_dat->names.ChooseProgramForBox(pane);
 }

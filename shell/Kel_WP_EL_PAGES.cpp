@@ -167,6 +167,10 @@ bool Kel_WP_EL_PAGES::OpenPopup(HWND owner, Kel_WP_CL* body, const char* file, s
     body->Content()->Load(file, formRecord);
   }
   m_sub->LoadKeyBarFrom(file, keyBar);
+  // The body's hidden keys stay hidden in a sub-window as on a page.
+  if (Kel_WP_RMU* bar = m_sub->KeyBar()) {
+    bar->SetKeyMask(body->KeyMask());
+  }
   m_sub->SetTitleFromText(file, title);
   m_sub->FitToBodyForm(column, row);
   return true;

@@ -4,6 +4,7 @@
 // vanished before the choice was taken.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -105,12 +106,46 @@ TEST_F(FileChoice, WhereTheCursorStartsAndTheNewNameEntry) {
     ASSERT_TRUE(list.Choose(c.allowNew));
     EXPECT_EQ(Names(list), c.names);
     EXPECT_EQ(list.SelectedIndex(), c.selected);
+    EXPECT_EQ(Str(list.Chosen()), c.chosen);
     if (c.allowNew && c.selected == 0) {
       EXPECT_EQ(Str(EntryAt(list, 0)->Description()), " -- neu -- ");
     }
     EXPECT_EQ(m_ui.paneKeyMask, c.allowNew ? 0 : 8);
     EXPECT_EQ(m_ui.log,
               (std::vector<std::string>{"pane dir", "frame PZ.TSY 17/8", "end frame page"}));
+  }
+}
+
+// A name offered at the head of a sorted listing (the next numbered one) is the window's new
+// entry: the cursor looks for the current name among the files below it and falls back on it.
+TEST_F(FileChoice, AnOfferedNameIsTheOnlyNewEntry) {
+  for (const char* name : {"A01.DP1", "A02.DP1", "A03.DP1"}) {
+    Touch(name);
+  }
+  struct Case {
+    const char* offered;
+    const char* current;
+    std::int32_t selected;
+    const char* chosen;  // after F2
+  } cases[] = {
+      {"A04", "A02", 2, "A02"}, {"A04", "A025", 0, "A04"}, {"A04", "A", 0, "A04"},
+      {"A00", "A02", 2, "A02"}, {"A00", "A01", 3, "A01"},  {"A00", "B", 0, "A00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.offered) + " " + c.current);
+    Kel_ELO_DIR list;
+    list.AddMatchingFiles(m_file);
+    list.SortByName(Kel_ELO_DIR::kDescending);
+    WIN32_FIND_DATAA found{};
+    std::snprintf(found.cFileName, sizeof found.cFileName, "%s.DP1", c.offered);
+    Kel_ELE_DIR* offered = list.OfferEntry(found, m_file);
+    ASSERT_EQ(offered, EntryAt(list, 0));
+    list.Chosen().SetText(c.current);
+    m_ui.Script({KEY_F2});
+    ASSERT_TRUE(list.Choose(true));
+    EXPECT_EQ(Names(list), std::string(c.offered) + " A03 A02 A01") << "no second new entry";
+    EXPECT_EQ(list.SelectedIndex(), c.selected);
+    EXPECT_EQ(Str(list.Chosen()), c.chosen);
   }
 }
 

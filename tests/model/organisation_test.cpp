@@ -42,7 +42,7 @@ class FakeProgram : public Kel_ORGA_PROGRAM {
     h->SetText(header.c_str());
     return true;
   }
-  bool ChooseProgramFile(Kel_BOX0*) override {
+  bool ChooseProgramFile(Kel_WP_CL*) override {
     calls.push_back("program");
     return true;
   }

@@ -1,8 +1,9 @@
 // The test data's choices in the main frame on the headless back end, over a temporary copy
 // of the demo installation's test data: programs, files, result files and program folders
-// chosen, cancelled, named anew or gone before the choice was taken; the load options
-// confirmed and cancelled; the program forms bound field by field; the save form and the
-// program choice as shown in both languages.
+// chosen, cancelled, named anew or gone before the choice was taken; the numbered result
+// choice and its free name; a program chosen into a form field; the load options confirmed
+// and cancelled; the program forms bound field by field; the save form, the program choice
+// and the numbered choice as shown in both languages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,11 @@
 #include "base/recording_message_sink.h"
 #include "base/temp_folder.h"
 #include "measure/Kel_DHW.h"
+#include "model/Kel_BOX.h"
+#include "model/Kel_ELO_UI.h"
+#include "model/Kel_FILE_DIR.h"
 #include "model/Kel_MSK.h"
+#include "model/Kel_ORGA.h"
 #include "model/block_text.h"
 #include "results/Kel_DAT.h"
 #include "results/Kel_DAT_CHOICE.h"
@@ -96,18 +101,13 @@ class DataChoice : public FrameTest {
     m_saved.emplace_back(entry, Kel_BLC_String(*entry));
     return entry;
   }
-  static void Keys(const std::vector<UINT>& keys, const char* typed) {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (i + 1 == keys.size() && typed[0] != '\0') {
-        // Over the name already in the field.
-        w32::test::KeyDown(VK_HOME);
-        for (int k = 0; k < 12; ++k) {
-          w32::test::KeyDown(VK_DELETE);
-        }
-        w32::test::TypeText(typed);
-      }
-      w32::test::KeyDown(keys[i]);
-    }
+  // The data-file counter from 1 in a pattern of five characters.
+  void UseCounter(const char* pattern) {
+    Kel_CTR_DNO& counter = m_names.Counter();
+    counter.File().SetPath(m_dir.Win("DATEI.DNO").c_str());
+    TempFolder::WriteBytes(m_dir / "DATEI.DNO",
+                           std::string("1 9999  5 ") + pattern + "\r\nDUS\r\nDATA\r\n");
+    EXPECT_TRUE(counter.Load());
   }
   // The file's path below the temporary folder, with '/' between the parts.
   std::string Relative(const Kel_FILE& file) {
@@ -154,13 +154,13 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
        "KEEP.TXT", "DEMO", "S0001"},
       {"a program gone before the choice", Op::kProgram, false, {VK_F2}, "", "PROG/DEMO.DP1", false,
        "KEEP.TXT", "DEMO", "S0001"},
-      {"a new program name", Op::kProgram, true, {VK_F2}, "NEWPROG", "", true,
+      {"a new program name", Op::kProgram, true, {kTypeHere, VK_F2}, "NEWPROG", "", true,
        "PROG/NEWPROG.DP1", "NEWPROG", "S0001"},
       {"a prepared file", Op::kFile, false, {VK_F2}, "", "", true,
        "PREP/PREP1.DP1", "DEMO", "S0001"},
       {"a prepared file cancelled", Op::kFile, false, {VK_F10}, "", "", false,
        "KEEP.TXT", "DEMO", "S0001"},
-      {"a new file to save into", Op::kFile, true, {VK_F2}, "SAVED", "", true,
+      {"a new file to save into", Op::kFile, true, {kTypeHere, VK_F2}, "SAVED", "", true,
        "PREP/SAVED.DP1", "DEMO", "S0001"},
       {"an exchange file", Op::kExchange, false, {VK_F2}, "", "", true,
        "EXCH/X1.DP1", "DEMO", "S0001"},
@@ -172,7 +172,7 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
        "", "DEMO", "S0001"},
       {"a result file gone", Op::kResult, false, {VK_F2}, "", "DATA/S0001.DUS", false,
        "", "DEMO", "S0001"},
-      {"a new result file", Op::kResult, true, {VK_F2}, "S0009", "", true,
+      {"a new result file", Op::kResult, true, {kTypeHere, VK_F2}, "S0009", "", true,
        "DATA/S0009.DUS", "DEMO", "S0009"},
       {"an exchanged result file", Op::kImport, false, {VK_F2}, "", "", true,
        "EXCH/I1.DUS", "DEMO", "I1"},
@@ -230,7 +230,7 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
       m_names.SetProgramName(&line);
     }
     const std::string before = Relative(target);
-    Keys(c.keys, c.typed);
+    QueueKeys(c.keys, c.typed);
     bool result = false;
     switch (c.op) {
       case Op::kProgram:
@@ -271,12 +271,161 @@ TEST_F(DataChoice, ChooseCancelNameAnewOrLoseTheFile) {
   }
 }
 
+// The numbered choice: the existing result files S0001 and S0002 below the next free name of
+// the counter, which is the choice's one new entry.
+TEST_F(DataChoice, TheNumberedChoiceOffersTheNextFreeName) {
+  struct Case {
+    const char* what;
+    const char* data;     // the data name before
+    const char* pattern;  // the counter's
+    std::vector<UINT> keys;
+    const char* typed;
+    bool result;
+    const char* chosen;  // the data name afterwards
+  } cases[] = {
+      // clang-format off
+      {"the current file", "S0001", "S####", {VK_F2}, "", true, "S0001"},
+      {"F3 takes the free name", "S0001", "S####", {VK_F3, VK_F2}, "", true, "S0003"},
+      {"the neighbour above", "S0001", "S####", {VK_UP, VK_F2}, "", true, "S0002"},
+      {"the head is the free name", "S0001", "S####", {VK_UP, VK_UP, VK_F2}, "", true, "S0003"},
+      {"no file of the data name: the free name is offered", "TEST", "S####", {VK_F2}, "",
+       true, "S0003"},
+      {"below it the files, no second new entry", "TEST", "S####", {VK_DOWN, VK_F2}, "",
+       true, "S0002"},
+      {"F3 back from the files", "TEST", "S####", {VK_DOWN, VK_DOWN, VK_F3, VK_F2}, "",
+       true, "S0003"},
+      {"a name typed", "S0001", "S####", {kTypeHere, VK_F2}, "S0077", true, "S0077"},
+      {"F3 over a typed name", "S0001", "S####", {kTypeHere, VK_F3, VK_F2}, "S0077",
+       true, "S0003"},
+      {"a free name sorting first leaves the current file", "S0001", "A####", {VK_F2}, "",
+       true, "S0001"},
+      {"that free name with F3", "S0001", "A####", {VK_F3, VK_F2}, "", true, "A0001"},
+      {"cancelled", "S0001", "S####", {VK_DOWN, VK_ESCAPE}, "", false, "S0001"},
+      {"a typed name cancelled", "TEST", "S####", {kTypeHere, VK_F10}, "S0077", false, "TEST"},
+      // clang-format on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    UseCounter(c.pattern);
+    Kel_BLC_STR data(c.data);
+    m_names.SetDataName(&data);
+    Kel_FILE target;
+    target.SetPath(m_dir.Win("KEEP.TXT").c_str());
+    QueueKeys(c.keys, c.typed);
+    EXPECT_EQ(m_names.ChooseNumberedResultFile(&target), c.result);
+    EXPECT_EQ(Str(m_names.DataName()), c.chosen);
+    EXPECT_EQ(Relative(target), c.result ? "DATA/" + std::string(c.chosen) + ".DUS" : "KEEP.TXT");
+    w32::test::RunUntilIdle();
+  }
+}
+
+// A program chosen into a form's text field in the window over the form: the field takes the
+// name, the loaded program keeps its own; boxes that show no text bound to a text open nothing.
+TEST_F(DataChoice, AProgramChosenIntoAFormField) {
+  enum class Box { kText, kHidden, kNumber, kUnboundText, kNone };
+  struct Case {
+    const char* what;
+    Box box;
+    const char* before;  // the bound text
+    std::vector<UINT> keys;
+    bool result;
+    const char* after;
+  } cases[] = {
+      // clang-format off
+      {"the field's program", Box::kText, "DEMO", {VK_F2}, true, "DEMO"},
+      {"another program", Box::kText, "demo", {VK_UP, VK_F2}, true, "OTHER"},
+      {"a lower-case name taken as listed", Box::kText, "other", {VK_F2}, true, "OTHER"},
+      {"a hidden text field", Box::kHidden, "DEMO", {VK_UP, VK_F2}, true, "OTHER"},
+      {"cancelled", Box::kText, "DEMO", {VK_UP, VK_ESCAPE}, false, "DEMO"},
+      {"no new names", Box::kText, "DEMO", {kTypeHere, VK_F2}, true, "DEMO"},
+      {"a number field", Box::kNumber, "", {}, false, ""},
+      {"a text field bound to nothing", Box::kUnboundText, "", {}, false, ""},
+      {"a form without fields", Box::kNone, "DEMO", {}, false, "DEMO"},
+      // clang-format on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kel_MSK form;
+    Kel_BLC_STR text(c.before);
+    std::int32_t number = 7;
+    if (c.box != Box::kNone) {
+      Kel_BOX* box = form.AppendBox();
+      box->Format().typeWord = c.box == Box::kHidden   ? Kel_BOX0::kShowHidden
+                               : c.box == Box::kNumber ? Kel_BOX0::kShowInt
+                                                       : Kel_BOX0::kShowText;
+      if (c.box == Box::kNumber) {
+        box->BindLong(&number);
+      } else if (c.box != Box::kUnboundText) {
+        box->BindString(&text);
+      }
+      form.Select(0);
+    }
+    Kel_WP_CL* pane = Kel_GetListUI()->MakePane(nullptr, Kel_ELO_PANE::kForm, &form);
+    ASSERT_NE(pane, nullptr);
+    QueueKeys(c.keys, "NEW");
+    EXPECT_EQ(m_names.ChooseProgramForBox(pane), c.result);
+    EXPECT_EQ(Str(text), c.after);
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(Str(m_names.ProgramName()), "DEMO");
+    Kel_GetListUI()->DropPane(pane);
+    w32::test::RunUntilIdle();
+  }
+  EXPECT_FALSE(m_names.ChooseProgramForBox(nullptr));
+
+  // The organisation's plan entry takes its program so, in its installed detail form.
+  Kel_DAT dat;
+  Kel_DAT_ORGA orga(&dat);
+  Kel_ORGA_PROGRAM* previous = Kel_SetOrgaProgram(&orga);
+  Kel_LDBO_ATL plans;
+  plans.AppendNew();
+  plans.Select(0);
+  auto* plan = dynamic_cast<Kel_LDBE_ATL*>(plans.Selected());
+  ASSERT_NE(plan, nullptr);
+  plan->Program().SetText("DEMO");
+  Kel_MSK detail;
+  ASSERT_TRUE(detail.Load("DbArtLi.TXF", 52));
+  Kel_WP_CL* pane = Kel_GetListUI()->MakePane(&plans, Kel_ELO_PANE::kDetail, &detail);
+  ASSERT_NE(pane, nullptr);
+  plans.ShowInMask(&detail);
+  for (std::int32_t i = 0; i < detail.Count(); ++i) {
+    auto* field = dynamic_cast<Kel_BOX0*>(detail.At(i));
+    if (field != nullptr && field->GetFieldId() == Kel_LDBE_ATL::kFieldProgram) {
+      detail.Select(i);
+    }
+  }
+  QueueKeys({VK_UP, VK_F2}, "");
+  std::int16_t code = KEY_F3;
+  EXPECT_EQ(plans.OnFieldCommand(code, pane), ST_OK);
+  EXPECT_EQ(Str(plan->Program()), "OTHER");
+  EXPECT_EQ(Str(dat.names.ProgramName()), Kel_DAF::kStartProgramName);
+  Kel_GetListUI()->DropPane(pane);
+  detail.UnbindAll();
+  Kel_SetOrgaProgram(previous);
+  w32::test::RunUntilIdle();
+
+  Kel_MSK form;
+  Kel_BLC_STR text("OTHER");
+  Kel_BOX* box = form.AppendBox();
+  box->Format().typeWord = Kel_BOX0::kShowText;
+  box->BindString(&text);
+  form.Select(0);
+  // No program folder: the message that no file was found, and nothing chosen.
+  fs::remove_all(m_dir / "PROG");
+  form.Select(0);
+  pane = Kel_GetListUI()->MakePane(nullptr, Kel_ELO_PANE::kForm, &form);
+  EXPECT_FALSE(m_names.ChooseProgramForBox(pane));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"No folders|This folder holds no folder to choose."});
+  EXPECT_EQ(Str(text), "OTHER");
+  Kel_GetListUI()->DropPane(pane);
+}
+
 TEST_F(DataChoice, AFolderThatIsNotThereIsNoChoice) {
   // The prepared folder is gone: a new name there cannot be saved into.
   fs::remove_all(m_dir / "PREP");
   Kel_FILE target;
   target.SetPath(m_dir.Win("KEEP.TXT").c_str());
-  Keys({VK_F2}, "NEW");
+  QueueKeys({kTypeHere, VK_F2}, "NEW");
   EXPECT_FALSE(m_names.ChooseFile(&target, true, false));
   EXPECT_EQ(Relative(target), "KEEP.TXT");
   w32::test::RunUntilIdle();
@@ -304,7 +453,7 @@ TEST_F(DataChoice, TheTestDataOpensTheChosenProgram) {
       {{VK_F2}, true, "OTHER"},
   };
   for (const Case& c : cases) {
-    Keys(c.keys, "");
+    QueueKeys(c.keys, "");
     EXPECT_EQ(dat.ChooseAndOpenProgram(), c.result);
     EXPECT_EQ(Str(dat.names.ProgramName()), c.program);
     w32::test::RunUntilIdle();
@@ -332,7 +481,7 @@ TEST_F(DataChoice, TheLoadOptionsConfirmedOrCancelled) {
     prg.LinkLists(&hw);
     Kel_FILE file;
     file.SetPath(m_dir.Win("PROG/DEMO.DP1").c_str());
-    Keys(c.keys, c.typed);
+    QueueKeys(c.keys, c.typed);
     EXPECT_EQ(prg.AskAndLoad(&file), c.loaded);
     EXPECT_EQ(prg.program.steps.Count() > 0, c.loaded);
     w32::test::RunUntilIdle();
@@ -381,7 +530,7 @@ class DataChoiceLooks : public DataChoice, public ::testing::WithParamInterface<
   int Language() const override { return GetParam(); }
 };
 
-TEST_P(DataChoiceLooks, TheProgramChoiceAndTheSaveFormAsShown) {
+TEST_P(DataChoiceLooks, TheProgramAndResultChoicesAndTheSaveFormAsShown) {
   const std::string lang = GetParam() == 0 ? "de" : "en";
   const std::string choice = ::testing::TempDir() + "program_choice_" + lang + ".png";
   const std::string save = ::testing::TempDir() + "program_save_" + lang + ".png";
@@ -392,6 +541,16 @@ TEST_P(DataChoiceLooks, TheProgramChoiceAndTheSaveFormAsShown) {
   Kel_FILE target;
   EXPECT_TRUE(m_names.ChooseProgram(&target, false));
   EXPECT_TRUE(fs::exists(choice));
+  w32::test::RunUntilIdle();
+
+  const std::string numbered = ::testing::TempDir() + "numbered_choice_" + lang + ".png";
+  g_atWait = [numbered] {
+    EXPECT_TRUE(w32::test::DumpWindowPng(g_Frame.MainWindow(), numbered.c_str()));
+  };
+  UseCounter("S####");
+  w32::test::KeyDown(VK_F2);
+  EXPECT_TRUE(m_names.ChooseNumberedResultFile(&target));
+  EXPECT_TRUE(fs::exists(numbered));
   w32::test::RunUntilIdle();
 
   Kel_PRG prg;

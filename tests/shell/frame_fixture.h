@@ -45,6 +45,9 @@ class RecordingHelp : public Kel_HLP_SINK {
   std::vector<std::string> shown;
 };
 
+// Where a key script of FrameTest::QueueKeys types its text (over the whole field's text).
+inline constexpr UINT kTypeHere = 0;
+
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,6 +95,21 @@ class FrameTest : public ::testing::Test {
     auto* page = new ScriptedPage();
     EXPECT_TRUE(g_App.AddPage(page, number));
     return page;
+  }
+
+  // Queues the keys for the next page; kTypeHere stands for the typed text.
+  static void QueueKeys(const std::vector<UINT>& keys, const char* typed) {
+    for (UINT k : keys) {
+      if (k != kTypeHere) {
+        w32::test::KeyDown(k);
+        continue;
+      }
+      w32::test::KeyDown(VK_HOME);
+      for (int i = 0; i < 12; ++i) {
+        w32::test::KeyDown(VK_DELETE);
+      }
+      w32::test::TypeText(typed);
+    }
   }
 
   // The captions and texts of the boxes shown so far, "caption|text".
