@@ -162,6 +162,24 @@ TEST_F(TestRunPiece, APieceBeepsOnceAsTheTestModeAsks) {
   }
 }
 
+TEST_F(TestRunPiece, APieceOfOnlySimpleStepsAddsNoPointButEndsItsCycle) {
+  DemoRunData simple;
+  simple.demo.steps.Clear();
+  simple.demo.AddStep(1, "WAIT", 5, 1, 0, 0, 0)->SetGroup(0);
+  simple.demo.AddStep(2, "DONE", 6, 1, 0, 0, 0);
+  simple.demo.AddStep(3, "END", 4, 1, 0, 0, 0);
+  FillDemoSet(simple.prg.program, simple.demo);
+  ASSERT_TRUE(simple.prg.BuildDerived());
+  ASSERT_GT(simple.prg.points.Count(), 0);
+  run.SetData(&simple);
+  Start("start-after 1\n");
+  ASSERT_TRUE(StepUntil([&] { return !simple.stored.empty() && run.Phase() >= 8; })) << Where();
+  EXPECT_EQ(ui.Posted(CMD_CYCLE_DONE), 1);
+  // No point was added: nothing decided the piece.
+  EXPECT_EQ(simple.prg.points.Result().deciding, nullptr);
+  run.SetData(&data);
+}
+
 TEST_F(TestRunPiece, ResultDisplayBit7KeepsTheResultViewAway) {
   Kel_TMOD_VALUES values;
   values.resultDisplay = 0x80;
