@@ -64,20 +64,27 @@ std::int32_t Kel_BLC_ASC::PlainPrefix(const BYTE* in, std::int32_t n, BYTE separ
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHigh = 0x8080808080808080u;
   const std::uint64_t split = kOnes * separator;
-  std::int32_t at = 0;
-  while (n - at >= 8) {
+  const auto flagsAt = [in, split](std::int32_t at) {
     std::uint64_t word = 0;
     std::memcpy(&word, in + at, sizeof word);
     const std::uint64_t same = word ^ split;
-    const std::uint64_t flags =
-        (((word - kOnes * kTabFill) & ~word) | ((same - kOnes) & ~same)) & kHigh;
-    if (flags != 0) {
-      if constexpr (std::endian::native == std::endian::little) {
+    return (((word - kOnes * kTabFill) & ~word) | ((same - kOnes) & ~same)) & kHigh;
+  };
+  std::int32_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (n - at >= 8) {
+      const std::uint64_t flags = flagsAt(at);
+      if (flags != 0) {
         return at + std::countr_zero(flags) / 8;
       }
-      break;
+      at += 8;
     }
-    at += 8;
+    // The tail as the last word of the bytes, overlapping the checked ones, which are
+    // never the lowest flagged.
+    if (at < n && n >= 8) {
+      const std::uint64_t flags = flagsAt(n - 8);
+      return flags != 0 ? n - 8 + std::countr_zero(flags) / 8 : n;
+    }
   }
   while (at < n && in[at] >= kTabFill && in[at] != separator) {
     ++at;

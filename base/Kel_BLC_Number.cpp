@@ -11,7 +11,6 @@
 #include "base/Kel_Helpers.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -619,31 +618,6 @@ inline bool ScanInt(const unsigned char* p, std::int32_t length, std::int32_t& p
     return false;
   }
   const bool negative = at > 0 && p[at - 1] == '-';
-  // A number of up to seven digits with eight bytes at hand, as most are, is taken from one
-  // word: no loop per digit.
-  if constexpr (std::endian::native == std::endian::little) {
-    if (length - at >= 8) {
-      constexpr std::uint64_t kOnes = 0x0101010101010101u;
-      std::uint64_t word = 0;
-      std::memcpy(&word, p + at, sizeof word);
-      // Each byte as its digit value; a byte that is no digit gets its high bit flagged. A
-      // borrow only reaches bytes after the first byte that is no digit, which are not used.
-      const std::uint64_t digits = word - kOnes * '0';
-      const std::uint64_t flags = (digits | (digits + kOnes * 0x76)) & (kOnes * 0x80);
-      if (flags != 0) {
-        const int count = std::countr_zero(flags) / 8;
-        // The digits moved to the top of the word, first digit highest, zeros in front;
-        // then pairs, fours and eights of digits are added up.
-        std::uint64_t v = digits << (64 - 8 * count);
-        v = ((v & (kOnes * 0x0F)) * (10 * 256 + 1)) >> 8;
-        v = ((v & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
-        v = ((v & 0x0000FFFF0000FFFFu) * ((std::uint64_t{10000} << 32) + 1)) >> 32;
-        pos = at + count;
-        value = negative ? -static_cast<std::int32_t>(v) : static_cast<std::int32_t>(v);
-        return true;
-      }
-    }
-  }
   // Values beyond 32 bits saturate instead of wrapping.
   constexpr std::uint64_t kLimit = std::uint64_t{1} << 31;
   std::uint64_t v = 0;
