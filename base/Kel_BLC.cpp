@@ -46,7 +46,7 @@ Kel_BLC& Kel_BLC::operator=(const Kel_BLC& other) {
   }
   Alloc(0);
   if (other.m_buf != nullptr) {
-    m_buf = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(other.m_cap)));
+    m_buf = Obtain(other.m_cap);
     if (m_buf != nullptr) {
       std::memcpy(m_buf, other.m_buf, static_cast<std::size_t>(other.m_cap));
       m_cap = other.m_cap;
@@ -60,7 +60,21 @@ Kel_BLC& Kel_BLC::operator=(const Kel_BLC& other) {
 }
 
 Kel_BLC::~Kel_BLC() {
-  std::free(m_buf);
+  Release();
+}
+
+unsigned char* Kel_BLC::Obtain(std::int32_t size) {
+  if (size <= m_roomCap) {
+    return m_room;
+  }
+  return static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
+}
+
+void Kel_BLC::Release() {
+  if (m_buf != m_room) {
+    std::free(m_buf);
+  }
+  m_buf = nullptr;
 }
 
 const char* Kel_BLC::Text() const {
@@ -70,8 +84,7 @@ const char* Kel_BLC::Text() const {
 // Storage and state.
 
 bool Kel_BLC::Alloc(std::int32_t n) {
-  std::free(m_buf);
-  m_buf = nullptr;
+  Release();
   m_pos = m_len = m_cap = 0;
   Seal();
   if (n < 0) {
@@ -81,7 +94,7 @@ bool Kel_BLC::Alloc(std::int32_t n) {
     return true;
   }
   const std::int32_t size = n >= 65535 ? n : n + 1;
-  m_buf = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
+  m_buf = Obtain(size);
   if (m_buf == nullptr) {
     return false;
   }
@@ -101,11 +114,23 @@ bool Kel_BLC::Resize(std::int32_t n) {
   if (n < 1) {
     return false;
   }
-  void* grown = std::realloc(m_buf, static_cast<std::size_t>(n));
-  if (grown == nullptr) {
-    return false;
+  if (m_buf == m_room) {
+    // Out of the block's own room onto the heap; within it, only the capacity changes.
+    if (n > m_roomCap) {
+      auto* moved = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(n)));
+      if (moved == nullptr) {
+        return false;
+      }
+      std::memcpy(moved, m_buf, static_cast<std::size_t>(m_cap));
+      m_buf = moved;
+    }
+  } else {
+    void* grown = std::realloc(m_buf, static_cast<std::size_t>(n));
+    if (grown == nullptr) {
+      return false;
+    }
+    m_buf = static_cast<unsigned char*>(grown);
   }
-  m_buf = static_cast<unsigned char*>(grown);
   m_cap = n;
   // The content keeps room for its terminator, and the position stays within it.
   if (m_len > n - 1) {
@@ -146,60 +171,7 @@ bool Kel_BLC::AllocFilled(std::int32_t n, unsigned char c) {
   return true;
 }
 
-void Kel_BLC::Clear() {
-  m_len = 0;
-  Seal();
-  m_pos = 0;
-  m_mark = -1;
-}
-
 // Position and length.
-
-bool Kel_BLC::SetPos(std::int32_t n) {
-  if (n > m_len) {
-    m_pos = m_len;
-    return false;
-  }
-  if (n < 0) {
-    m_pos = 0;
-    return false;
-  }
-  m_pos = n;
-  return true;
-}
-
-bool Kel_BLC::Skip(std::int32_t n) {
-  return SetPos(Clamp32(static_cast<std::int64_t>(m_pos) + n));
-}
-
-void Kel_BLC::SetPosEnd() {
-  m_pos = m_len;
-}
-
-bool Kel_BLC::AtEnd() const {
-  return m_pos >= m_len;
-}
-
-bool Kel_BLC::SetLen(std::int32_t n) {
-  if (m_buf == nullptr) {
-    m_cap = m_len = m_pos = 0;
-    Seal();
-    return false;
-  }
-  if (n >= m_cap) {
-    m_len = m_cap - 1;
-    Seal();
-    return false;
-  }
-  if (n < 0) {
-    m_len = 0;
-    Seal();
-    return false;
-  }
-  m_len = n;
-  Seal();
-  return true;
-}
 
 bool Kel_BLC::AddLen(std::int32_t n) {
   return SetLen(Clamp32(static_cast<std::int64_t>(m_len) + n));
@@ -273,14 +245,6 @@ bool Kel_BLC::PadToColumn(std::int32_t n) {
     m_pos = m_len;
   }
   return within;
-}
-
-bool Kel_BLC::Terminate(unsigned char c) {
-  if (m_buf == nullptr || m_len >= m_cap) {
-    return false;
-  }
-  m_buf[m_len] = c;
-  return true;
 }
 
 // Character access.

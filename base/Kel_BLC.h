@@ -22,7 +22,12 @@ class Kel_BLC {
   bool Resize(std::int32_t n);
   bool Reserve(std::int32_t n);
   bool AllocFilled(std::int32_t n, unsigned char c);
-  void Clear();
+  void Clear() {
+    m_len = 0;
+    Seal();
+    m_pos = 0;
+    m_mark = -1;
+  }
   std::int32_t Capacity() const { return m_cap; }
   std::int32_t Length() const { return m_len; }
   std::int32_t Pos() const { return m_pos; }
@@ -37,11 +42,46 @@ class Kel_BLC {
   const char* Text() const;
 
   // Position and length.
-  bool SetPos(std::int32_t n);
-  bool Skip(std::int32_t n);
-  void SetPosEnd();
-  bool AtEnd() const;
-  bool SetLen(std::int32_t n);
+  // The small position and length operations run for every field of every line read, and
+  // stay inline.
+  bool SetPos(std::int32_t n) {
+    if (n > m_len) {
+      m_pos = m_len;
+      return false;
+    }
+    if (n < 0) {
+      m_pos = 0;
+      return false;
+    }
+    m_pos = n;
+    return true;
+  }
+  bool Skip(std::int32_t n) {
+    // Past the end is the end; the sum is never below the 32-bit range.
+    const std::int64_t to = std::int64_t{m_pos} + n;
+    return SetPos(to > m_len ? m_len + 1 : static_cast<std::int32_t>(to));
+  }
+  void SetPosEnd() { m_pos = m_len; }
+  bool AtEnd() const { return m_pos >= m_len; }
+  bool SetLen(std::int32_t n) {
+    if (m_buf == nullptr) {
+      m_cap = m_len = m_pos = 0;
+      return false;
+    }
+    if (n >= m_cap) {
+      m_len = m_cap - 1;
+      Seal();
+      return false;
+    }
+    if (n < 0) {
+      m_len = 0;
+      Seal();
+      return false;
+    }
+    m_len = n;
+    Seal();
+    return true;
+  }
   bool AddLen(std::int32_t n);
   bool EnsureLen(std::int32_t n);
   bool LimitLen(std::int32_t n);
@@ -50,7 +90,13 @@ class Kel_BLC {
   bool SetLenGrow(std::int32_t n, bool zero);
   void ExtendLenToPos();
   bool PadToColumn(std::int32_t n);
-  bool Terminate(unsigned char c = 0);
+  bool Terminate(unsigned char c = 0) {
+    if (m_buf == nullptr || m_len >= m_cap) {
+      return false;
+    }
+    m_buf[m_len] = c;
+    return true;
+  }
 
   // Character access.
   bool PeekChar(unsigned char& c) const;
@@ -216,11 +262,26 @@ class Kel_BLC {
     }
   }
 
+  // A derived block's own room: every buffer of up to m_roomCap bytes is taken from it
+  // instead of the heap. It is never copied with the block.
+  void UseRoom(unsigned char* room, std::int32_t size) {
+    m_room = room;
+    m_roomCap = size;
+  }
+
   std::int32_t m_mark = -1;
   std::int32_t m_pos = 0;
   std::int32_t m_len = 0;
   std::int32_t m_cap = 0;
   unsigned char* m_buf = nullptr;
+
+ private:
+  // A buffer of the size, from the room when it fits; and the buffer given back.
+  unsigned char* Obtain(std::int32_t size);
+  void Release();
+
+  unsigned char* m_room = nullptr;
+  std::int32_t m_roomCap = 0;
 };
 
 // The everyday string.
@@ -232,6 +293,20 @@ class Kel_BLC_STR : public Kel_BLC {
   Kel_BLC_STR(const Kel_BLC_STR& other) = default;
   Kel_BLC_STR& operator=(const Kel_BLC_STR& other) = default;
   ~Kel_BLC_STR() override;
+};
+
+// A string with room for N bytes of its own (the terminator included): contents that fit
+// need no heap buffer; a longer one moves to the heap as any string's would.
+template <std::int32_t N>
+class Kel_BLC_STR_IN : public Kel_BLC_STR {
+ public:
+  Kel_BLC_STR_IN() { UseRoom(m_bytes, N); }
+  Kel_BLC_STR_IN(const Kel_BLC_STR_IN&) = delete;
+  Kel_BLC_STR_IN& operator=(const Kel_BLC_STR_IN&) = delete;
+  ~Kel_BLC_STR_IN() override = default;
+
+ private:
+  unsigned char m_bytes[N];
 };
 
 #endif

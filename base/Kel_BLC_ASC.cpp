@@ -54,33 +54,42 @@ std::int32_t PlainRun(const BYTE* in, std::int32_t at, std::int32_t stop, BYTE* 
 }  // namespace
 
 bool Kel_BLC_ASC::ReadsBackAsTheyStand(const BYTE* in, std::int32_t n, BYTE separator) {
-  // Every name and text is checked before it is written: eight bytes at a time, the last
-  // word overlapping the one before it, and a short run filled up to a word with a byte
-  // that passes.
+  return n <= 0 || PlainPrefix(in, n, separator) == n;
+}
+
+std::int32_t Kel_BLC_ASC::PlainPrefix(const BYTE* in, std::int32_t n, BYTE separator) {
+  // Every name and text is checked where it is written and where it is read: eight bytes at
+  // a time. A word holds a byte below kTabFill or the separator exactly when the test flags
+  // one, and the lowest flagged byte is the first such byte (a borrow only runs upwards).
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHigh = 0x8080808080808080u;
   const std::uint64_t split = kOnes * separator;
-  const auto fails = [split](std::uint64_t word) {
-    const std::uint64_t same = word ^ split;
-    return ((((word - kOnes * kTabFill) & ~word) | ((same - kOnes) & ~same)) & kHigh) != 0;
-  };
-  if (n <= 0) {
-    return true;
-  }
-  std::uint64_t word = 0;
-  if (n < 8) {
-    word = kOnes * (separator == 0x7F ? 0x7E : 0x7F);
-    std::memcpy(&word, in, static_cast<std::size_t>(n));
-    return !fails(word);
-  }
-  for (std::int32_t at = 0; at < n - 8; at += 8) {
+  const auto flagsAt = [in, split](std::int32_t at) {
+    std::uint64_t word = 0;
     std::memcpy(&word, in + at, sizeof word);
-    if (fails(word)) {
-      return false;
+    const std::uint64_t same = word ^ split;
+    return (((word - kOnes * kTabFill) & ~word) | ((same - kOnes) & ~same)) & kHigh;
+  };
+  std::int32_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (n - at >= 8) {
+      const std::uint64_t flags = flagsAt(at);
+      if (flags != 0) {
+        return at + std::countr_zero(flags) / 8;
+      }
+      at += 8;
+    }
+    // The tail as the last word of the bytes, overlapping the checked ones, which are
+    // never the lowest flagged.
+    if (at < n && n >= 8) {
+      const std::uint64_t flags = flagsAt(n - 8);
+      return flags != 0 ? n - 8 + std::countr_zero(flags) / 8 : n;
     }
   }
-  std::memcpy(&word, in + n - 8, sizeof word);
-  return !fails(word);
+  while (at < n && in[at] >= kTabFill && in[at] != separator) {
+    ++at;
+  }
+  return at;
 }
 
 Kel_BLC_ASC::Kel_BLC_ASC() = default;

@@ -33,6 +33,9 @@ class Kel_BLC_ASC : public Kel_BLC {
   // Whether the line reader gives the n bytes back as they stand (none is dropped or
   // expanded) and none of them is the separator.
   static bool ReadsBackAsTheyStand(const BYTE* in, std::int32_t n, BYTE separator);
+  // How many of the n bytes, from the first, the line reader gives back as they stand
+  // before the first separator: n when all of them.
+  static std::int32_t PlainPrefix(const BYTE* in, std::int32_t n, BYTE separator);
   bool ReadLineN(std::int32_t n, Kel_BLC* target);
   bool GotoLine(std::int32_t n);
   bool SkipLine();

@@ -12,24 +12,10 @@
 
 namespace {
 
-// The lowest byte the line reader takes as it stands.
-constexpr unsigned char kLowestKept = 0x14;
-
 // Bytes the line reader drops (below 0x14) or expands (TAB) never read back as written;
 // nor does a ';' in a name, which ends it.
 bool BytesReadBack(const unsigned char* p, std::int32_t n, bool name) {
-  // Most names are shorter than a word: byte by byte, they need no word assembled first.
-  constexpr std::int32_t kWord = 8;
-  if (n < kWord) {
-    const unsigned char separator = name ? ';' : 0;
-    for (std::int32_t i = 0; i < n; ++i) {
-      if (p[i] < kLowestKept || p[i] == separator) {
-        return false;
-      }
-    }
-    return true;
-  }
-  return Kel_BLC_ASC::ReadsBackAsTheyStand(p, n, name ? ';' : 0);
+  return n <= 0 || Kel_BLC_ASC::PlainPrefix(p, n, name ? ';' : 0) == n;
 }
 
 bool ReadsBack(const Kel_BLC* text, bool name) {
@@ -78,7 +64,7 @@ Kel_BLC_STR* Kel_PZE::EnsureString(Kel_BLC_STR*& slot) {
     return slot;
   }
   // As a new string would be, with the storage kept.
-  Kel_BLC_STR& store = &slot == &m_name ? m_nameStore : m_textStore;
+  Kel_BLC_STR& store = &slot == &m_name ? static_cast<Kel_BLC_STR&>(m_nameStore) : m_textStore;
   store.Clear();
   slot = &store;
   return slot;
@@ -187,6 +173,11 @@ bool Kel_PZE::TakeBytes(Kel_BLC_STR*& slot, const unsigned char* p, std::int32_t
   if (!BytesReadBack(p, n, name)) {
     return false;
   }
+  return TakeCheckedBytes(slot, p, n, max);
+}
+
+bool Kel_PZE::TakeCheckedBytes(Kel_BLC_STR*& slot, const unsigned char* p, std::int32_t n,
+                               std::int32_t max) {
   if (EnsureString(slot) == nullptr) {
     return false;
   }

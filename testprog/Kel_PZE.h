@@ -124,6 +124,9 @@ class Kel_PZE : public Kel_ELE {
   bool TakeString(Kel_BLC_STR*& slot, const Kel_BLC* text, std::int32_t max, bool name);
   bool TakeBytes(Kel_BLC_STR*& slot, const unsigned char* p, std::int32_t n, std::int32_t max,
                  bool name);
+  // TakeBytes for bytes already found to read back.
+  bool TakeCheckedBytes(Kel_BLC_STR*& slot, const unsigned char* p, std::int32_t n,
+                        std::int32_t max);
   // The name's or the text's string, made when the row has none (null without memory).
   Kel_BLC_STR* EnsureString(Kel_BLC_STR*& slot);
 
@@ -142,11 +145,12 @@ class Kel_PZE : public Kel_ELE {
   static bool StoreBytes(Kel_BLC_STR* slot, const unsigned char* p, std::int32_t n);
 
   // The row's own name and text strings, which the slots point at while in use: a row then
-  // needs no string objects of its own on the heap, and a row that is cleared and read again
+  // needs no string objects of its own on the heap, and with room for a short name and text
+  // inside the row, no buffers for most rows either; a row that is cleared and read again
   // and again, as a reader's probe row is, allocates nothing. The content of a store the
   // slot does not point at is no part of the row's state.
-  Kel_BLC_STR m_nameStore;
-  Kel_BLC_STR m_textStore;
+  Kel_BLC_STR_IN<16> m_nameStore;
+  Kel_BLC_STR_IN<64> m_textStore;
 };
 
 // A dynamic_cast for the elements of one list, which are mostly of one class: a class once

@@ -88,19 +88,28 @@ void Kel_PZE::AppendFields(Kel_BLC* line, std::initializer_list<std::int32_t> nu
 void Kel_PZE::ReadNameAndText(Kel_BLC* line) {
   line->Skip(1);
   const unsigned char* p = line->Data();
-  std::int32_t from = line->Pos();
-  std::int32_t end = line->Length();
-  if (p != nullptr && from < end) {
-    const void* semicolon = std::memchr(p + from, ';', static_cast<std::size_t>(end - from));
-    if (semicolon != nullptr) {
-      end = static_cast<std::int32_t>(static_cast<const unsigned char*>(semicolon) - p);
-    }
+  const std::int32_t from = line->Pos();
+  const std::int32_t length = line->Length();
+  if (p == nullptr || from >= length) {
+    TakeBytes(m_name, nullptr, 0, kNameMax, true);
+    TakeBytes(m_text, nullptr, 0, kTextMax, false);
+    line->SetPosEnd();
+    return;
   }
-  TakeBytes(m_name, p != nullptr ? p + from : nullptr, end - from, kNameMax, true);
-  line->SetPos(end);
-  line->Skip(1);
-  from = line->Pos();
-  TakeBytes(m_text, p != nullptr ? p + from : nullptr, line->Length() - from, kTextMax, false);
+  // One pass finds the end of the name and checks it: it ends at the first ';', and a byte
+  // that does not read back before that refuses it.
+  const std::int32_t plain = Kel_BLC_ASC::PlainPrefix(p + from, length - from, ';');
+  std::int32_t end = from + plain;
+  if (end == length || p[end] == ';') {
+    TakeCheckedBytes(m_name, p + from, plain, kNameMax);
+  } else {
+    const void* semicolon = std::memchr(p + end, ';', static_cast<std::size_t>(length - end));
+    end = semicolon != nullptr
+              ? static_cast<std::int32_t>(static_cast<const unsigned char*>(semicolon) - p)
+              : length;
+  }
+  const std::int32_t text = end < length ? end + 1 : length;
+  TakeBytes(m_text, p + text, length - text, kTextMax, false);
   line->SetPosEnd();
 }
 

@@ -118,6 +118,55 @@ TEST(ByteBlock, TextEndsAfterTheContentWhateverShortenedIt) {
   }
 }
 
+// A string with room of its own takes every buffer that fits from it, moves to the heap with
+// its content when it outgrows it, and never hands that room to a copy.
+TEST(ByteBlock, StringWithRoomOfItsOwn) {
+  Kel_BLC_STR_IN<16> s;
+  const auto inside = [&s](const Kel_BLC& b) {
+    const auto* first = reinterpret_cast<const unsigned char*>(&s);
+    return b.Data() >= first && b.Data() < first + sizeof s;
+  };
+  EXPECT_EQ(s.Data(), nullptr);
+  ASSERT_TRUE(s.Alloc(8));
+  EXPECT_TRUE(inside(s));
+  EXPECT_EQ(s.Capacity(), 9);
+  ASSERT_TRUE(s.SetText("fifteen bytes.."));
+  EXPECT_TRUE(inside(s));
+  EXPECT_EQ(s.Capacity(), 16);
+
+  s.SetPosEnd();
+  ASSERT_TRUE(s.Reserve(40));
+  ASSERT_TRUE(s.AppendText(" and more than the room holds"));
+  EXPECT_FALSE(inside(s));
+  EXPECT_EQ(Content(s), "fifteen bytes.. and more than the room holds");
+  ExpectInvariant(s);
+
+  ASSERT_TRUE(s.Alloc(3));  // back into the room
+  EXPECT_TRUE(inside(s));
+  ASSERT_TRUE(s.SetText("abc"));
+  EXPECT_TRUE(s.Resize(12));  // within the room: the content stays where it is
+  EXPECT_TRUE(inside(s));
+  EXPECT_EQ(Content(s), "abc");
+  EXPECT_TRUE(s.Resize(40));
+  EXPECT_FALSE(inside(s));
+  EXPECT_EQ(Content(s), "abc");
+  EXPECT_EQ(s.Capacity(), 40);
+
+  ASSERT_TRUE(s.SetText("short"));
+  const Kel_BLC_STR copy(s);
+  EXPECT_FALSE(inside(copy));
+  EXPECT_EQ(Content(copy), "short");
+  Kel_BLC_STR_IN<16> other;
+  Kel_BLC& asBlock = other;
+  asBlock = s;
+  EXPECT_EQ(Content(other), "short");
+  EXPECT_NE(other.Data(), s.Data());
+  EXPECT_TRUE(s.Alloc(0));
+  EXPECT_EQ(s.Data(), nullptr);
+  ExpectInvariant(s);
+  EXPECT_EQ(Content(other), "short");
+}
+
 TEST(ByteBlock, ReserveAndFill) {
   Kel_BLC_STR b(10);
   EXPECT_TRUE(b.Reserve(5));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -307,6 +308,30 @@ TEST(NumberText, ReadInt) {
   EXPECT_EQ(hex.ReadHexAt(2, 3), 0x1AFu);
   EXPECT_EQ(hex.ReadHexAt(2, 0), 0x1AF0u);  // the rest; 'g' counts as 0
   EXPECT_EQ(hex.ReadHexAt(99, 2), 0u);      // a bad position starts at 0
+}
+
+// Numbers of every width, inside a line and at its end, followed by the bytes just around the
+// digits and by a high byte: the value and the position after it are those of the digits.
+TEST(NumberText, ReadIntOfEveryWidthWhateverFollows) {
+  const std::string digits = "9081726354018273645";
+  const std::string followers[] = {"", " ", "/", ":", "\xFF", " 1 2 3 4 5 6 7 8", ";name;text"};
+  for (std::size_t width = 1; width <= digits.size(); ++width) {
+    const std::string number = digits.substr(0, width);
+    for (const bool negative : {false, true}) {
+      long long expected = std::stoll(number) * (negative ? -1 : 1);
+      expected = std::min<long long>(expected, std::numeric_limits<std::int32_t>::max());
+      expected = std::max<long long>(expected, std::numeric_limits<std::int32_t>::min());
+      for (const std::string& after : followers) {
+        const std::string lead = negative ? "x -" : "x ";
+        const std::string text = lead + number + after;
+        Kel_BLC_STR b(text.c_str());
+        std::int32_t v = 0;
+        EXPECT_TRUE(b.TryReadInt(v)) << text;
+        EXPECT_EQ(v, expected) << text;
+        EXPECT_EQ(b.Pos(), static_cast<std::int32_t>(lead.size() + width)) << text;
+      }
+    }
+  }
 }
 
 TEST(NumberText, ReadReal) {

@@ -104,6 +104,17 @@ TEST(LineReader, WhetherBytesReadBackAsTheyStand) {
         bytes[static_cast<std::size_t>(at)] = c.odd;
         EXPECT_EQ(Kel_BLC_ASC::ReadsBackAsTheyStand(bytes.data(), length, c.separator), c.readsBack)
             << int{c.odd} << " at " << at << " of " << length;
+        // The bytes before the first odd one count; a second odd byte after it changes
+        // nothing.
+        const std::int32_t plain = c.readsBack ? length : at;
+        EXPECT_EQ(Kel_BLC_ASC::PlainPrefix(bytes.data(), length, c.separator), plain)
+            << int{c.odd} << " at " << at << " of " << length;
+        if (at + 1 < length) {
+          bytes[static_cast<std::size_t>(at + 1)] = 0x00;
+          EXPECT_EQ(Kel_BLC_ASC::PlainPrefix(bytes.data(), length, c.separator),
+                    at + (c.readsBack ? 1 : 0))
+              << int{c.odd} << " at " << at << " of " << length << ", 0 after it";
+        }
       }
     }
   }

@@ -210,6 +210,43 @@ TEST(TextLines, ARowLineReadFromARecordStream) {
   }
 }
 
+// The name ends at the first ';' and the text is the rest; a part with a byte the line
+// reader would not give back is refused and leaves the row's own ("old") as it was.
+TEST(TextLines, NameAndTextOfARowLine) {
+  struct Case {
+    std::string rest;
+    const char* name;
+    const char* text;
+  };
+  const std::string longName(45, 'n');
+  const Case cases[] = {
+      {" Dia;its text", "Dia", "its text"},
+      {" Dia", "Dia", ""},
+      {" ", "", ""},
+      {"", "", ""},
+      {" ;;", "", ";"},
+      {std::string(" D\x01") + "a;its text", "old", "its text"},
+      {std::string(" D\x01") + "a", "old", ""},
+      {" abcdefghij\x13k;t", "old", "t"},
+      {" abcdefghijk;t\x13", "abcdefghijk", "old"},
+      {" a name longer than a word;and its text\x7F", "a name longer than a word",
+       "and its text\x7F"},
+      {" " + longName + ";t", "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn", "t"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "3 17 2 5" + c.rest;
+    Kel_BLC_STR line(text.c_str());
+    Kel_PZE row;
+    row.SetNameText("old");
+    row.SetTextText("old");
+    row.ReadTextLine(1, 4, 0, &line);
+    EXPECT_EQ(NameOf(row), c.name) << text;
+    EXPECT_EQ(TextOf(row), c.text) << text;
+    EXPECT_EQ(row.GetNumber(), 17) << text;
+    EXPECT_TRUE(line.AtEnd()) << text;
+  }
+}
+
 TEST(TextLines, WritersRefuseRowsTheFormCannotAddress) {
   for (const std::int32_t rows : {1000, 1001}) {
     Kel_PZO table;
