@@ -321,9 +321,8 @@ TEST_P(DisplayStation, TestViewShowsTheResultOrTheNumberingInThePopup) {
   EXPECT_FALSE(dat->ShowTestView(4)) << "other kinds do nothing";
   EXPECT_FALSE(g_Frame.Popup().Shown());
 
-  dat->log.Block().goodPart = 7;
-  dat->log.Block().result = 4;
-  SetResult(4);
+  MeasurePiece(*dat, false);  // stored or not: the result is what the view shows
+  ASSERT_TRUE(dat->prg.points.Result().IsFailed());
   ASSERT_TRUE(dat->ShowTestView(Kel_DAT::kViewResult));
   ASSERT_TRUE(g_Frame.Popup().Shown());
   Kel_WP_DSP* popup = g_Frame.Popup().Display();
@@ -337,8 +336,13 @@ TEST_P(DisplayStation, TestViewShowsTheResultOrTheNumberingInThePopup) {
   ASSERT_TRUE(dat->ShowTestView(Kel_DAT::kViewResult));
   EXPECT_EQ(popup->KeyBar(), nullptr);
 
+  ASSERT_TRUE(dat->ShowTestView(Kel_DAT::kViewResult));
+  w32::test::RunUntilIdle();
+  page_steps::Dump("test_view_result_" + Lang(), &dumped)();
   ASSERT_TRUE(dat->ShowTestView(Kel_DAT::kViewNumbering));
   EXPECT_GT(popup->Form().Count(), 0) << "section 12 of the test forms";
+  w32::test::RunUntilIdle();
+  page_steps::Dump("test_view_numbering_" + Lang(), &dumped)();
 
   g_Frame.Popup().HidePopup();
   EXPECT_TRUE(dat->OnViewClick(Kel_DAT::kViewResult, WM_MOUSEMOVE));

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/Kel_CFG.h"
 #include "base/Kel_Codes.h"
 #include "shell/Kel_APP.h"
 #include "shell/Kel_FRM.h"
@@ -378,6 +379,12 @@ TEST_P(RunView, TicksShowMessagesAndLinkErrorsInThePopup) {
   EXPECT_TRUE(run.LinkPopupShown());
   EXPECT_EQ(run.ShownPage(), 32);
   Dump("run_device_error");
+  run.RaiseError(ST_LINK_ERROR);
+  EXPECT_TRUE(run.OnTimer());
+  Kel_BLC_STR record;
+  ASSERT_TRUE(g_Cfg.GetText("COM.TSY", 40, &record)) << "40 + the link's connect state (none: 0)";
+  const std::string caption(record.Text(), std::string(record.Text()).find(';'));
+  EXPECT_EQ(std::string(g_Frame.Popup().Display()->LastTitle()), caption);
   run.RaiseError(ST_NO_PROGRAM);
   EXPECT_TRUE(run.OnTimer());
   EXPECT_FALSE(g_Frame.Popup().Shown()) << "no popup for other codes";
