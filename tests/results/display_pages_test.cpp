@@ -344,6 +344,25 @@ TEST_P(DisplayStation, TestViewShowsTheResultOrTheNumberingInThePopup) {
   w32::test::RunUntilIdle();
   page_steps::Dump("test_view_numbering_" + Lang(), &dumped)();
 
+  // Holding after a good piece, the first box shows the good-part number beside it.
+  MeasurePiece(*dat, true);
+  ASSERT_TRUE(dat->prg.points.Result().IsGood());
+  Kel_TMOD_VALUES v = mode.Values();
+  v.numberFlags = 0x10;
+  mode.SetValues(v);
+  dat->counters.counter3.Set(7, false);
+  hold = 42;
+  ASSERT_TRUE(dat->ShowTestView(Kel_DAT::kViewResult));
+  ASSERT_GT(popup->Form().Count(), 0);
+  auto* first = dynamic_cast<Kel_BOX0*>(popup->Form().At(0));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->Format().unit, nullptr);
+  EXPECT_EQ(Kel_BLC_String(*first->Format().unit), "  7");
+  EXPECT_TRUE(first->IsBound());
+  w32::test::RunUntilIdle();
+  page_steps::Dump("test_view_hold_good_" + Lang(), &dumped)();
+  hold = 0;
+
   g_Frame.Popup().HidePopup();
   EXPECT_TRUE(dat->OnViewClick(Kel_DAT::kViewResult, WM_MOUSEMOVE));
   EXPECT_TRUE(dat->OnViewClick(0, WM_LBUTTONDOWN));
