@@ -4,6 +4,7 @@
 // code went missing), the popup with messages and link errors, on the headless back end.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -403,7 +404,23 @@ TEST_P(RunView, TicksShowMessagesAndLinkErrorsInThePopup) {
   EXPECT_FALSE(run.OnTimer()) << "nothing to refresh";
 }
 
-TEST_P(RunView, StatusCellsTheWorkerWritesArePaintedAtTheNextTick) {
+TEST_P(RunView, TheResultViewComesWithTheResultAndGoesWithIt) {
+  OpenPage();
+  run.Set(6, false, false, false, false);
+  run.SetResultReady(true);
+  run.OnTimer();
+  EXPECT_TRUE(run.ResultViewShown());
+  run.OnTimer();
+  EXPECT_EQ(data.views.size(), 1u) << "shown once";
+  run.SetResultReady(false);
+  run.OnTimer();
+  EXPECT_FALSE(run.ResultViewShown());
+  EXPECT_FALSE(g_Frame.Popup().Shown());
+}
+
+class RunViewThreads : public RunView {};
+
+TEST_P(RunViewThreads, StatusCellsTheWorkerWritesArePaintedAtTheNextTick) {
   OpenPage();
   Kel_TST_FRAME_UI ui;
   run.SetUi(&ui);
@@ -425,18 +442,33 @@ TEST_P(RunView, StatusCellsTheWorkerWritesArePaintedAtTheNextTick) {
   run.SetUi(nullptr);
 }
 
-TEST_P(RunView, TheResultViewComesWithTheResultAndGoesWithIt) {
+// The interface's keys and ticks while a worker takes the requests between its steps: every
+// field they share is an atomic or behind a lock, so this runs clean under the race detector.
+TEST_P(RunViewThreads, KeysAndTicksWhileTheWorkerTakesTheRequests) {
   OpenPage();
-  run.Set(6, false, false, false, false);
-  run.SetResultReady(true);
-  run.OnTimer();
-  EXPECT_TRUE(run.ResultViewShown());
-  run.OnTimer();
-  EXPECT_EQ(data.views.size(), 1u) << "shown once";
-  run.SetResultReady(false);
-  run.OnTimer();
-  EXPECT_FALSE(run.ResultViewShown());
-  EXPECT_FALSE(g_Frame.Popup().Shown());
+  run.Set(5, false, false, false, false);
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    while (!stop.load()) {
+      run.ApplyRequests();
+      run.ShowMessageText("step", 0);
+      run.RequestRefresh();
+      Sleep(1);
+    }
+  });
+  const std::int16_t keys[] = {3, 2, 3, 4, 2, 8, 3, 2};
+  for (int round = 0; round < 20; ++round) {
+    for (std::int16_t key : keys) {
+      run.HandleKey(key);
+      run.OnTimer();
+    }
+  }
+  stop.store(true);
+  worker.join();
+  run.ApplyRequests();
+  EXPECT_EQ(run.Phase(), 2) << "key 4 while paused measured the piece again";
+  EXPECT_TRUE(run.EndRequested());
+  EXPECT_FALSE(run.Paused());
 }
 
 // Not a check: the run's page with a message and then a link error, kept on the screen for
@@ -471,5 +503,6 @@ TEST_P(RunView, DISABLED_StaysOnTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, RunView, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(BothLanguages, RunViewThreads, ::testing::Values(0, 1));
 
 }  // namespace
