@@ -93,6 +93,10 @@ class Kel_TST_DATA {
   virtual void CommitPending();
   virtual std::int32_t CommitAndGet(bool byGoodCounter);
   virtual void IndexFields(Kel_TST_INDEX* fields);
+  // Interface thread: the run's view in the popup display (5 the piece's result), false when
+  // it is not shown; the good-part counter's dialog of the hold page.
+  virtual bool ShowTestView(std::int16_t kind);
+  virtual void EditGoodCounter();
 };
 
 // What the run asks of the interface, from either thread: status-line cells (the frame queues
@@ -138,6 +142,8 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   static constexpr std::int16_t kCellTimes = 3;
   static constexpr std::int16_t kCellIndex = 4;
   static constexpr std::int16_t kCellCounter = 6;
+  // The test data's view of a piece's result.
+  static constexpr std::int16_t kViewResult = 5;
 
   Kel_TST();
   Kel_TST(const Kel_TST&) = delete;
@@ -262,6 +268,9 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   // A copy of the message, and the interface's state change of it.
   Kel_TST_MESSAGE Message() const;
   void SetMessageState(std::int16_t state);
+  // The state changed only when it still is `from`: a message the worker asked for meanwhile
+  // is not lost.
+  bool ChangeMessageState(std::int16_t from, std::int16_t to);
   // Page help as the machines set it ("INDEX", "ERROR"); the interface takes it when changed.
   bool TakeHelpTopic(std::string* topic);
 
@@ -275,6 +284,8 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   void PauseRun();
   void ResumeRun();
   void ChooseHoldPage();
+  // The hold page the run waits on (41-43), 0 when it does not hold.
+  std::int16_t HoldPage() const { return HoldWait() ? m_holdPage.load() : 0; }
 
   // Run modes (Kel_TST_RUN.cpp).
   std::int16_t StartTestRun();
@@ -375,6 +386,12 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   void SetHelpTopic(const char* topic);
   // Sleeps between polls of a wait, so that a waiting worker leaves the machine alone.
   static void PollPause(DWORD ms);
+  // The display's side of a tick (Kel_TST_VIEW.cpp): help topic, page and view requests of
+  // the worker taken, and a start wait not answered yet given its hold page.
+  void TakeWorkerRequests();
+  bool PieceStarted() const;
+  void RequestAbort();
+  std::uint8_t LinkState() const;
   static constexpr DWORD kPollSleep = 10;
   static constexpr DWORD kErrorSleep = 100;
 
@@ -413,6 +430,8 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   std::atomic<std::int16_t> m_wantedPage{0};
   std::atomic<std::uint8_t> m_resultViewShown{0};
   std::atomic<std::uint8_t> m_linkPopupShown{0};
+  std::atomic<std::int16_t> m_holdPage{0};
+  std::uint32_t m_holdRoundTaken = 0;
 
   // Worker -> interface requests.
   std::atomic<std::uint8_t> m_refreshPending{0};

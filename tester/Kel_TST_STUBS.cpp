@@ -1,59 +1,7 @@
-// Placeholders of the display, key and run-mode operations until their own files replace
+// Placeholders of the run-mode operations until their own files replace
 // them: each does nothing and answers as a run that is not shown and not started.
 #include "base/Kel_Codes.h"
 #include "tester/Kel_TST.h"
-
-// Display and keys (Kel_TST_VIEW.cpp).
-
-void Kel_TST::ShowPage() {}
-
-bool Kel_TST::OnTimer() {
-  return false;
-}
-
-bool Kel_TST::ShowLinkError() {
-  return false;
-}
-
-bool Kel_TST::Key(std::int16_t) {
-  return true;
-}
-
-void Kel_TST::HandleKey(std::int16_t) {}
-
-bool Kel_TST::DispatchKey(std::int16_t) {
-  return false;
-}
-
-bool Kel_TST::KeyModeA(std::int16_t) {
-  return false;
-}
-
-bool Kel_TST::KeyModeB(std::int16_t) {
-  return false;
-}
-
-bool Kel_TST::KeyModeC(std::int16_t) {
-  return false;
-}
-
-bool Kel_TST::KeyModeD(std::int16_t) {
-  return false;
-}
-
-std::int16_t Kel_TST::PageForPhase(std::int16_t) {
-  return 0;
-}
-
-void Kel_TST::SetPage() {}
-
-void Kel_TST::ShowIndex() {}
-
-void Kel_TST::PauseRun() {}
-
-void Kel_TST::ResumeRun() {}
-
-void Kel_TST::ChooseHoldPage() {}
 
 // Run modes and worker bodies (Kel_TST_RUN.cpp).
 
