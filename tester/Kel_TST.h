@@ -42,6 +42,7 @@
 
 class Kel_COM_ZV0;
 class Kel_DPP;
+class Kel_MSK;
 class Kel_PRG;
 class Kel_PZE_DIA;
 class Kel_PZE_MS;
@@ -119,6 +120,35 @@ struct Kel_TST_MESSAGE {
   std::int16_t state = 0;
   std::int16_t record = 0;
   std::string text;
+};
+
+// What the run modes ask of the station around a run, on the interface thread: the test
+// data's dialogs, files and pages, and the hardware's service-mode byte. The default has no
+// program, keeps no files and shows nothing.
+class Kel_TST_RUN_HOST {
+ public:
+  virtual ~Kel_TST_RUN_HOST();
+  // The result file written from a snapshot of the results; false when it was not.
+  virtual bool SaveResults();
+  virtual void PrintBlockReport();
+  virtual bool OpenRunLog();
+  virtual void CloseRunLog();
+  virtual void SetRecordMode(std::uint8_t mode);
+  virtual void SetStatPage(std::int16_t page);
+  virtual bool EnsureProgramLoaded();
+  virtual bool ResultsOpen();
+  // The program header dialog; the key that ended it.
+  virtual std::int16_t EditProgramHeader(std::int16_t mode);
+  virtual void EditTestCounter(bool ask);
+  virtual bool EditCalibration();
+  // The block run's statistics page onto the report writer's screen.
+  virtual void PrintStatPage();
+  // The automatic run's display page built into the form, and a key of it taken.
+  virtual void ShowDisplayPage(Kel_MSK* form);
+  virtual bool OnDisplayKey(std::int16_t code);
+  // The test data's fields of a form bound.
+  virtual void BindFields(Kel_MSK* form);
+  virtual void SetServiceMode(std::uint8_t on);
 };
 
 class Kel_TST0 {
@@ -298,6 +328,16 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   bool TargetReached();
   void ReadPointNow(Kel_PZE_MS* point);
   bool EditCalibrationAt(std::int16_t code, Kel_WP* pane);
+  // The point's values computed and classified from what it holds, without the tester.
+  void ComputePoint(Kel_PZE_MS* point);
+  // The worker of the run modes: started only once any previous one was stopped and
+  // joined; stopping clears the run request and always joins a worker that exists.
+  enum class WorkerKind { kAutomatic, kBlock, kPoint };
+  bool StartWorker(WorkerKind kind, void* argument);
+  void StopWorker();
+  bool WorkerRunning() const { return m_worker.joinable(); }
+  void SetRunHost(Kel_TST_RUN_HOST* host);
+  Kel_TST_RUN_HOST& RunHost() const;
 
   // Requests of the interface thread to the worker.
   void RequestPhase(std::int16_t phase) { m_phaseRequest.store(phase); }
@@ -453,6 +493,9 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   // The worker thread of the run modes; stopping joins it.
   std::thread m_worker;
   std::mutex m_workerLock;
+  // Told with WM_NULL when the worker ends (the main pane of the page that started it).
+  std::atomic<HWND> m_notifyWindow{nullptr};
+  void WorkerMain(WorkerKind kind, void* argument);
 
  private:
   mutable std::mutex m_clockLock;
@@ -467,6 +510,7 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
 
   Kel_TST_DATA* m_data;
   Kel_TST_UI* m_ui;
+  Kel_TST_RUN_HOST* m_runHost = nullptr;  // null: the default host
   Kel_TMOD* m_mode;
   Kel_TMOD m_ownMode;
 };
