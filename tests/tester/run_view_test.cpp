@@ -477,6 +477,7 @@ TEST_P(RunViewThreads, KeysAndTicksWhileTheWorkerTakesTheRequests) {
 // --gtest_also_run_disabled_tests --gtest_filter='*/RunView.DISABLED_StaysOnTheScreen/1'.
 TEST_P(RunView, DISABLED_StaysOnTheScreen) {
   OpenPage();
+  g_Frame.ShowPageTitleText("SERANTO");  // a named window, for the screenshot tool to find
   const char* seconds = std::getenv("SERANTO_VIEW_SECONDS");
   const DWORD ms = 1000u * static_cast<DWORD>(seconds != nullptr ? std::atoi(seconds) : 8);
   run.Set(5, false, false, false, false);
