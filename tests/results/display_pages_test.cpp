@@ -261,6 +261,33 @@ TEST_P(DisplayStation, CharacteristicsInColumnsStandSideBySide) {
   EXPECT_EQ(values, n);
 }
 
+TEST_P(DisplayStation, CharacteristicsPagesShowEveryCharacteristicAndEndOnEnter) {
+  const std::int32_t n = dat->prg.characteristics.Count();
+  ASSERT_GT(n, 0) << "the demo program's characteristics";
+  std::int32_t rowBoxes = 0;
+  std::int32_t tableBoxes = 0;
+  script.Set({
+      Check([&] { rowBoxes = g_Frame.CurrentForm()->Count(); }),
+      Key(VK_RETURN),
+  });
+  dat->ShowCharacteristics();
+  EXPECT_TRUE(script.AllRan());
+  script.Set({
+      Check([&] { tableBoxes = g_Frame.CurrentForm()->Count(); }),
+      page_steps::Dump("characteristics_table_" + Lang(), &dumped),
+      Key(VK_RETURN),
+  });
+  dat->ShowCharacteristicTable();
+  EXPECT_TRUE(script.AllRan());
+  Kel_MSK rowForm;
+  rowForm.Load(Kel_DAT::kMrkFormFile, Kel_DAT::kMrkRowForm);
+  Kel_MSK section;
+  section.Load(Kel_DAT::kDisplayFile, Kel_DAT::kCharacteristicsSection);
+  EXPECT_EQ(rowBoxes, section.Count() + rowForm.Count() * (n + 1));
+  EXPECT_GE(tableBoxes, 3 * n) << "a label, a unit and a value box each";
+  EXPECT_EQ(g_Frame.MainPane().Body(), nullptr);
+}
+
 TEST_P(DisplayStation, DataFormsShowTheirSectionAndEndOnEnter) {
   struct Case {
     std::uint16_t n;
