@@ -404,6 +404,21 @@ TEST_P(RunView, TicksShowMessagesAndLinkErrorsInThePopup) {
   EXPECT_FALSE(run.OnTimer()) << "nothing to refresh";
 }
 
+TEST_P(RunView, WithTheTesterStartOnlyTheRunningPagesTakeKeyMaskFour) {
+  OpenPage();
+  for (std::uint8_t runFlags : {0, 1, 2, 3, 6}) {
+    SCOPED_TRACE(static_cast<int>(runFlags));
+    Kel_TMOD_VALUES v = mode.Values();
+    v.runFlags = runFlags;
+    mode.SetValues(v);
+    run.Set(runFlags % 2 == 0 ? 3 : 2, false, false, false, false);
+    run.SetPage();
+    run.ShowPage();
+    ASSERT_NE(g_Frame.MainPane().KeyBar(), nullptr);
+    EXPECT_EQ(g_Frame.MainPane().KeyBar()->KeyMask(), (runFlags & 3) == 2 ? 4 : 0);
+  }
+}
+
 TEST_P(RunView, TheResultViewComesWithTheResultAndGoesWithIt) {
   OpenPage();
   run.Set(6, false, false, false, false);
