@@ -111,10 +111,10 @@ class FramePage : public Kel_FORM_PAGE {
 FramePage g_framePage;
 
 // A click on a status field: the test data takes every click but a left press (with no
-// effect) and shows its own view for some fields; until it is there, a left press on any
-// field other than 0 is left to the field, which shows its text.
+// effect) and shows its own view for fields 5 (the piece's result) and 6 (its number); a
+// left press on any other field but 0 is left to the field, which shows its text.
 bool StatusClickTaken(std::int16_t field, UINT msg) {
-  return msg != WM_LBUTTONDOWN || field == 0;
+  return g_Dat.OnViewClick(field, msg);
 }
 
 // What the tester link shows through the frame: its progress in the status line. Its pages
