@@ -463,10 +463,15 @@ TEST_F(TestRunMachines, TheErrorStateIsLeftAndRecoveredOnlyByTheWorker) {
   EXPECT_EQ(ui.Cell(Kel_TST::kCellTimes), " ");
 }
 
-TEST_F(TestRunMachines, TheAbortStopsTheSelectionEvenAfterTheLoopBegan) {
-  run.SetAbortRequested(true);
+TEST_F(TestRunMachines, TheAbortStopsTheSelectionAtTheWorkersNextStep) {
+  ASSERT_TRUE(run.CreateRunner());
+  run.AbortMarks();
+  // The stop level is the worker's own.
+  EXPECT_EQ(run.StopLevel(), 0);
   run.ApplyRequests();
   EXPECT_EQ(run.StopLevel(), 10);
+  ScriptedRun& base = run;
+  EXPECT_EQ(base.Kel_TST::LoopSelectNext(), ST_STOP);
 }
 
 struct Poll {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <thread>
 #include <string>
 
 #include "link_fixture.h"
@@ -340,6 +341,39 @@ TEST_F(TestRunPiece, TheRunnerDrivenLoopWalksTheListAndEndsThePiece) {
   ASSERT_TRUE(StoredPieces(1));
   EXPECT_EQ(ui.Posted(CMD_CYCLE_DONE), 1);
   EXPECT_TRUE(run.ListEnd());
+}
+
+TEST_F(TestRunPiece, TheOperatorsRequestsReachAWorkerOnItsOwnThread) {
+  Start("start-after 1\n");
+  std::atomic<bool> quit{false};
+  std::thread worker([&] {
+    while (!quit.load() && run.Phase() != Kel_TST::kPhaseEnded) {
+      WorkerPass(run);
+    }
+  });
+  // The interface side: ticks, reads what it shows, and asks for the end once a piece is in.
+  bool asked = false;
+  const DWORD deadline = GetTickCount() + 20000;
+  while (run.Phase() != Kel_TST::kPhaseEnded && GetTickCount() < deadline) {
+    op.Tick(run);
+    run.Message();
+    run.ClockSeconds(2);
+    run.TakeHelpTopic(nullptr);
+    run.TakeViewRequests();
+    run.TakePageRequest();
+    if (!asked && run.TakeResultWrite()) {
+      run.SetEndRequested(true);
+      asked = true;
+    }
+    Sleep(1);
+  }
+  quit.store(true);
+  worker.join();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(run.Phase(), Kel_TST::kPhaseEnded);
+  // The piece under way when the end was asked for is finished, and no other.
+  EXPECT_GE(data.stored.size(), 1u);
+  EXPECT_LE(data.stored.size(), 2u);
 }
 
 }  // namespace
