@@ -42,12 +42,14 @@
 
 class Kel_COM_ZV0;
 class Kel_DPP;
+class Kel_ELO;
 class Kel_MSK;
 class Kel_PRG;
 class Kel_PZE_DIA;
 class Kel_PZE_MS;
 class Kel_PZO_MS;
 class Kel_WP;
+class Kel_WP_CL;
 
 // Texts of "TEST.TSY", "HW.TSY" and "Message.TXT" the machines write.
 inline constexpr const char* kTstTextFile = "TEST.TSY";
@@ -500,6 +502,9 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   // Told with WM_NULL when the worker ends (the main pane of the page that started it).
   std::atomic<HWND> m_notifyWindow{nullptr};
   void WorkerMain(WorkerKind kind, void* argument);
+  // What a point page does after one of its codes.
+  enum class PointPage { kStay, kRebuild, kLeave };
+  PointPage PointPageStep(std::int16_t code, Kel_ELO& list, Kel_WP_CL* pane, Kel_PZE_MS* point);
 
  private:
   mutable std::mutex m_clockLock;

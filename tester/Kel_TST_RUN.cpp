@@ -41,8 +41,6 @@ constexpr std::int16_t kLastCalibrationField = 159;
 // The characteristic number's fields on the characteristic page.
 constexpr std::int16_t kCharacteristicNumberField = 99;
 constexpr std::int16_t kCodeNumberEntered = 82;
-// What a detail command's ST_OK and ST_REPEAT leave of a code: nothing more to do.
-constexpr std::int16_t kCodeTaken = 19;
 
 bool Confirmed(std::int16_t key) {
   return key == KEY_F2 || key == KEY_ENTER || key == KEY_BUTTON_BASE + 2;
@@ -59,7 +57,8 @@ bool IsLeave(std::int16_t code) {
 // The page's body went away (its window destroyed, the application closing): nothing more
 // will come from its wait.
 bool PageGone() {
-  return g_Frame.MainPane().Body() == nullptr || !g_Frame.MainPane().Hwnd();
+  const Kel_WP_MODU& pane = g_Frame.MainPane();
+  return pane.Body() == nullptr || !pane.Hwnd() || pane.QuitTaken();
 }
 
 Kel_TST_RUN_HOST g_noRunHost;
@@ -551,10 +550,10 @@ void Kel_TST::RunBlockMode(const char* formFile, std::int16_t page) {
       Kel_FRM::BusyScope busy(frame);
       for (;;) {
         std::int16_t code = frame.WaitForCode();
-        if (PageGone() || !frame.MainPane().IsExitCode(code)) {
-          if (PageGone()) {
-            break;
-          }
+        if (PageGone()) {
+          break;
+        }
+        if (!frame.MainPane().IsExitCode(code)) {
           continue;
         }
         if (IsKey(code, 2)) {
@@ -582,7 +581,44 @@ void Kel_TST::RunBlockMode(const char* formFile, std::int16_t page) {
   RunHost().SetServiceMode(0);
 }
 
-// --- the single measuring point
+// --- the single measuring point and the characteristic page
+
+// One code of a point page: a tick repaints the page when the worker asked for it; any other
+// code goes to the list's detail command first, then the page's keys: 2 measures the point
+// on a worker, 5 reads its result now, 6 edits the calibration, 7 computes without the
+// tester (single-point page only), 9 and 10 leave.
+Kel_TST::PointPage Kel_TST::PointPageStep(std::int16_t code, Kel_ELO& list, Kel_WP_CL* pane,
+                                          Kel_PZE_MS* point) {
+  if (code == KEY_TIMER) {
+    if (TakeRefresh()) {
+      g_Frame.RepaintBody(false);
+    }
+    return PointPage::kStay;
+  }
+  const std::int16_t detail = list.DetailCommand(code, pane);
+  if (detail == ST_REDRAW) {
+    return PointPage::kRebuild;
+  }
+  if (detail == ST_REPEAT) {
+    RequestRefresh();
+  }
+  if (detail == ST_REPEAT || detail == ST_OK || !g_Frame.MainPane().IsExitCode(code)) {
+    return PointPage::kStay;
+  }
+  if (IsKey(code, 2)) {
+    StartWorker(WorkerKind::kPoint, point);
+  } else if (IsKey(code, 5)) {
+    ReadPointNow(point);
+    RequestRefresh();
+  } else if (IsKey(code, 6)) {
+    return EditCalibrationAt(code, pane) ? PointPage::kRebuild : PointPage::kStay;
+  } else if (IsKey(code, 7) && &list == static_cast<Kel_ELO*>(Points())) {
+    ComputePoint(point);
+  } else if (IsLeave(code)) {
+    return PointPage::kLeave;
+  }
+  return PointPage::kStay;
+}
 
 void Kel_TST::RunSingleMP(const char* formFile, std::int16_t page) {
   Kel_FRM& frame = g_Frame;
@@ -609,43 +645,17 @@ void Kel_TST::RunSingleMP(const char* formFile, std::int16_t page) {
       frame.MainPane().StartTimer(kRunTimer, kPointTimerMs);
       points->ShowInMask(frame.CurrentForm());
       points->SelectContext();
-      std::int16_t code = frame.WaitForCode();
+      const std::int16_t code = frame.WaitForCode();
       frame.MainPane().StopTimer(kRunTimer);
       if (PageGone()) {
         break;
       }
-      if (code == KEY_TIMER) {
-        if (TakeRefresh()) {
-          frame.RepaintBody(false);
-        }
-        continue;
-      }
-      const std::int16_t detail = points->DetailCommand(code, &pane);
-      if (detail == ST_REPEAT) {
-        RequestRefresh();
-        code = kCodeTaken;
-      } else if (detail == ST_OK) {
-        code = kCodeTaken;
-      } else if (detail == ST_REDRAW) {
-        build = true;
-        continue;
-      }
-      if (!frame.MainPane().IsExitCode(code)) {
-        continue;
-      }
       auto* point = static_cast<Kel_PZE_MS*>(points->Selected());
-      if (IsKey(code, 2)) {
-        StartWorker(WorkerKind::kPoint, point);
-      } else if (IsKey(code, 5)) {
-        ReadPointNow(point);
-        RequestRefresh();
-      } else if (IsKey(code, 6)) {
-        build = EditCalibrationAt(code, &pane);
-      } else if (IsKey(code, 7)) {
-        ComputePoint(point);
-      } else if (IsLeave(code)) {
+      const PointPage next = PointPageStep(code, *points, &pane, point);
+      if (next == PointPage::kLeave) {
         break;
       }
+      build = next == PointPage::kRebuild;
     }
   }
   StopWorker();
@@ -705,15 +715,9 @@ void Kel_TST::RunListMode(const char* formFile, std::int16_t page) {
         frame.Layout();
         build = false;
       }
-      std::int16_t code = frame.WaitForCode();
+      const std::int16_t code = frame.WaitForCode();
       if (PageGone()) {
         break;
-      }
-      if (code == KEY_TIMER) {
-        if (TakeRefresh()) {
-          frame.RepaintBody(false);
-        }
-        continue;
       }
       if (code == kCodeNumberEntered) {
         if (list.SeekNumber(number)) {
@@ -722,29 +726,11 @@ void Kel_TST::RunListMode(const char* formFile, std::int16_t page) {
         build = true;
         continue;
       }
-      const std::int16_t detail = list.DetailCommand(code, frame.CurrentFormPane());
-      if (detail == ST_REPEAT) {
-        RequestRefresh();
-        code = kCodeTaken;
-      } else if (detail == ST_OK) {
-        code = kCodeTaken;
-      } else if (detail == ST_REDRAW) {
-        build = true;
-        continue;
-      }
-      if (!frame.MainPane().IsExitCode(code)) {
-        continue;
-      }
-      if (IsKey(code, 2)) {
-        StartWorker(WorkerKind::kPoint, point);
-      } else if (IsKey(code, 5)) {
-        ReadPointNow(point);
-        RequestRefresh();
-      } else if (IsKey(code, 6)) {
-        build = EditCalibrationAt(code, frame.CurrentFormPane());
-      } else if (IsLeave(code)) {
+      const PointPage next = PointPageStep(code, list, frame.CurrentFormPane(), point);
+      if (next == PointPage::kLeave) {
         break;
       }
+      build = next == PointPage::kRebuild;
     }
   }
   StopWorker();
