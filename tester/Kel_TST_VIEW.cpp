@@ -296,7 +296,7 @@ bool Kel_TST::PieceStarted() const {
 }
 
 void Kel_TST::RequestAbort() {
-  SetAbortRequested(true);
+  AbortMarks();
   RequestPhase(kPhaseEnded);
   SetEndRequested(true);
 }
@@ -389,7 +389,7 @@ bool Kel_TST::KeyModeC(std::int16_t code) {
 bool Kel_TST::KeyModeD(std::int16_t code) {
   if (IsAbortKey(code)) {
     if (StartArmed()) {
-      SetAbortRequested(true);
+      AbortMarks();
       RequestPhase(11);
     } else {
       PauseRun();
