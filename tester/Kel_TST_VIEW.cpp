@@ -112,6 +112,7 @@ void Kel_TST::ShowPage() {
     m_resultViewShown.store(1);
     m_linkPopupShown.store(0);
   } else if ((RunFlags() & 3) == 2) {
+    // Only the tester starts a piece: bit 2 marks key 2, the operator's start, as not offered.
     g_Frame.MainPane().SetKeyMask(4);
   }
 }
