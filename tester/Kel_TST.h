@@ -42,11 +42,14 @@
 
 class Kel_COM_ZV0;
 class Kel_DPP;
+class Kel_ELO;
+class Kel_MSK;
 class Kel_PRG;
 class Kel_PZE_DIA;
 class Kel_PZE_MS;
 class Kel_PZO_MS;
 class Kel_WP;
+class Kel_WP_CL;
 
 // Texts of "TEST.TSY", "HW.TSY" and "Message.TXT" the machines write.
 inline constexpr const char* kTstTextFile = "TEST.TSY";
@@ -93,6 +96,10 @@ class Kel_TST_DATA {
   virtual void CommitPending();
   virtual std::int32_t CommitAndGet(bool byGoodCounter);
   virtual void IndexFields(Kel_TST_INDEX* fields);
+  // Interface thread: the run's view in the popup display (5 the piece's result), false when
+  // it is not shown; the good-part counter's dialog of the hold page.
+  virtual bool ShowTestView(std::int16_t kind);
+  virtual void EditGoodCounter();
 };
 
 // What the run asks of the interface, from either thread: status-line cells (the frame queues
@@ -117,6 +124,35 @@ struct Kel_TST_MESSAGE {
   std::string text;
 };
 
+// What the run modes ask of the station around a run, on the interface thread: the test
+// data's dialogs, files and pages, and the hardware's service-mode byte. The default has no
+// program, keeps no files and shows nothing.
+class Kel_TST_RUN_HOST {
+ public:
+  virtual ~Kel_TST_RUN_HOST();
+  // The result file written from a snapshot of the results; false when it was not.
+  virtual bool SaveResults();
+  virtual void PrintBlockReport();
+  virtual bool OpenRunLog();
+  virtual void CloseRunLog();
+  virtual void SetRecordMode(std::uint8_t mode);
+  virtual void SetStatPage(std::int16_t page);
+  virtual bool EnsureProgramLoaded();
+  virtual bool ResultsOpen();
+  // The program header dialog; the key that ended it.
+  virtual std::int16_t EditProgramHeader(std::int16_t mode);
+  virtual void EditTestCounter(bool ask);
+  virtual bool EditCalibration();
+  // The block run's statistics page onto the report writer's screen.
+  virtual void PrintStatPage();
+  // The automatic run's display page built into the form, and a key of it taken.
+  virtual void ShowDisplayPage(Kel_MSK* form);
+  virtual bool OnDisplayKey(std::int16_t code);
+  // The test data's fields of a form bound.
+  virtual void BindFields(Kel_MSK* form);
+  virtual void SetServiceMode(std::uint8_t on);
+};
+
 class Kel_TST0 {
  public:
   virtual ~Kel_TST0();
@@ -138,6 +174,8 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   static constexpr std::int16_t kCellTimes = 3;
   static constexpr std::int16_t kCellIndex = 4;
   static constexpr std::int16_t kCellCounter = 6;
+  // The test data's view of a piece's result.
+  static constexpr std::int16_t kViewResult = 5;
 
   Kel_TST();
   Kel_TST(const Kel_TST&) = delete;
@@ -265,6 +303,9 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   // A copy of the message, and the interface's state change of it.
   Kel_TST_MESSAGE Message() const;
   void SetMessageState(std::int16_t state);
+  // The state changed only when it still is `from`: a message the worker asked for meanwhile
+  // is not lost.
+  bool ChangeMessageState(std::int16_t from, std::int16_t to);
   // Page help as the machines set it ("INDEX", "ERROR"); the interface takes it when changed.
   bool TakeHelpTopic(std::string* topic);
 
@@ -278,6 +319,8 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   void PauseRun();
   void ResumeRun();
   void ChooseHoldPage();
+  // The hold page the run waits on (41-43), 0 when it does not hold.
+  std::int16_t HoldPage() const { return HoldWait() ? m_holdPage.load() : 0; }
 
   // Run modes (Kel_TST_RUN.cpp).
   std::int16_t StartTestRun();
@@ -290,6 +333,16 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   bool TargetReached();
   void ReadPointNow(Kel_PZE_MS* point);
   bool EditCalibrationAt(std::int16_t code, Kel_WP* pane);
+  // The point's values computed and classified from what it holds, without the tester.
+  void ComputePoint(Kel_PZE_MS* point);
+  // The worker of the run modes: started only once any previous one was stopped and
+  // joined; stopping clears the run request and always joins a worker that exists.
+  enum class WorkerKind { kAutomatic, kBlock, kPoint };
+  bool StartWorker(WorkerKind kind, void* argument);
+  void StopWorker();
+  bool WorkerRunning() const { return m_worker.joinable(); }
+  void SetRunHost(Kel_TST_RUN_HOST* host);
+  Kel_TST_RUN_HOST& RunHost() const;
 
   // Requests of the interface thread to the worker.
   void RequestPhase(std::int16_t phase) { m_phaseRequest.store(phase); }
@@ -379,6 +432,12 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   void SetHelpTopic(const char* topic);
   // Sleeps between polls of a wait, so that a waiting worker leaves the machine alone.
   static void PollPause(DWORD ms);
+  // The display's side of a tick (Kel_TST_VIEW.cpp): help topic, page and view requests of
+  // the worker taken, and a start wait not answered yet given its hold page.
+  void TakeWorkerRequests();
+  bool PieceStarted() const;
+  void RequestAbort();
+  std::uint8_t LinkState() const;
   static constexpr DWORD kPollSleep = 10;
   static constexpr DWORD kErrorSleep = 100;
 
@@ -417,6 +476,8 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   std::atomic<std::int16_t> m_wantedPage{0};
   std::atomic<std::uint8_t> m_resultViewShown{0};
   std::atomic<std::uint8_t> m_linkPopupShown{0};
+  std::atomic<std::int16_t> m_holdPage{0};
+  std::uint32_t m_holdRoundTaken = 0;
 
   // Worker -> interface requests.
   std::atomic<std::uint8_t> m_refreshPending{0};
@@ -438,6 +499,12 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   // The worker thread of the run modes; stopping joins it.
   std::thread m_worker;
   std::mutex m_workerLock;
+  // Told with WM_NULL when the worker ends (the main pane of the page that started it).
+  std::atomic<HWND> m_notifyWindow{nullptr};
+  void WorkerMain(WorkerKind kind, void* argument);
+  // What a point page does after one of its codes.
+  enum class PointPage { kStay, kRebuild, kLeave };
+  PointPage PointPageStep(std::int16_t code, Kel_ELO& list, Kel_WP_CL* pane, Kel_PZE_MS* point);
 
  private:
   mutable std::mutex m_clockLock;
@@ -452,6 +519,7 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
 
   Kel_TST_DATA* m_data;
   Kel_TST_UI* m_ui;
+  Kel_TST_RUN_HOST* m_runHost = nullptr;  // null: the default host
   Kel_TMOD* m_mode;
   Kel_TMOD m_ownMode;
 };
