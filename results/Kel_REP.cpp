@@ -144,7 +144,8 @@ void Kel_DAT::PrintReport(std::int16_t number) {
 
 void Kel_DAT::RunTemplateFile(const char* name) {
   Kel_FILE file;
-  file.SetNameText(name);
+  const Kel_BLC_STR named(name != nullptr ? name : "");
+  file.SetNameAndExt(&named);
   Kel_BLC_ASC text;
   if (!g_Cfg.LocateTextFile(&file) || !text.LoadFile(&file)) {
     return;
@@ -292,7 +293,8 @@ bool Kel_DAT::RunReport(std::int16_t number) {
 
 bool Kel_DAT::ProcessReportTemplate(const char* name) {
   Kel_FILE file;
-  file.SetNameText(name);
+  const Kel_BLC_STR named(name != nullptr ? name : "");
+  file.SetNameAndExt(&named);
   Kel_BLC_ASC text;
   if (!g_Cfg.LocateReportFile(&file) || !text.LoadFile(&file)) {
     return false;
@@ -437,7 +439,8 @@ bool Kel_DAT::ForEachStoredPiece(const std::function<void()>& each) {
 }
 
 bool Kel_DAT::RowSelected(std::int16_t selection) {
-  const std::int32_t state = log.Block().status;
+  // The verdict of the piece: its result byte's bits 2-4.
+  const std::int32_t state = log.Block().result;
   switch (selection) {
     case 0:
       return true;
