@@ -8,7 +8,7 @@
 #include "base/Kel_CFG.h"
 #include "results/Kel_CSV.h"
 #include "results/Kel_DAT.h"
-#include "shell/Kel_FRM.h"
+#include "base/Kel_MSG.h"
 
 namespace {
 
@@ -122,6 +122,7 @@ bool Kel_DAT::ExportCsv() {
   if (path.size() > kPathShown) {
     path.resize(kPathShown);
   }
-  g_Frame.MessageFromCatalogue(kSysMessageFile, MSG_CSV_WRITTEN, kInformationBox, path.c_str());
+  Kel_GetMessageSink()->MessageFromCatalogue(kSysMessageFile, MSG_CSV_WRITTEN, kInformationBox,
+                                             path.c_str());
   return true;
 }
