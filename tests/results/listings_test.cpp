@@ -4,6 +4,7 @@
 // program itself holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -254,6 +255,66 @@ TEST_F(ListingTest, StatisticsPagesOnAWindow) {
   DestroyWindow(hwnd);
   g_pageSurface = nullptr;
   g_pageDat = nullptr;
+}
+
+// The same statistics page printed and on the screen: text on the same cell rows.
+TEST_F(ListingTest, StatisticsPagePrintedAsOnTheScreen) {
+  Series();
+  dat->SetStatPage(7);
+  const std::string page = PrintedPage([this] { dat->PrintStatPage(&g_Doku.Printer()); });
+  std::vector<bool> printed;
+  for (std::size_t at = 0; at < page.size();) {
+    std::size_t end = page.find('\n', at);
+    end = end == std::string::npos ? page.size() : end;
+    printed.push_back(page.find_first_not_of(' ', at) < end);
+    at = end + 1;
+  }
+
+  Kel_DC_BILD surface;
+  ASSERT_TRUE(surface.CopySettings(&g_Doku.OwnScreen()));
+  g_pageSurface = &surface;
+  g_pageDat = dat.get();
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = PageProc;
+  wc.lpszClassName = "StatPageCompare";
+  RegisterClassExA(&wc);
+  HWND hwnd = CreateWindowExA(0, "StatPageCompare", "", WS_POPUP | WS_VISIBLE, 0, 0, 900, 600,
+                              nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  UpdateWindow(hwnd);
+  const std::string png = (dir / "page7.png").string();
+  ASSERT_TRUE(w32::test::DumpWindowPng(hwnd, png.c_str()));
+  DestroyWindow(hwnd);
+  g_pageSurface = nullptr;
+  g_pageDat = nullptr;
+  const std::string ink = testing_pdf::CommandOutput(
+      "python3 '" SERANTO_SOURCE_DIR "/tests/results/ink_rows.py' '" + png + "'");
+  std::vector<bool> shown;
+  for (std::int32_t row = 1;; ++row) {
+    std::int32_t x = 1;
+    // Row r (from 1) stands between the pixel rows of r - 1 and r line heights.
+    std::int32_t top = row - 1;
+    std::int32_t x2 = 1;
+    std::int32_t bottom = row;
+    surface.CellsToPixels(x, top);
+    surface.CellsToPixels(x2, bottom);
+    if (bottom > static_cast<std::int32_t>(ink.size()) || bottom <= top) {
+      break;
+    }
+    shown.push_back(
+        ink.substr(static_cast<std::size_t>(top), static_cast<std::size_t>(bottom - top))
+            .find('1') != std::string::npos);
+  }
+  // From the first row with text, the rows with text and the empty ones alike.
+  const auto from = [](const std::vector<bool>& rows) {
+    std::vector<bool> out(rows.begin() + (std::find(rows.begin(), rows.end(), true) - rows.begin()),
+                          rows.end());
+    out.resize(14, false);
+    return out;
+  };
+  ASSERT_GT(std::count(shown.begin(), shown.end(), true), 8);
+  EXPECT_EQ(from(printed), from(shown)) << page << "\n" << ink;
 }
 
 }  // namespace
