@@ -218,31 +218,56 @@ LRESULT CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+// A window whose surface draws the test data's statistics page; gone with the object.
+class StatPageWindow {
+ public:
+  explicit StatPageWindow(Kel_DAT* dat) {
+    m_ok = m_surface.CopySettings(&g_Doku.OwnScreen());
+    g_pageSurface = &m_surface;
+    g_pageDat = dat;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = PageProc;
+    wc.lpszClassName = "StatPageDraw";
+    RegisterClassExA(&wc);
+    m_hwnd = CreateWindowExA(0, "StatPageDraw", "", WS_POPUP | WS_VISIBLE, 0, 0, 900, 500, nullptr,
+                             nullptr, nullptr, nullptr);
+  }
+  ~StatPageWindow() {
+    DestroyWindow(m_hwnd);
+    g_pageSurface = nullptr;
+    g_pageDat = nullptr;
+  }
+  bool Ok() const { return m_ok && m_hwnd != nullptr; }
+  HWND Hwnd() const { return m_hwnd; }
+  Kel_DC_BILD& Surface() { return m_surface; }
+  // The page drawn afresh and dumped.
+  bool Dump(const std::string& png) {
+    InvalidateRect(m_hwnd, nullptr, TRUE);
+    UpdateWindow(m_hwnd);
+    return w32::test::DumpWindowPng(m_hwnd, png.c_str());
+  }
+
+ private:
+  Kel_DC_BILD m_surface;
+  HWND m_hwnd = nullptr;
+  bool m_ok = false;
+};
+
 TEST_F(ListingTest, StatisticsPagesOnAWindow) {
   Series();
   dat->BuildResultTable(0);
-  Kel_DC_BILD surface;
-  ASSERT_TRUE(surface.CopySettings(&g_Doku.OwnScreen()));
-  g_pageSurface = &surface;
-  g_pageDat = dat.get();
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = PageProc;
-  wc.lpszClassName = "StatPageDraw";
-  RegisterClassExA(&wc);
-  HWND hwnd = CreateWindowExA(0, "StatPageDraw", "", WS_POPUP | WS_VISIBLE, 0, 0, 900, 500, nullptr,
-                              nullptr, nullptr, nullptr);
-  ASSERT_NE(hwnd, nullptr);
+  StatPageWindow window(dat.get());
+  ASSERT_TRUE(window.Ok());
+  const HWND hwnd = window.Hwnd();
   const char* keep = std::getenv("SERANTO_KEEP_PNG");
   for (std::int16_t page = 0; page <= 7; ++page) {
     SCOPED_TRACE(page);
     dat->SetStatPage(page);
-    InvalidateRect(hwnd, nullptr, TRUE);
-    UpdateWindow(hwnd);
     const std::string out = keep != nullptr
                                 ? std::string(keep) + "_" + std::to_string(page) + ".png"
                                 : (dir / ("page" + std::to_string(page) + ".png")).string();
-    ASSERT_TRUE(w32::test::DumpWindowPng(hwnd, out.c_str()));
+    ASSERT_TRUE(window.Dump(out));
     // Something beyond the background stands on every page: at least its title.
     bool ink = false;
     for (int y = 0; y < 40 && !ink; y += 2) {
@@ -252,9 +277,6 @@ TEST_F(ListingTest, StatisticsPagesOnAWindow) {
     }
     EXPECT_TRUE(ink);
   }
-  DestroyWindow(hwnd);
-  g_pageSurface = nullptr;
-  g_pageDat = nullptr;
 }
 
 // The same statistics page printed and on the screen: text on the same cell rows.
@@ -270,24 +292,11 @@ TEST_F(ListingTest, StatisticsPagePrintedAsOnTheScreen) {
     at = end + 1;
   }
 
-  Kel_DC_BILD surface;
-  ASSERT_TRUE(surface.CopySettings(&g_Doku.OwnScreen()));
-  g_pageSurface = &surface;
-  g_pageDat = dat.get();
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = PageProc;
-  wc.lpszClassName = "StatPageCompare";
-  RegisterClassExA(&wc);
-  HWND hwnd = CreateWindowExA(0, "StatPageCompare", "", WS_POPUP | WS_VISIBLE, 0, 0, 900, 600,
-                              nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(hwnd, nullptr);
-  UpdateWindow(hwnd);
+  StatPageWindow window(dat.get());
+  ASSERT_TRUE(window.Ok());
   const std::string png = (dir / "page7.png").string();
-  ASSERT_TRUE(w32::test::DumpWindowPng(hwnd, png.c_str()));
-  DestroyWindow(hwnd);
-  g_pageSurface = nullptr;
-  g_pageDat = nullptr;
+  ASSERT_TRUE(window.Dump(png));
+  Kel_DC_BILD& surface = window.Surface();
   const std::string ink = testing_pdf::CommandOutput(
       "python3 '" SERANTO_SOURCE_DIR "/tests/results/ink_rows.py' '" + png + "'");
   std::vector<bool> shown;
