@@ -120,6 +120,34 @@ TEST_F(ListingTest, RunLogInTheDocumentListAndOnPages) {
   EXPECT_EQ(Kel_BLC_String(g_Doku.HeaderText()), "LST1 : " + Stat(71));
 }
 
+// An older log lists each result start without reading ahead; a current one whose last
+// result start has nothing after it ends with an empty line.
+TEST_F(ListingTest, RunLogVersionsAndALastResultStartAlone) {
+  Series();
+  dat->log.Close();
+  const std::filesystem::path path = dir / "DATA" / "LST1.DUR";
+  std::string bytes = TempFolder::ReadBytes(path);
+  const std::string result = Stat(73).substr(0, Stat(73).find(';'));
+  {
+    std::string older = bytes;
+    older[6] = 10;  // the version word of the structure record
+    older[7] = 0;
+    TempFolder::WriteBytes(path, older);
+    dat->ListRunLog();
+    EXPECT_EQ(CountOf(ListText(), result), 3u) << ListText();
+  }
+  g_Doku.ClearList(1);
+  dat->log.Close();
+  std::string alone = bytes;
+  alone.append(std::string("\x01\x04\x04\0\0\0\0\0\0\0\x93\x5D", 12));
+  TempFolder::WriteBytes(path, alone);
+  dat->ListRunLog();
+  const std::vector<std::string> lines = ListLines();
+  EXPECT_EQ(CountOf(ListText(), result), 3u) << ListText();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines.back().find("*****"), std::string::npos);
+}
+
 TEST_F(ListingTest, RunLogMissingEndsAfterTheHeader) {
   LoadDemo();
   Kel_BLC_STR name("NOLOG");
