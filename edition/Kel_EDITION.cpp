@@ -9,6 +9,7 @@
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
 #include "results/Kel_DAT_CHOICE.h"
+#include "results/Kel_TST_DAT.h"
 #include "model/Kel_LDBO_TXT.h"
 #include "model/Kel_ORGA.h"
 #include "shell/Kel_APP.h"
@@ -20,6 +21,8 @@
 #include "tester/Kel_COM.h"
 #include "tester/Kel_HW_Z81.h"
 #include "tester/Kel_FRM_SEAM.h"
+#include "tester/Kel_TST_VIEW.h"
+#include "tester/Kel_TST_Z81.h"
 #include "testprog/Kel_FORM_PAGE.h"
 #include "testprog/Kel_PZE.h"
 #include "testprog/Kel_PZO_MS.h"
@@ -28,6 +31,7 @@
 Kel_DHW g_Dhw;
 Kel_COM_Z81 g_Com;
 Kel_HW_Z81 g_Hw(&g_Com);
+Kel_TST_Z81 g_Tst(&g_Hw);
 
 namespace {
 
@@ -107,10 +111,10 @@ class FramePage : public Kel_FORM_PAGE {
 FramePage g_framePage;
 
 // A click on a status field: the test data takes every click but a left press (with no
-// effect) and shows its own view for some fields; until it is there, a left press on any
-// field other than 0 is left to the field, which shows its text.
+// effect) and shows its own view for fields 5 (the piece's result) and 6 (its number); a
+// left press on any other field but 0 is left to the field, which shows its text.
 bool StatusClickTaken(std::int16_t field, UINT msg) {
-  return msg != WM_LBUTTONDOWN || field == 0;
+  return g_Dat.OnViewClick(field, msg);
 }
 
 // What the tester link shows through the frame: its progress in the status line. Its pages
@@ -124,6 +128,9 @@ class TesterFrame : public Kel_FRM_SEAM {
 };
 
 TesterFrame g_testerFrame;
+
+Kel_TST_FRAME_UI g_testRunUi;
+Kel_TST_DAT g_testRunData(&g_Dat, &g_Orga);
 
 Kel_THM_TOPICS g_themeTopics;
 Kel_DAT_CHOICE g_datChoice(g_Dat);
@@ -162,6 +169,8 @@ std::int16_t EditionStartUp() {
   Kel_SetDatUi(&g_datChoice);
   // The link's settings; the port opens when a run or a page connects.
   g_Hw.Init();
+  // The test-mode settings and the edition's runner.
+  g_Tst.Reload();
   g_Frame.SetHeading(&g_Dhw.heading);
   g_Frame.SetHeaderBlock(&g_Dhw.header);
   g_TextTable.LoadDefault();
@@ -177,6 +186,10 @@ std::int16_t EditionStartUp() {
 
 void EditionInstall() {
   Kel_SetFrameSeam(&g_testerFrame);
+  g_Tst.SetUi(&g_testRunUi);
+  g_Tst.SetData(&g_testRunData);
+  // The result view of a held run names the hold page's keys.
+  g_Dat.SetHoldPageSource([] { return g_Tst.HoldPage(); });
   Kel_WP_MSK::SetPrinter(&g_formPrinter);
   Kel_WP_EDIT::SetTextCheck(&Kel_PZE::AcceptsFieldText);
   Kel_SetStatusSink(&g_statusSink);

@@ -267,6 +267,46 @@ class Kel_DAT {
   // The five head lines, and the line of the piece the run log read last.
   void AppendCsvHead(Kel_BLC_ASC* text);
   void AppendCsvPiece(Kel_BLC_ASC* text, std::string& line);
+  // On screen (Kel_DSP.cpp): the statistics display pages of "DATdisp.TXF" (section
+  // 30 * page + 10), the data forms of "DAT.TXF", the characteristics, and the run's view
+  // in the frame's popup display (kind 5 the piece's result, 6 the numbering before it).
+  static constexpr const char* kDisplayFile = "DATdisp.TXF";
+  static constexpr std::int16_t kDisplayKeyBar = 3;
+  static constexpr std::int16_t kDisplayTitle = 4;
+  static constexpr std::int16_t kCharacteristicsSection = 250;
+  static constexpr const char* kDataFormFile = "DAT.TXF";
+  static constexpr const char* kMrkFormFile = "PzMRK.TXF";
+  static constexpr std::int16_t kMrkKeyBar = 130;
+  static constexpr std::int16_t kMrkRowForm = 132;
+  static constexpr std::int16_t kMrkTablePage = 210;
+  static constexpr const char* kStatFile = "STAT.TSY";
+  static constexpr std::int16_t kResultTitle = 130;
+  static constexpr const char* kRunTextFile = "TEST.TSY";
+  static constexpr std::int16_t kNumberingTitle = 9;
+  static constexpr std::int16_t kNumberingForm = 12;
+  static constexpr std::int16_t kViewResult = 5;
+  static constexpr std::int16_t kViewNumbering = 6;
+  void RunDisplayPages();
+  // Whether the page changed or a piece was evaluated: the page is to be built again.
+  bool OnDisplayKey(std::int16_t code);
+  // The page wrapped into 0..9 (written back), then built into the form.
+  bool ShowDisplayPage(std::int16_t& page, Kel_MSK* form);
+  // False when the page's section could not be read (the fallback form is shown).
+  bool BuildDisplayPage(std::int16_t page, Kel_MSK* form);
+  // The page a display page stands for: 0 is the test mode's page after a good or a failed
+  // piece, else 1.
+  std::int16_t ShownDisplayPage(std::int16_t page) const;
+  bool ShowDatForm(std::uint16_t n);
+  void ShowCharacteristics();
+  void ShowCharacteristicTable();
+  void AddCharacteristicRows(Kel_MSK* form, std::int16_t column, std::int16_t row);
+  void AddCharacteristicColumns(Kel_MSK* form, std::int16_t column, std::int16_t row,
+                                std::int16_t type);
+  bool ShowTestView(std::int16_t kind);
+  bool OnViewClick(std::int16_t kind, UINT msg);
+  // The key bar of "TEST.TSY" the run holds on at its start wait (0 when it does not hold);
+  // the test run installs it, read on the interface thread only.
+  void SetHoldPageSource(std::function<std::int16_t()> source) { m_holdPage = std::move(source); }
 
   // Stored pieces not yet in the result data file.
   bool ResultsPending() const { return m_pending.load(); }
@@ -330,6 +370,7 @@ class Kel_DAT {
   bool m_refused = false;
   std::atomic<std::int32_t> m_blockReportsAsked{0};
   Kel_BLC_STR m_csvField{64};
+  std::function<std::int16_t()> m_holdPage;
 };
 
 // What the organisation asks of the loaded program, answered by a test data object.

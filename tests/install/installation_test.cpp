@@ -138,36 +138,46 @@ const Record kRequired[] = {
     {"DbUsrLi.TXF", 50, 59, kShared},
     {"DbUsrLi.TXF", 100, 103, kShared},
     {"DbUsrLi.TXF", 300, 309, kShared},
-    {"PZ.TXF", 65, 66, kLine},       // key bar and title of the edit menu
-    {"PZeEL.TXF", 10, 11, kLine},    // the base form file's list page,
-    {"PZeEL.TXF", 30, 31, kLine},    // choose page,
-    {"PZeEL.TXF", 50, 51, kLine},    // detail page
-    {"PZeEL.TXF", 300, 301, kLine},  // and short detail page
-    {"THEMEN.TME", 1, 1, kLine},     // the topics table: at least one topic
-    {"PzTHM.TSY", 10, 12, kLine},    // topics: titles and column head
-    {"PzTHM.TSY", 40, 45, kShared},  // line mask
-    {"PzTHM.TSY", 60, 65, kShared},  // detail mask
-    {"DHW.TSY", 52, 52, kMessage},   // hardware data: neither the block file nor its text form
-    {"DHW.TSY", 54, 54, kMessage},   // hardware data: not saved
-    {"SYS.TSY", 60, 60, kMessage},   // no memory for the editor's text
-    {"SYS.TSY", 68, 69, kMessage},   // the editor's text holds a 0 byte, or is too long
-    {"DOKU.TSY", 2, 2, kLine},       // the base document of a menu page
-    {"DOKU.TSY", 10, 10, kLine},     // result counts: the count suffix
-    {"DOKU.TSY", 20, 20, kLine},     // page label once printing
-    {"DOKU.TSY", 34, 39, kLine},     // result counts: good line and labels
-    {"DOKU.TSY", 50, 52, kLine},     // title, header text, page label
-    {"DOKU.TSY", 57, 58, kLine},     // key bar and title of the print-range form
-    {"DOKU.TSY", 60, 61, kLine},     // the print-range form: fields 11 and 12
-    {"DOKU.TSY", 81, 81, kMessage},  // the document list is full
-    {"RMU.TSY", 2, 5, kLine},        // key bars and title of the editor and document pages
-    {"DOKU.TSY", 10, 10, kLine},     // "parts" after a diagnosis or bin count
-    {"DOKU.TSY", 28, 29, kLine},     // headings of the bin and diagnosis counts
-    {"DOKU.TSY", 31, 32, kLine},     // plain statistics column head; histogram heading
-    {"DOKU.TSY", 40, 44, kLine},     // printed statistics column heads
-    {"Message.TXT", 5, 7, kLine},    // operator texts of the runner's message steps
-    {"Message.TXT", 50, 50, kLine},  // operator text of a point started with its message
-    {"Message.TXT", 39, 39, kLine},  // heading of the diagnosis ranges
-    {"STAT.TSY", 62, 62, kLine},     // "values" after a statistics count
+    {"PZ.TXF", 65, 66, kLine},         // key bar and title of the edit menu
+    {"PZeEL.TXF", 10, 11, kLine},      // the base form file's list page,
+    {"PZeEL.TXF", 30, 31, kLine},      // choose page,
+    {"PZeEL.TXF", 50, 51, kLine},      // detail page
+    {"PZeEL.TXF", 300, 301, kLine},    // and short detail page
+    {"THEMEN.TME", 1, 1, kLine},       // the topics table: at least one topic
+    {"PzTHM.TSY", 10, 12, kLine},      // topics: titles and column head
+    {"PzTHM.TSY", 40, 45, kShared},    // line mask
+    {"PzTHM.TSY", 60, 65, kShared},    // detail mask
+    {"DHW.TSY", 52, 52, kMessage},     // hardware data: neither the block file nor its text form
+    {"DHW.TSY", 54, 54, kMessage},     // hardware data: not saved
+    {"SYS.TSY", 60, 60, kMessage},     // no memory for the editor's text
+    {"SYS.TSY", 68, 69, kMessage},     // the editor's text holds a 0 byte, or is too long
+    {"DOKU.TSY", 2, 2, kLine},         // the base document of a menu page
+    {"DOKU.TSY", 10, 10, kLine},       // result counts: the count suffix
+    {"DOKU.TSY", 20, 20, kLine},       // page label once printing
+    {"DOKU.TSY", 34, 39, kLine},       // result counts: good line and labels
+    {"DOKU.TSY", 50, 52, kLine},       // title, header text, page label
+    {"DOKU.TSY", 57, 58, kLine},       // key bar and title of the print-range form
+    {"DOKU.TSY", 60, 61, kLine},       // the print-range form: fields 11 and 12
+    {"DOKU.TSY", 81, 81, kMessage},    // the document list is full
+    {"RMU.TSY", 2, 5, kLine},          // key bars and title of the editor and document pages
+    {"DOKU.TSY", 10, 10, kLine},       // "parts" after a diagnosis or bin count
+    {"DOKU.TSY", 28, 29, kLine},       // headings of the bin and diagnosis counts
+    {"DOKU.TSY", 31, 32, kLine},       // plain statistics column head; histogram heading
+    {"DOKU.TSY", 40, 44, kLine},       // printed statistics column heads
+    {"Message.TXT", 5, 7, kLine},      // operator texts of the runner's message steps
+    {"Message.TXT", 50, 50, kLine},    // operator text of a point started with its message
+    {"Message.TXT", 10, 10, kShared},  // index text of a run (placeholders only)
+    {"TEST.TSY", 52, 53, kLine},       // time texts after a run and after a single point
+    {"TEST.TSY", 100, 100, kLine},     // message while the tester is prepared
+    {"TEST.TSY", 258, 258, kLine},     // counter text
+    {"HW.TSY", 21, 22, kLine},         // device error; tester flag
+    {"TEST.TSY", 5, 5, kLine},         // the run's key bars: at its opening,
+    {"TEST.TSY", 11, 14, kLine},       // running (phase 1, 2, later, later with the end asked),
+    {"TEST.TSY", 20, 24, kLine},       // paused in the error state, paused,
+    {"TEST.TSY", 31, 34, kLine},       // in the error state,
+    {"TEST.TSY", 41, 43, kLine},       // holding after a result, a good piece, a repeat
+    {"Message.TXT", 39, 39, kLine},    // heading of the diagnosis ranges
+    {"STAT.TSY", 62, 62, kLine},       // "values" after a statistics count
     // The step, position and DPA editors: titles, masks, pages, pop-ups, menu and sub-forms.
     {"PzDSE.TSY", 10, 12, kLine},
     {"PzDSE.TSY", 19, 26, kLine},      // titles of the step kinds
@@ -318,6 +328,50 @@ const Record kRequired[] = {
     {"REP8.TXR", 1, 1, kShared},
     {"REP9.TXR", 1, 1, kShared},
     {"RepBLC.TXR", 1, 1, kShared},
+    {"TEST.TXF", 9, 9, kLine},  // the run's numbering view: title; form 12 (fields 1-3)
+    {"TEST.TXF", 12, 14, kShared},
+    {"STAT.TSY", 130, 130, kLine},  // the run's result view: title (#1 the piece's number)
+    {"DATdisp.TXF", 3, 4, kLine},   // display pages: key bar, title; page p form 30p + 10
+    {"DATdisp.TXF", 10, 15, kShared},
+    {"DATdisp.TXF", 40, 45, kShared},
+    {"DATdisp.TXF", 70, 75, kShared},
+    {"DATdisp.TXF", 100, 105, kShared},
+    {"DATdisp.TXF", 130, 135, kShared},
+    {"DATdisp.TXF", 160, 165, kShared},
+    {"DATdisp.TXF", 190, 195, kShared},
+    {"DATdisp.TXF", 220, 225, kShared},
+    {"DATdisp.TXF", 250, 255, kShared},
+    {"DATdisp.TXF", 280, 285, kShared},
+    {"DATdisp.TXF", 310, 315, kShared},
+    {"DATdisp.TXF", 340, 345, kShared},
+    {"DATdisp.TXF", 370, 375, kShared},
+    {"DATdisp.TXF", 400, 405, kShared},
+    {"DATdisp.TXF", 430, 435, kShared},
+    {"DATdisp.TXF", 460, 465, kShared},
+    {"DAT.TXF", 10, 11, kLine},  // data form n: key bar 30n + 10, title, form 30n + 12
+    {"DAT.TXF", 12, 15, kShared},
+    {"DAT.TXF", 40, 41, kLine},
+    {"DAT.TXF", 42, 45, kShared},
+    {"DAT.TXF", 70, 71, kLine},
+    {"DAT.TXF", 72, 73, kShared},
+    {"DAT.TXF", 100, 101, kLine},
+    {"DAT.TXF", 102, 102, kShared},
+    {"DAT.TXF", 130, 131, kLine},
+    {"DAT.TXF", 132, 132, kShared},
+    {"DAT.TXF", 160, 161, kLine},
+    {"DAT.TXF", 162, 162, kShared},
+    {"DAT.TXF", 190, 191, kLine},
+    {"DAT.TXF", 192, 192, kShared},
+    {"DAT.TXF", 220, 221, kLine},
+    {"DAT.TXF", 222, 222, kShared},
+    {"DAT.TXF", 250, 251, kLine},
+    {"DAT.TXF", 252, 252, kShared},
+    {"DAT.TXF", 280, 281, kLine},
+    {"DAT.TXF", 282, 282, kShared},
+    {"PzMRK.TXF", 130, 131, kLine},    // characteristics: rows page key bar, title; row form 132
+    {"PzMRK.TXF", 132, 136, kShared},  // fields 12, 17, 91, 93, 94
+    {"PzMRK.TXF", 210, 211, kLine},    // characteristics table page: key bar, title, form
+    {"PzMRK.TXF", 212, 212, kShared},
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;
