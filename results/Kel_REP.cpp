@@ -523,6 +523,9 @@ void Kel_DAT::BuildBlockReportOfKind(std::int16_t kind) {
       prg.program.texts.AddTextBox(1, 1, &form);
       prg.program.positions.AddBoxesForAll(column, row, &form, 2);
       break;
+    case 2:
+      AddCharacteristicRows(&form, 1, 2);
+      break;
     case 3:
       prg.points.AddBoxesForAll(column, row, &form, 2);
       break;
@@ -530,7 +533,7 @@ void Kel_DAT::BuildBlockReportOfKind(std::int16_t kind) {
       prg.points.AddBoxesForAll(column, row, &form, 0);
       break;
     default:
-      // Kind 2 (the characteristics in rows) belongs to the display pages; 5-9 add none.
+      // Kinds 5-9 add no boxes.
       break;
   }
   list->AppendBoxesShifted(&form, static_cast<std::int16_t>(g_Doku.LeftColumn() - 1),

@@ -328,6 +328,7 @@ TEST_F(ReportTest, BlockReportKinds) {
   };
   const std::int32_t templateOnly = boxes(5);
   EXPECT_GT(boxes(1), templateOnly);
+  EXPECT_GT(boxes(2), templateOnly) << "the characteristics in rows";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     EXPECT_EQ(boxes(c.kind), boxes(c.same));
