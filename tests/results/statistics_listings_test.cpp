@@ -307,6 +307,15 @@ TEST_F(ListingTest, StatisticsPagesOnAWindow) {
   }
 }
 
+TEST_F(ListingTest, ResultTablePageWithoutPointsHasItsHeadOnly) {
+  dat->BuildResultTable(0);
+  dat->SetStatPage(2);
+  const std::string page = PrintedPage([this] { dat->PrintStatPage(&g_Doku.Printer()); });
+  EXPECT_NE(page.find(Stat(22).substr(1)), std::string::npos) << page;
+  EXPECT_NE(page.find(std::string(80, '-')), std::string::npos) << page;
+  EXPECT_EQ(page.find("POS_"), std::string::npos) << page;
+}
+
 // The same statistics page printed and on the screen: text on the same cell rows.
 TEST_F(ListingTest, StatisticsPagePrintedAsOnTheScreen) {
   Series();
