@@ -1,13 +1,14 @@
 // CSV export of a series of 100,000 pieces of the demo program, read from its run log,
 // against writing the same lines' numbers (date, time, number and each value) with a plain
-// formatter into a file in the same run. Counter: ratio = export time / plain time.
+// formatter into a file in the same run. Counter: ratio = export time / plain time, both the
+// process's processor time.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,7 +22,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr std::int32_t kPieces = 100000;
 
 // The demo program's station in a fresh folder, its series recorded.
@@ -98,10 +98,11 @@ void PlainLines(const std::string& path, std::int32_t pieces, std::int32_t colum
   }
 }
 
+// Processor time of the process: what other processes on the machine take stays out.
 double SecondsOf(const auto& op) {
-  const auto start = Clock::now();
+  const std::clock_t start = std::clock();
   op();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 // The two are timed in turn and the fastest of each kept, so that the load of a shared
