@@ -44,16 +44,6 @@ std::string StatText(std::int16_t record) {
   return Kel_REP_ReportText(kStatFile, record);
 }
 
-void WritePageLine(const std::string& text) {
-  const Kel_BLC_STR line(text.c_str());
-  g_Doku.WriteLine(&line);
-}
-
-void AddListLine(const std::string& text) {
-  Kel_BLC_STR line(text.c_str());
-  g_Doku.AddLine(&line);
-}
-
 std::string NameOf(const Kel_PZE* row) {
   return row != nullptr && row->Name() != nullptr ? Kel_BLC_String(*row->Name()) : std::string();
 }
@@ -214,7 +204,7 @@ void Kel_DAT::WritePointDump() {
   const std::string title = StatText(kRecordDumpTitle);
   g_Doku.HeaderText().SetText(title.c_str());
   WriteListingHeader(title.c_str());
-  WritePageLine(StatText(kRecordDumpHead));
+  Kel_REP_WritePageLine(StatText(kRecordDumpHead));
   prg.points.DumpList();
 }
 
@@ -230,9 +220,9 @@ void Kel_DAT::RunLogLines(bool list) {
   }
   const auto line = [list](const std::string& text) {
     if (list) {
-      AddListLine(text);
+      Kel_REP_AddListLine(text);
     } else {
-      WritePageLine(text);
+      Kel_REP_WritePageLine(text);
     }
   };
   line(StatText(kRecordLogHead));
@@ -295,20 +285,20 @@ void Kel_DAT::WriteRunLog() {
 
 void Kel_DAT::ListWorkStatus() {
   Kel_DPP& p = prg.program;
-  AddListLine("");
-  AddListLine("  Stand der Arbeiten am TestProg  " + Kel_BLC_String(names.ProgramName()));
-  AddListLine("");
-  AddListLine("                          davon     davon  ");
-  AddListLine(" Datens\xE4tze     gesamt    benutzt   unfertig    ID doppelt   / new /");
-  AddListLine(" Liste ");
+  Kel_REP_AddListLine("");
+  Kel_REP_AddListLine("  Stand der Arbeiten am TestProg  " + Kel_BLC_String(names.ProgramName()));
+  Kel_REP_AddListLine("");
+  Kel_REP_AddListLine("                          davon     davon  ");
+  Kel_REP_AddListLine(" Datens\xE4tze     gesamt    benutzt   unfertig    ID doppelt   / new /");
+  Kel_REP_AddListLine(" Liste ");
   const auto row = [](const char* label, std::initializer_list<std::int32_t> numbers, bool gap) {
     std::string text = label;
     for (std::int32_t n : numbers) {
       text += Kel_REP_RightAligned(std::to_string(n), 10) + " ";
     }
-    AddListLine(text);
+    Kel_REP_AddListLine(text);
     if (gap) {
-      AddListLine("");
+      Kel_REP_AddListLine("");
     }
   };
   const auto five = [&row](const char* label, Kel_PZO& t, bool gap) {
@@ -360,20 +350,20 @@ void Kel_DAT::PrintSpecification() {
   Kel_PZO_MS& points = prg.points;
   g_Doku.AddHeaderBlock(nullptr);
   g_Doku.AddSeparator(0, '_');
-  AddListLine("");
-  AddListLine("");
-  AddListLine("Spezifikation TestProg: " + Kel_BLC_String(names.ProgramName()));
-  AddListLine("");
-  AddListLine("Anzahl Testschritte = " + std::to_string(points.Count()) + " ");
+  Kel_REP_AddListLine("");
+  Kel_REP_AddListLine("");
+  Kel_REP_AddListLine("Spezifikation TestProg: " + Kel_BLC_String(names.ProgramName()));
+  Kel_REP_AddListLine("");
+  Kel_REP_AddListLine("Anzahl Testschritte = " + std::to_string(points.Count()) + " ");
   g_Doku.AddSeparator(0, '-');
-  AddListLine(kColumns);
+  Kel_REP_AddListLine(kColumns);
   for (std::int32_t i = 0; i < points.Count(); ++i) {
     if (Kel_PZE_MS* point = points.PointAt(i)) {
-      AddListLine(SummaryLine(point));
+      Kel_REP_AddListLine(SummaryLine(point));
     }
   }
   g_Doku.AddSeparator(0, '=');
-  AddListLine("  Details:   ");
+  Kel_REP_AddListLine("  Details:   ");
   const std::int16_t scannerMode = hardware != nullptr ? hardware->s[0] : 0;
   for (std::int32_t i = 0; i < points.Count(); ++i) {
     Kel_PZE_MS* point = points.PointAt(i);
@@ -381,8 +371,8 @@ void Kel_DAT::PrintSpecification() {
       continue;
     }
     g_Doku.ListKeepLines(8);
-    AddListLine(kColumns);
-    AddListLine(SummaryLine(point));
+    Kel_REP_AddListLine(kColumns);
+    Kel_REP_AddListLine(SummaryLine(point));
     const Kel_PZE_DSE* step = point->step.Row();
     const Kel_PZE_DPR* procedure = step != nullptr ? step->procedure.Row() : nullptr;
     const Kel_PZE_MV* definition = procedure != nullptr ? procedure->mv.Row() : nullptr;
@@ -399,7 +389,7 @@ void Kel_DAT::PrintSpecification() {
         }
         text += "      ";
       }
-      AddListLine(text);
+      Kel_REP_AddListLine(text);
     }
     if (definition != nullptr) {
       std::string text = "  Messparameter   ";
@@ -412,12 +402,12 @@ void Kel_DAT::PrintSpecification() {
         }
       }
       if (any) {
-        AddListLine(text);
-        AddListLine("");
+        Kel_REP_AddListLine(text);
+        Kel_REP_AddListLine("");
       }
     }
     if (procedure != nullptr) {
-      AddListLine("Messwert  Testkriterium  GUT-limits  ");
+      Kel_REP_AddListLine("Messwert  Testkriterium  GUT-limits  ");
       for (int c = 0; c < Kel_PZE_DPR::kChannels; ++c) {
         const Kel_ER_MW_DTC& channel = procedure->channel[c];
         Kel_PZE_DTC* tolerance = channel.Row();
@@ -433,9 +423,9 @@ void Kel_DAT::PrintSpecification() {
         Kel_BLC_STR range(128);
         tolerance->FormatPassRange(&range);
         Overwrite(text, 20, Kel_BLC_String(range));
-        AddListLine(text);
+        Kel_REP_AddListLine(text);
       }
-      AddListLine("");
+      Kel_REP_AddListLine("");
     }
     g_Doku.AddSeparator(0, '.');
   }

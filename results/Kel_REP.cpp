@@ -35,10 +35,6 @@ constexpr std::int16_t kBlockPrinter = 2;
 // Bytes below this are dropped by the line reader; a tab fills up to the next multiple of 8.
 constexpr BYTE kFirstKept = 0x14;
 
-std::string ReportText(const char* file, std::int16_t record) {
-  return Kel_REP_ReportText(file, record);
-}
-
 std::string CutAtSemicolon(std::string text) {
   const std::size_t cut = text.find(';');
   if (cut != std::string::npos) {
@@ -56,11 +52,6 @@ void ReplaceFirst(std::string& text, const char* find, const std::string& by) {
 
 std::string BlockText(const Kel_BLC* block) {
   return block != nullptr ? Kel_BLC_String(*block) : std::string();
-}
-
-void AddListLine(const std::string& text) {
-  Kel_BLC_STR line(text.c_str());
-  g_Doku.AddLine(&line);
 }
 
 std::int16_t ClampReportNumber(std::int16_t number) {
@@ -82,6 +73,16 @@ std::string Kel_REP_ReportText(const char* file, std::int16_t record) {
   Kel_BLC_STR text(256);
   g_Cfg.GetReportText(file, record, &text);
   return Kel_BLC_String(text);
+}
+
+void Kel_REP_AddListLine(const std::string& text) {
+  Kel_BLC_STR line(text.c_str());
+  g_Doku.AddLine(&line);
+}
+
+void Kel_REP_WritePageLine(const std::string& text) {
+  const Kel_BLC_STR line(text.c_str());
+  g_Doku.WriteLine(&line);
 }
 
 std::string Kel_REP_RightAligned(const std::string& text, std::size_t width) {
@@ -285,7 +286,7 @@ bool Kel_DAT::RunReport(std::int16_t number) {
   BuildResultTable(0);
   const std::int16_t n = ClampReportNumber(number);
   g_Doku.Title().SetText(
-      ReportText(kStatFile, static_cast<std::int16_t>(kRecordReportHeading + n)).c_str());
+      Kel_REP_ReportText(kStatFile, static_cast<std::int16_t>(kRecordReportHeading + n)).c_str());
   g_Doku.HeaderText().SetText(Kel_BLC_String(names.DataName()).c_str());
   return ProcessReportTemplate(ReportFileName(n).c_str());
 }
@@ -313,7 +314,7 @@ void Kel_DAT::ProcessTemplateText(Kel_BLC_ASC* text, const char* path) {
       }
     }
     if (s.size() <= 2 || s[0] != '#') {
-      AddListLine(s);
+      Kel_REP_AddListLine(s);
       return;
     }
     switch (s[1]) {
@@ -334,14 +335,14 @@ void Kel_DAT::ProcessTemplateText(Kel_BLC_ASC* text, const char* path) {
       case 'S': {
         std::string text = s.substr(2);
         ReplaceFirst(text, "#1", std::to_string(log.Block().DisplayNumber()));
-        AddListLine(text);
+        Kel_REP_AddListLine(text);
         break;
       }
       case 'T':
         g_Doku.Title().SetText(s.substr(2).c_str());
         break;
       default:
-        AddListLine(s);
+        Kel_REP_AddListLine(s);
         break;
     }
   });
@@ -584,7 +585,7 @@ void Kel_DAT::FormatProgramLine(Kel_BLC* out) {
   if (out == nullptr) {
     return;
   }
-  std::string text = ReportText(Kel_DOKU::kTextFile, kRecordProgramLine);
+  std::string text = Kel_REP_ReportText(Kel_DOKU::kTextFile, kRecordProgramLine);
   ReplaceFirst(text, "#9", Kel_BLC_String(names.DataName()));
   ReplaceFirst(text, "#8", Kel_BLC_String(names.ProgramName()));
   ReplaceFirst(text, "#2", BlockText(resultHeader.Line(2)));
@@ -594,19 +595,19 @@ void Kel_DAT::FormatProgramLine(Kel_BLC* out) {
 
 void Kel_DAT::AddNamesBlock() {
   const std::string program = Kel_BLC_String(names.ProgramName());
-  g_Doku.AddLabelAt(CutAtSemicolon(ReportText(kMessageFile, kRecordProgramLabel)).c_str(),
+  g_Doku.AddLabelAt(CutAtSemicolon(Kel_REP_ReportText(kMessageFile, kRecordProgramLabel)).c_str(),
                     kLabelColumn, kLabelColour);
   g_Doku.AddTextAt(program.c_str(), kLabelColumn + 1, 0);
   g_Doku.NextListLine();
   std::string value = Kel_BLC_String(names.DataName()) +
-                      CutAtSemicolon(ReportText(kMessageFile, kRecordDataJoin)) +
+                      CutAtSemicolon(Kel_REP_ReportText(kMessageFile, kRecordDataJoin)) +
                       BlockText(resultHeader.Line(3));
-  const std::string at = CutAtSemicolon(ReportText(kMessageFile, kRecordAtReplacement));
+  const std::string at = CutAtSemicolon(Kel_REP_ReportText(kMessageFile, kRecordAtReplacement));
   for (std::size_t p = value.find('@'); p != std::string::npos;
        p = value.find('@', p + at.size())) {
     value.replace(p, 1, at);
   }
-  g_Doku.AddLabelAt(CutAtSemicolon(ReportText(kMessageFile, kRecordDataLabel)).c_str(),
+  g_Doku.AddLabelAt(CutAtSemicolon(Kel_REP_ReportText(kMessageFile, kRecordDataLabel)).c_str(),
                     kLabelColumn, kLabelColour);
   g_Doku.AddTextAt(value.c_str(), kLabelColumn + 1, 0);
   g_Doku.NextListLine();

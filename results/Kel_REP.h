@@ -18,6 +18,9 @@ inline constexpr std::int16_t MSG_TEMPLATE_LINE_LONG = 105;
 
 // Line `record` of a text file in the report language.
 std::string Kel_REP_ReportText(const char* file, std::int16_t record);
+// A line of the report writer: into the document list, or onto the page.
+void Kel_REP_AddListLine(const std::string& text);
+void Kel_REP_WritePageLine(const std::string& text);
 // The text right-aligned in `width` characters (longer texts stand whole).
 std::string Kel_REP_RightAligned(const std::string& text, std::size_t width);
 
