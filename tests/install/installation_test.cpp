@@ -316,6 +316,27 @@ const Record kRequired[] = {
     {"PROG.TXF", 122, 132, kShared},
     {"TEST.TXF", 40, 41, kLine},  // counter dialog: 10 value, 19 the value as shown
     {"TEST.TXF", 42, 43, kShared},
+    {"SYS.TSY", 67, 67, kMessage},    // the CSV export written
+    {"SYS.TSY", 105, 105, kMessage},  // a report template's line too long
+    {"STAT.TSY", 13, 13, kLine},      // statistics title
+    {"STAT.TSY", 20, 27, kLine},      // statistics pages 0-7
+    {"STAT.TSY", 50, 52, kLine},      // statistic tables
+    {"STAT.TSY", 63, 64, kLine},      // point dump: title, column head
+    {"STAT.TSY", 71, 73, kLine},      // run-log listing: title, column head, labels
+    {"STAT.TSY", 150, 159, kLine},    // report headings
+    {"DOKU.TSY", 25, 25, kLine},      // program line
+    {"Message.TXT", 34, 38, kLine},   // names block and hardware-data labels
+    {"REP0.TXR", 1, 1, kShared},      // report templates
+    {"REP1.TXR", 1, 1, kShared},
+    {"REP2.TXR", 1, 1, kShared},
+    {"REP3.TXR", 1, 1, kShared},
+    {"REP4.TXR", 1, 1, kShared},
+    {"REP5.TXR", 1, 1, kShared},
+    {"REP6.TXR", 1, 1, kShared},
+    {"REP7.TXR", 1, 1, kShared},
+    {"REP8.TXR", 1, 1, kShared},
+    {"REP9.TXR", 1, 1, kShared},
+    {"RepBLC.TXR", 1, 1, kShared},
     {"TEST.TXF", 9, 9, kLine},  // the run's numbering view: title; form 12 (fields 1-3)
     {"TEST.TXF", 12, 14, kShared},
     {"STAT.TSY", 130, 130, kLine},  // the run's result view: title (#1 the piece's number)
