@@ -6,6 +6,7 @@
 #include "base/Kel_DC.h"
 #include "edition/Kel_PAGE_DHW.h"
 #include "edition/Kel_PAGE_INFO.h"
+#include "edition/Kel_PAGE_PRG.h"
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
 #include "results/Kel_DAT_CHOICE.h"
@@ -139,6 +140,10 @@ Kel_UVT* NewPage(std::int16_t number) {
       return new Kel_UVT_ORGA();
     case Kel_UVT_DHW::kPage:
       return new Kel_UVT_DHW();
+    case Kel_UVT_PRG::kPage:
+      return new Kel_UVT_PRG();
+    case Kel_UVT_PRGex::kPage:
+      return new Kel_UVT_PRGex();
     default:
       return new Kel_UVT();
   }

@@ -10,6 +10,8 @@
 #include "edition/Kel_EDITION.h"
 #include "edition/Kel_PAGE_DHW.h"
 #include "edition/Kel_PAGE_INFO.h"
+#include "edition/Kel_PAGE_PRG.h"
+#include "results/Kel_DAT.h"
 #include "measure/Kel_DHW.h"
 #include "shell/Kel_WP_MODU.h"
 #include "tests/shell/frame_fixture.h"
@@ -74,6 +76,29 @@ TEST_P(MenuPagePictures, DocumentsAndTheStationValuesForm) {
   Picture(Kel_UVT_DHW::kPage, 2, "hardware_document");
   Picture(Kel_UVT_DHW::kPage, 21, "station_values");
   Picture(Kel_UVT_INFO::kPage, 2, "about_document");
+}
+
+// The program pages on the demo program: header, texts, a table and a document, and the
+// extras page's list and frame edits.
+TEST_P(MenuPagePictures, ProgramPages) {
+  EditionInstall();
+  g_Dat.prg.LinkLists(&g_Dhw);
+  Kel_FILE file;
+  file.SetPath("TestData\\PROG\\DEMO.DP1");
+  ASSERT_TRUE(g_Dat.prg.LoadFile(&file));
+  Kel_BLC_STR name("DEMO");
+  g_Dat.names.SetProgramName(&name);
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_PRG(), Kel_UVT_PRG::kPage));
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_PRGex(), Kel_UVT_PRGex::kPage));
+  Picture(Kel_UVT_PRG::kPage, 8, "program_header");
+  Picture(Kel_UVT_PRG::kPage, 28, "program_texts");
+  Picture(Kel_UVT_PRG::kPage, 33, "program_procedures");
+  Picture(Kel_UVT_PRG::kPage, 13, "program_points_document");
+  Picture(Kel_UVT_PRG::kPage, 18, "program_tables_document");
+  Picture(Kel_UVT_PRGex::kPage, 15, "extras_steps_list");
+  Picture(Kel_UVT_PRGex::kPage, 31, "extras_positions_frame");
+  g_Dat.prg.points.DropAll();
+  g_Dat.prg.program.Clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuPagePictures, ::testing::Values(0, 1));

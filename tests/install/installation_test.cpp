@@ -297,6 +297,13 @@ const Record kRequired[] = {
     {"PROG.TXF", 122, 132, kShared},
     {"TEST.TXF", 40, 41, kLine},  // counter dialog: 10 value, 19 the value as shown
     {"TEST.TXF", 42, 43, kShared},
+    {"DVG.TXF", 360, 361, kLine},    // the program's serial counter: key bar, title
+    {"DVG.TXF", 362, 366, kShared},  // 10 value, 11 pattern, 14 width, 15 limit, 19 shown
+    {"Message.TXT", 22, 22, kLine},  // the result table's cell map: footer line
+    {"PzDSE.TSY", 3, 3, kLine},      // the tables' tags in the edit status line
+    {"PzDPR.TSY", 3, 3, kLine},
+    {"PzDTC.TSY", 3, 3, kLine},
+    {"PzMS.TSY", 3, 3, kLine},
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;
@@ -430,7 +437,8 @@ TEST(Installation, EveryTextFolderHasTheHelpPagesAndAnchors) {
       {"SETUP.HTM", {"START", "LANGU"}},
       {"PLAN.HTM", {"START"}},
       {"ARBAN.HTM", {"START"}},
-      {"PROG.HTM", {"START"}},
+      {"PROG.HTM", {"START", "TOOLS"}},
+      {"STAT.HTM", {"START"}},
       {"ZV.HTM", {"START"}},
       {"ZV_PSU.HTM", {"START"}},
   };
