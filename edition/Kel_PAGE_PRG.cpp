@@ -29,6 +29,8 @@ constexpr std::int32_t kTableLines = 9;
 constexpr std::int16_t kFirstTable = 30;
 constexpr std::int16_t kTableCount = 8;
 constexpr std::int32_t kLineRoom = 256;
+// The field type the characteristics take in the document list.
+constexpr std::int16_t kCharacteristicsField = 12;
 
 // A form or page ended with Esc, F9 or F10 (9 is F9's own code where a page keeps it).
 bool Abandoned(std::int16_t code) {
@@ -433,7 +435,9 @@ bool Kel_UVT_PRGex::Execute(std::int16_t item) {
     return true;
   }
   if (item >= 50 && item <= 59) {
-    return false;
+    const std::uint16_t n = static_cast<std::uint16_t>(item - 50);
+    Run(Named("Kel_DAT::ShowDatForm(%d)", n).c_str(), [n] { return g_Dat.ShowDatForm(n); });
+    return true;
   }
   // The program files in the preparation folder (items 41-44) or the exchange folder (45-48).
   if (item >= 41 && item <= 48) {
@@ -492,6 +496,24 @@ bool Kel_UVT_PRGex::Execute(std::int16_t item) {
       Do("characteristics EditDefault(0)", [] { g_Dat.prg.characteristics.EditDefault(0); });
       Stamp();
       DropStatus();
+      return true;
+    case 22:
+      EditStatus(0, nullptr);
+      Do("Kel_DAT::ShowCharacteristics", [] { g_Dat.ShowCharacteristics(); });
+      Stamp();
+      DropStatus();
+      return true;
+    case 23:
+      Derive();
+      g_Dat.prg.characteristics.CheckRefs();
+      g_Doku.ClearList(1);
+      Do("Kel_DAT::AddCharacteristicColumns(1, 1, 12)", [] {
+        g_Dat.AddCharacteristicColumns(g_Doku.DocumentList(), 1, 1, kCharacteristicsField);
+      });
+      Do("Kel_FRM::RunDocumentPage", [] { g_Frame.RunDocumentPage(); });
+      return true;
+    case 24:
+      Do("Kel_DAT::ShowCharacteristicTable", [] { g_Dat.ShowCharacteristicTable(); });
       return true;
     case 21:
       Run("Kel_PRG::RebuildAndMerge", [] { return g_Dat.prg.RebuildAndMerge(); });

@@ -97,6 +97,9 @@ TEST_P(MenuPagePictures, ProgramPages) {
   Picture(Kel_UVT_PRG::kPage, 18, "program_tables_document");
   Picture(Kel_UVT_PRGex::kPage, 15, "extras_steps_list");
   Picture(Kel_UVT_PRGex::kPage, 31, "extras_positions_frame");
+  Picture(Kel_UVT_PRGex::kPage, 22, "extras_characteristics");
+  Picture(Kel_UVT_PRGex::kPage, 23, "extras_characteristics_document");
+  Picture(Kel_UVT_PRGex::kPage, 56, "extras_data_form");
   g_Dat.prg.points.DropAll();
   g_Dat.prg.program.Clear();
 }
