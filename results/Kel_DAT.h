@@ -27,6 +27,7 @@
 #include "testprog/Kel_PRG.h"
 
 class Kel_BOX0;
+class Kel_DC;
 class Kel_DHW;
 class Kel_MSK;
 class Kel_PZE_DIA;
@@ -252,6 +253,58 @@ class Kel_DAT {
   // The key bar of "TEST.TSY" the run holds on at its start wait (0 when it does not hold);
   // the test run installs it, read on the interface thread only.
   void SetHoldPageSource(std::function<std::int16_t()> source) { m_holdPage = std::move(source); }
+  // Reports from the installation's templates: "REP#.TXR" on pages (PrintReport) or into
+  // the document list (RunReport), "RepBLC.TXR" for the block report.
+  void PrintReport(std::int16_t number);
+  void RunTemplateFile(const char* name);
+  void WriteTemplateLines(Kel_BLC_ASC* block);
+  void WriteCommandBlock(const char* commands);
+  // The count command at the start of `line`; the characters it consumed.
+  std::int32_t WriteCountCommand(const char* line);
+  bool RunReport(std::int16_t number);
+  bool ProcessReportTemplate(const char* name);
+  void AddReportCommand(char command);
+  std::int32_t AddCountCommand(const char* line);
+  void PrintRunRows(std::int16_t selection);
+  void AddRunRows(std::int16_t selection);
+  void BuildBlockReport();
+  void BuildBlockReportOfKind(std::int16_t kind);
+  // Prints the block report; on the interface thread only (the report writer refuses output
+  // from any other thread), false elsewhere.
+  bool PrintBlockReport();
+  // From the test-run worker: asks the interface thread to print the block report after
+  // this piece. Only queues; true when the request reached the interface thread's queue.
+  bool RequestBlockReport();
+  // On the interface thread: prints the block reports asked for since the last call; the
+  // number printed.
+  std::int32_t PrintRequestedBlockReports();
+  std::int32_t BlockReportsRequested() const { return m_blockReportsAsked.load(); }
+  void FormatProgramLine(Kel_BLC* out);
+  void AddNamesBlock();
+  void AddHardwareDataLine();
+
+  // Listings and statistics documents.
+  void PrintStatPage(Kel_DC* surface);
+  void SetStatTitle();
+  void WriteStatDocument();
+  void PrintPositionTable();
+  void WriteListingHeader(const char* title);
+  void AddListingHeader(const char* heading);
+  void WriteRunTable(std::int16_t selection);
+  void WriteResultTable(std::int16_t n);
+  void WritePointList(std::int16_t selection);
+  void WritePointDump();
+  void ListRunLog();
+  void WriteRunLog();
+  void ListWorkStatus();
+  void PrintSpecification();
+
+  // The stored pieces as a ';'-separated file in the export folder.
+  bool ExportCsv();
+  bool WriteCsv(Kel_FILE* file);
+  // The five head lines, and the line of the piece the run log read last.
+  void AppendCsvHead(Kel_BLC_ASC* text);
+  void AppendCsvPiece(Kel_BLC_ASC* text, std::string& line);
 
   // Stored pieces not yet in the result data file.
   bool ResultsPending() const { return m_pending.load(); }
@@ -294,6 +347,16 @@ class Kel_DAT {
   void WriteHardwareBeside(Kel_FILE* file);
   bool ReadRecordsInto(Kel_BLC_ASC* block, std::int32_t* untaken);
 
+  // Every whole stored block of the run log, turned back into results; false when the log
+  // cannot be opened.
+  bool ForEachStoredPiece(const std::function<void()>& each);
+  bool RowSelected(std::int16_t selection);
+  // The test mode's report kind (3 bits); 0 without a test mode.
+  std::int16_t ReportKind() const;
+  static void PrintRequestedOf(void* dat);
+  // The run-log listing into the document list or onto pages.
+  void RunLogLines(bool list);
+
   Kel_DUR_MS_POINTS m_logPoints;
   Kel_PZE_DIA* m_lastDiagnosis = nullptr;
   std::uint16_t m_repeatCount = 0;
@@ -304,6 +367,7 @@ class Kel_DAT {
   bool m_missingTold = false;
   bool m_refused = false;
   std::function<std::int16_t()> m_holdPage;
+  std::atomic<std::int32_t> m_blockReportsAsked{0};
 };
 
 // What the organisation asks of the loaded program, answered by a test data object.

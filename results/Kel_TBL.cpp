@@ -736,10 +736,7 @@ void Kel_TBL::PrintCellMap(Kel_DOKU& doku) {
   doku.NewLine();
 }
 
-void Kel_TBL::ColumnText(int what, Kel_BLC* line) const {
-  if (line == nullptr) {
-    return;
-  }
+void Kel_TBL::ColumnFields(int what, const std::function<void(const std::string&)>& field) const {
   for (std::int32_t i = 0; i < cells.Count(); ++i) {
     const Kel_PZE_TBL_RUMPF& cell = cells.At(i);
     if (cell.point == nullptr) {
@@ -747,43 +744,60 @@ void Kel_TBL::ColumnText(int what, Kel_BLC* line) const {
     }
     const Kel_PZE_DSE* step = cell.point->step.Row();
     Kel_PZE_CAL* cal = ChannelCalOf(step, cell.channel);
-    std::string field;
     switch (what) {
       case 0:
-        field = NameOf(cell.point->position.Row());
+        field(NameOf(cell.point->position.Row()));
         break;
       case 1:
-        field = NameOf(step);
+        field(NameOf(step));
         break;
       case 2:
-        field = cal != nullptr ? NameOf(cal) : std::string();
+        field(cal != nullptr ? NameOf(cal) : std::string());
         break;
       case 3:
-        field = cal != nullptr ? UnitOf(cal) : std::string();
+        field(cal != nullptr ? UnitOf(cal) : std::string());
         break;
       default:
-        field = RightAligned(std::to_string(cell.number), 5);
+        field(RightAligned(std::to_string(cell.number), 5));
         break;
     }
-    field += ';';
-    line->Reserve(static_cast<std::int32_t>(field.size()));
-    line->AppendText(field.c_str());
   }
 }
 
-void Kel_TBL::ValuesText(Kel_BLC* line) const {
-  if (line == nullptr) {
-    return;
-  }
+void Kel_TBL::ValueFields(const std::function<void(const std::string&)>& field) const {
+  Kel_BLC_STR text;
   for (std::int32_t i = 0; i < cells.Count(); ++i) {
     const Kel_PZE_TBL_RUMPF& cell = cells.At(i);
     if (cell.point == nullptr) {
       continue;
     }
-    Kel_BLC_STR text;
+    text.Clear();
     cell.point->ValueText(cell.channel, &text);
-    const std::string field = TextOf(text) + ";";
+    field(TextOf(text));
+  }
+}
+
+namespace {
+
+// Each field followed by its ';'.
+std::function<void(const std::string&)> AppendingTo(Kel_BLC* line) {
+  return [line](const std::string& text) {
+    const std::string field = text + ";";
     line->Reserve(static_cast<std::int32_t>(field.size()));
     line->AppendText(field.c_str());
+  };
+}
+
+}  // namespace
+
+void Kel_TBL::ColumnText(int what, Kel_BLC* line) const {
+  if (line != nullptr) {
+    ColumnFields(what, AppendingTo(line));
+  }
+}
+
+void Kel_TBL::ValuesText(Kel_BLC* line) const {
+  if (line != nullptr) {
+    ValueFields(AppendingTo(line));
   }
 }

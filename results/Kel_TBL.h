@@ -5,6 +5,7 @@
 #define SERANTO_RESULTS_KEL_TBL_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,11 @@ class Kel_TBL {
   // as on the printer with the head lines above the first line.
   void RowsToForm(std::int16_t column, std::int16_t row, Kel_MSK* form);
 
+  // Each column's head text of the kind (0 position, 1 step, 2 calibration, 3 unit) or its
+  // value text, columns without a measuring point left out; the Text forms append each field
+  // with its ';'.
+  void ColumnFields(int kind, const std::function<void(const std::string&)>& field) const;
+  void ValueFields(const std::function<void(const std::string&)>& field) const;
   void ColumnText(int kind, Kel_BLC* line) const;
   void ValuesText(Kel_BLC* line) const;
 

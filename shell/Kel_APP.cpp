@@ -469,6 +469,9 @@ bool Kel_APP::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WMU_PAGE_HELP:
       ApplyPendingHelp();
       return true;
+    case WMU_INTERFACE_CALLS:
+      g_Frame.RunInterfaceCalls();
+      return true;
     case WMU_COMMAND: {
       const auto code = static_cast<std::int16_t>(wParam);
       if ((code >= 80 && code <= 84) || (code >= 92 && code <= 94)) {

@@ -571,6 +571,39 @@ bool Kel_FRM::PostToMainWindow(UINT msg, WPARAM wParam, LPARAM lParam) {
   return m_postTarget && PostMessageA(m_postTarget, msg, wParam, lParam) != FALSE;
 }
 
+bool Kel_FRM::PostInterfaceCall(Kel_InterfaceCall call, void* context) {
+  if (call == nullptr) {
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(m_pendingLock);
+  m_calls.emplace_back(call, context);
+  if (!m_callsPosted && m_postTarget) {
+    m_callsPosted = PostMessageA(m_postTarget, WMU_INTERFACE_CALLS, 0, 0) != FALSE;
+  }
+  return m_callsPosted;
+}
+
+int Kel_FRM::RunInterfaceCalls() {
+  if (!OnInterfaceThread()) {
+    return 0;
+  }
+  std::vector<std::pair<Kel_InterfaceCall, void*>> calls;
+  {
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    calls.swap(m_calls);
+    m_callsPosted = false;
+  }
+  for (const auto& [call, context] : calls) {
+    call(context);
+  }
+  return static_cast<int>(calls.size());
+}
+
+void Kel_FRM::DropInterfaceCalls(const void* context) {
+  std::lock_guard<std::mutex> lock(m_pendingLock);
+  std::erase_if(m_calls, [context](const auto& call) { return call.second == context; });
+}
+
 void Kel_FRM::SetStatusText(std::int16_t field, const char* text) {
   WriteStatus({field, StatusWrite::Text, text ? text : "", 0, 0});
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Kel_MSG.h"
@@ -27,6 +28,11 @@ class Kel_WP_MSK;
 
 // Status-field writes queued by another thread wait for the interface thread on this message.
 inline constexpr UINT WMU_STATUS_PENDING = WM_APP + 9;
+// Calls other threads leave for the interface thread wait on this message.
+inline constexpr UINT WMU_INTERFACE_CALLS = WM_APP + 11;
+
+// A call another thread asks the interface thread to make, with its context.
+using Kel_InterfaceCall = void (*)(void* context);
 
 // Messages of "SYS.TSY" that the frame and the application show.
 inline constexpr std::int16_t MSG_PAGE_NOT_FOUND = 50;
@@ -255,6 +261,13 @@ class Kel_FRM : public Kel_MSG_SINK {
   bool OnInterfaceThread() const;
   // Posts to the main window from any thread; false when there is none.
   bool PostToMainWindow(UINT msg, WPARAM wParam, LPARAM lParam);
+  // Queues a call for the interface thread, which makes the queued calls in order when it
+  // next pumps; false when there is no main window to wake it (the call stays queued).
+  bool PostInterfaceCall(Kel_InterfaceCall call, void* context);
+  // Makes the queued calls (interface thread); the number made.
+  int RunInterfaceCalls();
+  // Forgets the queued calls with this context (an object going away).
+  void DropInterfaceCalls(const void* context);
 
   // The popup display, dropped at the end of every page.
   Kel_POPUP& Popup() { return m_popup; }
@@ -357,6 +370,8 @@ class Kel_FRM : public Kel_MSG_SINK {
   std::mutex m_pendingLock;
   std::vector<StatusWrite> m_pending;
   bool m_pendingPosted = false;
+  std::vector<std::pair<Kel_InterfaceCall, void*>> m_calls;
+  bool m_callsPosted = false;
 };
 
 extern Kel_FRM g_Frame;

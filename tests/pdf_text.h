@@ -123,6 +123,20 @@ inline std::vector<std::uint32_t> PixelRow(const std::filesystem::path& pdf, int
   return row;
 }
 
+// The pages of the one PDF in the folder (a test failure when there is not exactly one).
+inline std::vector<std::string> PagesOfOnlyPdf(const std::filesystem::path& folder,
+                                               bool layout = true) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    files.push_back(e.path());
+  }
+  if (files.size() != 1) {
+    std::fprintf(stderr, "%zu PDF files in %s\n", files.size(), folder.string().c_str());
+    return {};
+  }
+  return PagesOf(files[0], layout);
+}
+
 }  // namespace testing_pdf
 
 #endif

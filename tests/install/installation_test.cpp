@@ -348,6 +348,27 @@ const Record kRequired[] = {
     {"PzMRK.TXF", 132, 136, kShared},  // fields 12, 17, 91, 93, 94
     {"PzMRK.TXF", 210, 211, kLine},    // characteristics table page: key bar, title, form
     {"PzMRK.TXF", 212, 212, kShared},
+    {"SYS.TSY", 67, 67, kMessage},    // the CSV export written
+    {"SYS.TSY", 105, 105, kMessage},  // a report template's line too long
+    {"STAT.TSY", 13, 13, kLine},      // statistics title
+    {"STAT.TSY", 20, 27, kLine},      // statistics pages 0-7
+    {"STAT.TSY", 50, 52, kLine},      // statistic tables
+    {"STAT.TSY", 63, 64, kLine},      // point dump: title, column head
+    {"STAT.TSY", 71, 73, kLine},      // run-log listing: title, column head, labels
+    {"STAT.TSY", 150, 159, kLine},    // report headings
+    {"DOKU.TSY", 25, 25, kLine},      // program line
+    {"Message.TXT", 34, 38, kLine},   // names block and hardware-data labels
+    {"REP0.TXR", 1, 1, kShared},      // report templates
+    {"REP1.TXR", 1, 1, kShared},
+    {"REP2.TXR", 1, 1, kShared},
+    {"REP3.TXR", 1, 1, kShared},
+    {"REP4.TXR", 1, 1, kShared},
+    {"REP5.TXR", 1, 1, kShared},
+    {"REP6.TXR", 1, 1, kShared},
+    {"REP7.TXR", 1, 1, kShared},
+    {"REP8.TXR", 1, 1, kShared},
+    {"REP9.TXR", 1, 1, kShared},
+    {"RepBLC.TXR", 1, 1, kShared},
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;

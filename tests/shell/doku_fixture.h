@@ -42,15 +42,11 @@ class DokuTest : public PaneTest {
 
   // The one PDF printed so far, page by page (layout kept).
   std::vector<std::string> PrintedPages() const {
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(m_pdfFolder.Path())) {
-      files.push_back(e.path());
+    std::vector<std::string> pages = testing_pdf::PagesOfOnlyPdf(m_pdfFolder.Path());
+    if (pages.empty()) {
+      ADD_FAILURE() << "no single PDF printed";
     }
-    if (files.size() != 1) {
-      ADD_FAILURE() << files.size() << " PDF files";
-      return {};
-    }
-    return testing_pdf::PagesOf(files[0], true);
+    return pages;
   }
   std::filesystem::path OnlyPdf() const {
     for (const auto& e : std::filesystem::directory_iterator(m_pdfFolder.Path())) {
