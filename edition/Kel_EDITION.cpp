@@ -7,6 +7,7 @@
 #include "edition/Kel_PAGE_DHW.h"
 #include "edition/Kel_PAGE_INFO.h"
 #include "edition/Kel_PAGE_PRG.h"
+#include "edition/Kel_PAGE_STAT.h"
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
 #include "results/Kel_DAT_CHOICE.h"
@@ -144,6 +145,10 @@ Kel_UVT* NewPage(std::int16_t number) {
       return new Kel_UVT_PRG();
     case Kel_UVT_PRGex::kPage:
       return new Kel_UVT_PRGex();
+    case Kel_UVT_STT::kPage:
+      return new Kel_UVT_STT();
+    case Kel_UVT_STTex::kPage:
+      return new Kel_UVT_STTex();
     default:
       return new Kel_UVT();
   }

@@ -233,6 +233,12 @@ bool Kel_UVT_PRG::Execute(std::int16_t item) {
     return true;
   }
   switch (item) {
+    case 2:
+      Derive();
+      g_Doku.ClearList(1);
+      Do("Kel_DAT::PrintSpecification", [] { g_Dat.PrintSpecification(); });
+      Do("Kel_FRM::RunDocumentPage", [] { g_Frame.RunDocumentPage(); });
+      return true;
     case 3:
     case 6:
       Run("Kel_DAT::ChooseAndOpenProgram", [] { return g_Dat.ChooseAndOpenProgram(); });
@@ -477,6 +483,13 @@ bool Kel_UVT_PRGex::Execute(std::int16_t item) {
       return true;
     case 11:
       g_App.ShowHelp("PROG.HTM", "TOOLS");
+      return true;
+    case 12:
+      Derive();
+      g_Doku.ClearList(1);
+      Do("Kel_DAT::ListWorkStatus", [] { g_Dat.ListWorkStatus(); });
+      g_Doku.AddSeparator(0, '*');
+      Do("Kel_FRM::RunDocumentPage", [] { g_Frame.RunDocumentPage(); });
       return true;
     case 15:
       TableStatus(kStepsField, &Program().steps);

@@ -4,6 +4,7 @@
 #ifndef SERANTO_TESTS_EDITION_MENU_PAGE_CHECK_H
 #define SERANTO_TESTS_EDITION_MENU_PAGE_CHECK_H
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -12,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/temp_folder.h"
+#include "edition/Kel_EDITION.h"
+#include "measure/Kel_DHW.h"
+#include "results/Kel_DAT.h"
+#include "tests/pdf_text.h"
 #include "tests/shell/frame_fixture.h"
 
 namespace page_check {
@@ -75,6 +81,59 @@ class MenuPageTest : public FrameTest {
     }
     return page;
   }
+};
+
+// The demo program loaded into the test data on the demo installation, and what a writer
+// prints on the file printer read back.
+class PageDocumentTest : public MenuPageTest {
+ protected:
+  void SetUp() override {
+    MenuPageTest::SetUp();
+    setenv("SERANTO_W32_PDF_DIR", m_pdf.Path().c_str(), 1);
+    g_Cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_1)->SetText("SERANTO PDF");
+    ASSERT_TRUE(g_Doku.Setup(1));
+    char before[1265];
+    GetCurrentDirectoryA(sizeof before, before);
+    m_before = before;
+    SetCurrentDirectoryA(SERANTO_INSTALL_DIR);
+    g_Dat.prg.LinkLists(&g_Dhw);
+    ASSERT_TRUE(g_Dhw.LoadDefault());
+    Kel_FILE file;
+    file.SetPath("TestData\\PROG\\DEMO.DP1");
+    ASSERT_TRUE(g_Dat.prg.LoadFile(&file));
+    ASSERT_TRUE(g_Dat.prg.BuildDerived());
+    ASSERT_GT(g_Dat.prg.points.Count(), 0);
+  }
+  void TearDown() override {
+    g_Dat.prg.points.DropAll();
+    g_Dat.prg.program.Clear();
+    unsetenv("SERANTO_W32_PDF_DIR");
+    SetCurrentDirectoryA(m_before.c_str());
+    MenuPageTest::TearDown();
+  }
+  // The pages the writer printed, columns kept; without digits when asked (pages carry the
+  // time they were printed at).
+  std::string Printed(const std::function<void()>& write, bool digits = true) {
+    for (const auto& e : std::filesystem::directory_iterator(m_pdf.Path())) {
+      std::filesystem::remove(e.path());
+    }
+    EXPECT_TRUE(g_Doku.BeginPrint(1));
+    write();
+    g_Doku.EndPrint();
+    std::string text;
+    for (const auto& e : std::filesystem::directory_iterator(m_pdf.Path())) {
+      for (const std::string& p : testing_pdf::PagesOf(e.path(), true)) {
+        for (char c : p) {
+          if (digits || c < '0' || c > '9') {
+            text += c;
+          }
+        }
+      }
+    }
+    return text;
+  }
+  TempFolder m_pdf;
+  std::string m_before;
 };
 
 }  // namespace page_check

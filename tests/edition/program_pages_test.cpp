@@ -39,6 +39,8 @@ TEST_F(ProgramPages, ProgramPageItems) {
   const std::vector<std::string> stamp = {"Kel_KOPF::StampTime"};
   const std::vector<std::string> derive = {"Kel_PRG::BuildDerived"};
   std::vector<Case> cases = {
+      {2, Then(derive, {"Kel_DAT::PrintSpecification", "Kel_FRM::RunDocumentPage"}), "", kHelp,
+       true},
       {3, {"Kel_DAT::ChooseAndOpenProgram"}, "", kHelp, true},
       {6, {"Kel_DAT::ChooseAndOpenProgram"}, "", kHelp, true},
       {4, kChooseAndSave, "", kHelp, true},
@@ -93,6 +95,7 @@ TEST_F(ProgramPages, ExtrasPageItems) {
   std::vector<Case> cases = {
       {3, {"Kel_DAT::OpenProgram"}, "", kHelp, true},
       {11, {}, "PROG.HTM#TOOLS", kHelp, true},
+      {12, Then(derive, {"Kel_DAT::ListWorkStatus", "Kel_FRM::RunDocumentPage"}), "", kHelp, true},
       {15, Then({"steps EditDefault(1)"}, stamp), "", kHelp, true},
       {16, Then(derive, {"points EditDefault(1)"}), "", kHelp, true},
       {20, Then(derive, Then({"characteristics EditDefault(0)"}, stamp)), "", kHelp, true},
@@ -198,52 +201,12 @@ TEST_F(ProgramPages, ChainsStopWhereAStepEnded) {
   }
 }
 
-// The demo program loaded into the test data, the pages' documents printed to the file
-// printer.
-class ProgramDocuments : public MenuPageTest {
+// The pages' documents on the demo program.
+class ProgramDocuments : public PageDocumentTest {
  protected:
-  void SetUp() override {
-    MenuPageTest::SetUp();
-    setenv("SERANTO_W32_PDF_DIR", m_pdf.Path().c_str(), 1);
-    g_Cfg.Usr().Setting(Kel_CFG_USR::SET_PRINTER_1)->SetText("SERANTO PDF");
-    ASSERT_TRUE(g_Doku.Setup(1));
-    char before[1265];
-    GetCurrentDirectoryA(sizeof before, before);
-    m_before = before;
-    SetCurrentDirectoryA(SERANTO_INSTALL_DIR);
-    g_Dat.prg.LinkLists(&g_Dhw);
-    ASSERT_TRUE(g_Dhw.LoadDefault());
-    Kel_FILE file;
-    file.SetPath(TempFolder::WinOf(std::filesystem::path(SERANTO_INSTALL_DIR) / "TestData" /
-                                   "PROG" / "DEMO.DP1")
-                     .c_str());
-    ASSERT_TRUE(g_Dat.prg.LoadFile(&file));
-    ASSERT_TRUE(g_Dat.prg.BuildDerived());
-    ASSERT_GT(g_Dat.prg.points.Count(), 0);
-  }
-  void TearDown() override {
-    g_Dat.prg.points.DropAll();
-    g_Dat.prg.program.Clear();
-    unsetenv("SERANTO_W32_PDF_DIR");
-    SetCurrentDirectoryA(m_before.c_str());
-    MenuPageTest::TearDown();
-  }
-  // The document after the item, its lines with the blanks squeezed out.
   std::string Document(Watched<Kel_UVT_PRG>* page, std::int16_t item) {
     g_App.OnCommand(Kel_APP::EncodeCommandId(Kel_UVT_PRG::kPage, item));
-    for (const auto& e : std::filesystem::directory_iterator(m_pdf.Path())) {
-      std::filesystem::remove(e.path());
-    }
-    EXPECT_TRUE(g_Doku.BeginPrint(1));
-    page->WriteDocument();
-    g_Doku.EndPrint();
-    std::string text;
-    for (const auto& e : std::filesystem::directory_iterator(m_pdf.Path())) {
-      for (const std::string& p : testing_pdf::PagesOf(e.path(), true)) {
-        text += p;
-      }
-    }
-    return text;
+    return Printed([page] { page->WriteDocument(); });
   }
   static int Occurrences(const std::string& text, const std::string& what) {
     int n = 0;
@@ -252,8 +215,6 @@ class ProgramDocuments : public MenuPageTest {
     }
     return n;
   }
-  TempFolder m_pdf;
-  std::string m_before;
 };
 
 TEST_F(ProgramDocuments, DocumentFollowsTheLastCommand) {

@@ -369,6 +369,9 @@ const Record kRequired[] = {
     {"REP8.TXR", 1, 1, kShared},
     {"REP9.TXR", 1, 1, kShared},
     {"RepBLC.TXR", 1, 1, kShared},
+    {"STAT.TSY", 45, 47, kLine},      // the point lists' titles: all, good, failed points
+    {"STAT.TSY", 250, 251, kLine},    // a run of the run log asked for: key bar, title
+    {"STAT.TSY", 252, 252, kShared},  // and its form with field 1 the test number
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;

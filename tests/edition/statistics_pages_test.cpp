@@ -1,0 +1,174 @@
+// The statistics page and the extended statistics page driven through the frame's menu
+// command path: for each item what it runs, where a chain stops when a step did not succeed,
+// and the page documents by the last command, printed on the demo series.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/temp_folder.h"
+#include "edition/Kel_EDITION.h"
+#include "edition/Kel_PAGE_STAT.h"
+#include "measure/Kel_DHW.h"
+#include "results/Kel_DAT.h"
+#include "tests/edition/menu_page_check.h"
+#include "tests/pdf_text.h"
+
+namespace {
+
+using namespace page_check;
+
+constexpr const char* kHelp = "STAT.HTM#START";
+const std::string kRead = "Kel_DAT::ChooseAndReadResults";
+const std::string kOpenLog = "Kel_DAT::OpenResultLog(1)";
+const std::string kShow = "Kel_UVT::ShowDocument";
+const std::string kDocumentPage = "Kel_FRM::RunDocumentPage";
+
+using StatisticsPages = MenuPageTest;
+
+TEST_F(StatisticsPages, StatisticsPageItems) {
+  std::vector<Case> cases = {
+      {8, {"Kel_KOPF::Edit"}, "", kHelp, true},
+      {11, {}, "STAT.HTM#START", kHelp, true},
+      {12, {"Kel_DAT::ExportResults"}, "", kHelp, true},
+      {13, {"Kel_DAT::ImportResults"}, "", kHelp, true},
+      {14, {"Kel_DAT::ExportResultsTo"}, "", kHelp, true},
+      {15, {kRead, "Kel_DAT::ExportCsv"}, "", kHelp, true},
+      {20, {"Kel_DAT::RunReport(0)", kDocumentPage}, "", kHelp, true},
+      {29, {"Kel_DAT::RunReport(9)", kDocumentPage}, "", kHelp, true},
+      {31, {"Kel_DAT::RunDisplayPages"}, "", kHelp, true},
+      {33, {"Kel_DAT::SetStatTitle", kShow}, "", kHelp, true},
+      {35, {"Kel_DAT::SetStatTitle", kShow}, "", kHelp, true},
+      {36, {"Kel_DAT::BuildBlockReport", kDocumentPage}, "", kHelp, true},
+      {51, {"Kel_DAT::ChooseAndOpenProgram"}, "", kHelp, true},
+      {52, {kRead}, "", kHelp, true},
+  };
+  for (std::int16_t item = 40; item <= 49; ++item) {
+    cases.push_back({item,
+                     {kOpenLog, "Kel_DAT::CountResults", "Kel_DAT::BuildResultTable(0)", kShow},
+                     "",
+                     kHelp,
+                     true});
+  }
+  for (std::int16_t item : {1, 2, 3, 4, 5, 6, 9, 10, 19, 30, 32, 34, 37, 50, 53}) {
+    cases.push_back({item, {}, "", kHelp, false});
+  }
+  Check<Kel_UVT_STT>(Kel_UVT_STT::kPage, cases);
+}
+
+TEST_F(StatisticsPages, ExtendedPageItems) {
+  std::vector<Case> cases = {
+      {1, {kRead, kOpenLog, "Kel_DAT::ListRunLog", kDocumentPage}, "", kHelp, true},
+      {2, {kRead, kOpenLog, "Kel_DAT::ListRunLog", kDocumentPage}, "", kHelp, true},
+      {3, {"Kel_DAT::LoadDupResults"}, "", kHelp, true},
+      {4, {"Kel_DAT::SaveResultsAs"}, "", kHelp, true},
+      {9, {"Kel_UVT_STTex::EditDataSetText"}, "", kHelp, true},
+      {12, {kRead, kOpenLog, "Kel_DAT::RebuildStatistics"}, "", kHelp, true},
+      {30, {"Kel_UVT_STTex::OpenLogForPage"}, "", kHelp, true},
+      {31, {"Kel_DAT::BuildResultTable(0)", kShow}, "", kHelp, true},
+      {39, {kShow}, "", kHelp, true},
+      {48, {"Kel_UVT_STTex::RunDurPage"}, "", kHelp, true},
+      {51, {"Kel_DAT::ChooseAndOpenProgram", kRead, kOpenLog}, "", kHelp, true},
+      {60, {"Kel_UVT_STTex::OpenLogForPage", "Kel_DAT::RunDisplayPages"}, "", kHelp, true},
+  };
+  for (std::int16_t n = 0; n < 3; ++n) {
+    cases.push_back(
+        {static_cast<std::int16_t>(21 + n),
+         {kOpenLog, "Kel_UVT_STTex::WriteStatTable(" + std::to_string(n) + ")", kDocumentPage},
+         "",
+         kHelp,
+         true});
+    cases.push_back({static_cast<std::int16_t>(34 + n), {kShow}, "", kHelp, true});
+  }
+  for (std::int16_t item : {5, 6, 10, 20, 24, 32, 61}) {
+    cases.push_back({item, {}, "", kHelp, false});
+  }
+  Check<Kel_UVT_STTex>(Kel_UVT_STTex::kPage, cases);
+}
+
+// Each step of a chain runs only when the one before succeeded; a cancelled choice is still
+// a command carried out.
+TEST_F(StatisticsPages, ChainsStopAtAStepThatFailed) {
+  struct Chain {
+    std::int16_t page;
+    std::int16_t item;
+    std::string failed;
+    std::vector<std::string> actions;
+  };
+  const Chain chains[] = {
+      {30, 15, kRead, {kRead}},
+      {30, 42, kOpenLog, {kOpenLog}},
+      {31, 2, kRead, {kRead}},
+      {31, 2, kOpenLog, {kRead, kOpenLog}},
+      {31, 12, kRead, {kRead}},
+      {31, 22, kOpenLog, {kOpenLog}},
+      {31, 51, "Kel_DAT::ChooseAndOpenProgram", {"Kel_DAT::ChooseAndOpenProgram"}},
+      {31, 51, kRead, {"Kel_DAT::ChooseAndOpenProgram", kRead}},
+      {31, 60, "Kel_UVT_STTex::OpenLogForPage", {"Kel_UVT_STTex::OpenLogForPage"}},
+  };
+  for (const Chain& c : chains) {
+    SCOPED_TRACE(std::to_string(c.item) + " " + c.failed);
+    g_App.Pages().Clear();
+    const std::map<std::string, bool> answers = {{c.failed, false}};
+    if (c.page == Kel_UVT_STT::kPage) {
+      Check<Kel_UVT_STT>(c.page, {{c.item, c.actions, "", kHelp, true}}, answers);
+    } else {
+      Check<Kel_UVT_STTex>(c.page, {{c.item, c.actions, "", kHelp, true}}, answers);
+    }
+  }
+}
+
+// The titles of the point lists come from the statistics texts, item + 11.
+TEST_F(StatisticsPages, PointListItemsTakeTheirTitles) {
+  auto* page = Check<Kel_UVT_STTex>(Kel_UVT_STTex::kPage, {});
+  for (std::int16_t item = 34; item <= 36; ++item) {
+    SCOPED_TRACE(item);
+    g_App.OnCommand(Kel_APP::EncodeCommandId(Kel_UVT_STTex::kPage, item));
+    Kel_BLC_STR line(128);
+    ASSERT_TRUE(g_Cfg.GetReportText(Kel_UVT_STAT::kTextFile, item + 11, &line));
+    line.Trim();
+    EXPECT_STREQ(g_Doku.Title().Text(), line.Text());
+    EXPECT_STREQ(g_Doku.HeaderText().Text(), line.Text());
+  }
+  EXPECT_EQ(page->LastCommand(), 36);
+}
+
+// The documents after each command, on the demo program.
+using StatisticsDocuments = PageDocumentTest;
+
+TEST_F(StatisticsDocuments, DocumentFollowsTheLastCommand) {
+  auto* page = Check<Kel_UVT_STT>(Kel_UVT_STT::kPage, {});
+  const struct {
+    std::int16_t item;
+    std::function<void()> expected;
+  } cases[] = {
+      {42, [] { g_Dat.PrintReport(2); }},
+      {44, [] { g_Dat.PrintReport(4); }},
+      // Items 40 and 45-49 carry no report template of their own.
+      {40, [] { Kel_UVT().WriteDocument(); }},
+      {45, [] { Kel_UVT().WriteDocument(); }},
+      {35, [] { g_Dat.WriteStatDocument(); }},
+      {33,
+       [] {
+         g_Doku.WriteHeaderBlock();
+         g_Doku.Underline(0);
+         g_Dat.PrintPositionTable();
+       }},
+      {52, [] { Kel_UVT().WriteDocument(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    g_App.OnCommand(Kel_APP::EncodeCommandId(Kel_UVT_STT::kPage, c.item));
+    const std::string shown = Printed([page] { page->WriteDocument(); }, false);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown, Printed(c.expected, false));
+  }
+  // The report templates differ from each other and from the base document.
+  EXPECT_NE(Printed([] { g_Dat.PrintReport(2); }, false),
+            Printed([] { Kel_UVT().WriteDocument(); }, false));
+  EXPECT_NE(Printed([] { g_Dat.PrintReport(2); }, false),
+            Printed([] { g_Dat.PrintReport(4); }, false));
+}
+
+}  // namespace
