@@ -2,6 +2,7 @@
 // each run through the menu command path, a picture taken at its first wait, then ended.
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "edition/Kel_PAGE_DHW.h"
 #include "edition/Kel_PAGE_INFO.h"
 #include "edition/Kel_PAGE_PRG.h"
+#include "edition/Kel_PAGE_STAT.h"
+#include "base/temp_folder.h"
 #include "results/Kel_DAT.h"
 #include "measure/Kel_DHW.h"
 #include "shell/Kel_WP_MODU.h"
@@ -102,6 +105,40 @@ TEST_P(MenuPagePictures, ProgramPages) {
   Picture(Kel_UVT_PRGex::kPage, 56, "extras_data_form");
   g_Dat.prg.points.DropAll();
   g_Dat.prg.program.Clear();
+}
+
+// The statistics pages on a copy of the demo series: the statistics document, a report, the
+// display pages, a statistic table, a point list, the point dump and the data set as text.
+TEST_P(MenuPagePictures, StatisticsPages) {
+  TempFolder copy;
+  for (const char* folder : {"SYSDAT", "TestData"}) {
+    std::filesystem::copy(std::filesystem::path(SERANTO_INSTALL_DIR) / folder, copy.Path() / folder,
+                          std::filesystem::copy_options::recursive);
+  }
+  ASSERT_TRUE(SetCurrentDirectoryA(TempFolder::WinOf(copy.Path()).c_str()));
+  EditionInstall();
+  ASSERT_TRUE(g_Dat.Init(&g_Dhw, nullptr));
+  Kel_BLC_STR name("DEMO");
+  g_Dat.names.SetProgramName(&name);
+  ASSERT_TRUE(g_Dat.LoadCurrentProgram());
+  g_Dat.names.SetDataName(&name);
+  Kel_FILE results;
+  ASSERT_TRUE(g_Dat.names.GetResultFile(&results));
+  ASSERT_TRUE(g_Dat.LoadResults(&results));
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_STT(), Kel_UVT_STT::kPage));
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_STTex(), Kel_UVT_STTex::kPage));
+  Picture(Kel_UVT_STT::kPage, 35, "statistics_document");
+  Picture(Kel_UVT_STT::kPage, 20, "statistics_report_0");
+  Picture(Kel_UVT_STT::kPage, 42, "statistics_report_2_document");
+  Picture(Kel_UVT_STT::kPage, 31, "statistics_display_pages");
+  Picture(Kel_UVT_STTex::kPage, 22, "statistics_good_pieces");
+  Picture(Kel_UVT_STTex::kPage, 36, "statistics_failed_points");
+  Picture(Kel_UVT_STTex::kPage, 39, "statistics_point_dump");
+  Picture(Kel_UVT_STTex::kPage, 9, "statistics_data_set_text");
+  g_Dat.log.Close();
+  g_Dat.Reset();
+  g_Dat.prg.points.DropAll();
+  SetCurrentDirectoryA(m_before.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuPagePictures, ::testing::Values(0, 1));
