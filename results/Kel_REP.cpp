@@ -20,7 +20,6 @@ namespace {
 
 constexpr const char* kReportPattern = "REP#.TXR";
 constexpr const char* kBlockTemplate = "RepBLC.TXR";
-constexpr const char* kStatFile = "STAT.TSY";
 constexpr const char* kMessageFile = "Message.TXT";
 constexpr std::int16_t kRecordReportHeading = 150;
 constexpr std::int16_t kRecordProgramLine = 25;

@@ -14,6 +14,10 @@
 #include "results/Kel_DAT.h"
 #include "tests/edition/menu_page_check.h"
 #include "tests/pdf_text.h"
+#include "tests/results/test_data_station.h"
+#include "w32/user_test.h"
+#include "shell/Kel_WP_ASC.h"
+#include "shell/Kel_WP_MODU.h"
 
 namespace {
 
@@ -169,6 +173,122 @@ TEST_F(StatisticsDocuments, DocumentFollowsTheLastCommand) {
             Printed([] { Kel_UVT().WriteDocument(); }, false));
   EXPECT_NE(Printed([] { g_Dat.PrintReport(2); }, false),
             Printed([] { g_Dat.PrintReport(4); }, false));
+}
+
+// The pages on a copy of the demo series, the file choices scripted.
+class StatisticsOnDemoSeries : public MenuPageTest {
+ protected:
+  void SetUp() override {
+    MenuPageTest::SetUp();
+    for (const char* folder : {"SYSDAT", "TestData"}) {
+      std::filesystem::copy(std::filesystem::path(SERANTO_INSTALL_DIR) / folder,
+                            m_copy.Path() / folder, std::filesystem::copy_options::recursive);
+    }
+    char before[1265];
+    GetCurrentDirectoryA(sizeof before, before);
+    m_before = before;
+    ASSERT_TRUE(SetCurrentDirectoryA(TempFolder::WinOf(m_copy.Path()).c_str()));
+    m_export = g_Cfg.Usr().UserEntry(Kel_DAT::kExportEntry)->Text()
+                   ? g_Cfg.Usr().UserEntry(Kel_DAT::kExportEntry)->Text()
+                   : "";
+    g_Cfg.Usr().UserEntry(Kel_DAT::kExportEntry)->SetText(m_copy.Win("EXPORT").c_str());
+    ASSERT_TRUE(g_Dat.Init(&g_Dhw, nullptr));
+    Kel_BLC_STR name("DEMO");
+    g_Dat.names.SetProgramName(&name);
+    ASSERT_TRUE(g_Dat.LoadCurrentProgram());
+    ASSERT_TRUE(g_App.AddPage(new Kel_UVT_STT(), Kel_UVT_STT::kPage));
+    ASSERT_TRUE(g_App.AddPage(new Kel_UVT_STTex(), Kel_UVT_STTex::kPage));
+  }
+  void TearDown() override {
+    Kel_WP_MODU::SetMessageSource(nullptr);
+    g_Dat.log.Close();
+    g_Dat.Reset();
+    g_Dat.prg.points.DropAll();
+    g_Cfg.Usr().UserEntry(Kel_DAT::kExportEntry)->SetText(m_export.c_str());
+    SetCurrentDirectoryA(m_before.c_str());
+    MenuPageTest::TearDown();
+  }
+  static void Command(std::int16_t page, std::int16_t item) {
+    g_App.OnCommand(Kel_APP::EncodeCommandId(page, item));
+  }
+  std::vector<std::string> Exported() const {
+    std::vector<std::string> files;
+    if (std::filesystem::exists(m_copy.Path() / "EXPORT")) {
+      for (const auto& e : std::filesystem::directory_iterator(m_copy.Path() / "EXPORT")) {
+        files.push_back(e.path().filename().string());
+      }
+    }
+    return files;
+  }
+  std::string Series() const { return m_copy.Win("TestData\\DATA\\DEMO.DUS"); }
+
+  TempFolder m_copy;
+  std::string m_before;
+  std::string m_export;
+  ScriptedDatUi m_ui;
+};
+
+// A cancelled choice is a command carried out that writes nothing; a chosen series is
+// exported.
+TEST_F(StatisticsOnDemoSeries, CsvExportOfAChosenSeries) {
+  const std::size_t boxes = w32::test::ShownMessageBoxes().size();
+  m_ui.choices = {""};
+  Command(Kel_UVT_STT::kPage, 15);
+  EXPECT_TRUE(Exported().empty());
+  EXPECT_EQ(w32::test::ShownMessageBoxes().size(), boxes);
+
+  m_ui.choices = {Series()};
+  Command(Kel_UVT_STT::kPage, 15);
+  EXPECT_EQ(Exported(), std::vector<std::string>{"DEMO.CSV"});
+}
+
+// The data set as text: a cancelled editor changes nothing, a stored text is read back, and
+// a text that is no data set is refused with the data left as it was.
+std::string g_edited;
+std::int16_t g_editorKey = KEY_EXIT;
+
+BOOL WINAPI EditorAtWait(LPMSG msg, HWND hwnd, UINT first, UINT last) {
+  Kel_WP_MODU& pane = g_Frame.MainPane();
+  if (pane.Waiting() && (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) == 0) {
+    if (auto* editor = dynamic_cast<Kel_WP_ASC*>(pane.Body()); editor && !g_edited.empty()) {
+      Kel_BLC_STR text(g_edited.c_str());
+      editor->SetText(&text);
+    }
+    PostMessageA(pane.Hwnd(), WMU_RESULT, static_cast<WPARAM>(g_editorKey), 0);
+  }
+  return GetMessageA(msg, hwnd, first, last);
+}
+
+TEST_F(StatisticsOnDemoSeries, DataSetTextStoredOnlyWhenSaved) {
+  Kel_FILE series;
+  series.SetPath(Series().c_str());
+  ASSERT_TRUE(g_Dat.LoadResults(&series));
+  Kel_BLC_ASC written;
+  ASSERT_TRUE(g_Dat.WriteDataSet(&written));
+  std::string text = Kel_BLC_String(written);
+  const std::size_t at = text.find("Demo station");
+  ASSERT_NE(at, std::string::npos);
+  const std::string renamed = std::string(text).replace(at, 12, "Other place!");
+  Kel_WP_MODU::SetMessageSource(&EditorAtWait);
+  const struct {
+    std::string edited;
+    std::int16_t key;
+    const char* holds;  // what the data set holds afterwards
+  } cases[] = {
+      {renamed, KEY_EXIT, "Demo station"},
+      {"no data set\r\n", KEY_F2, "Demo station"},
+      {renamed, KEY_F2, "Other place!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holds);
+    g_edited = c.edited;
+    g_editorKey = c.key;
+    Command(Kel_UVT_STTex::kPage, 9);
+    Kel_BLC_ASC now;
+    ASSERT_TRUE(g_Dat.WriteDataSet(&now));
+    EXPECT_NE(Kel_BLC_String(now).find(c.holds), std::string::npos);
+  }
+  g_edited.clear();
 }
 
 }  // namespace
