@@ -127,6 +127,7 @@ TEST_P(MenuPagePictures, StatisticsPages) {
   ASSERT_TRUE(g_Dat.LoadResults(&results));
   ASSERT_TRUE(g_App.AddPage(new Kel_UVT_STT(), Kel_UVT_STT::kPage));
   ASSERT_TRUE(g_App.AddPage(new Kel_UVT_STTex(), Kel_UVT_STTex::kPage));
+  Picture(Kel_UVT_STT::kPage, 8, "statistics_header");
   Picture(Kel_UVT_STT::kPage, 35, "statistics_document");
   Picture(Kel_UVT_STT::kPage, 20, "statistics_report_0");
   Picture(Kel_UVT_STT::kPage, 42, "statistics_report_2_document");

@@ -372,6 +372,8 @@ const Record kRequired[] = {
     {"STAT.TSY", 45, 47, kLine},      // the point lists' titles: all, good, failed points
     {"STAT.TSY", 250, 251, kLine},    // a run of the run log asked for: key bar, title
     {"STAT.TSY", 252, 252, kShared},  // and its form with field 1 the test number
+    {"CFG.TSY", 10, 11, kLine},       // the test data's header form: key bar, title
+    {"CFG.TSY", 12, 19, kShared},     // and the labels of its eight lines
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;
