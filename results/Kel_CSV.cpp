@@ -2,13 +2,14 @@
 // describe the result table's columns, then one line per piece of the run log.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "base/Kel_BLC_View.h"
 #include "base/Kel_CFG.h"
 #include "results/Kel_CSV.h"
 #include "results/Kel_DAT.h"
-#include "shell/Kel_FRM.h"
+#include "base/Kel_MSG.h"
 
 namespace {
 
@@ -38,15 +39,16 @@ void Kel_CSV_AppendField(std::string& line, const std::string& field) {
   line += ';';
 }
 
-void Kel_CSV_AppendValue(std::string& line, std::string value) {
+void Kel_CSV_AppendValue(std::string& line, const std::string& value) {
+  const std::size_t from = line.size();
+  Kel_CSV_AppendField(line, value);
   // A spreadsheet set to the decimal comma reads "1,5" as a number: the decimal point of the
   // value becomes a comma, any other point of the text stays.
-  for (std::size_t i = 0; i + 1 < value.size(); ++i) {
-    if (value[i] == '.' && value[i + 1] >= '0' && value[i + 1] <= '9') {
-      value[i] = ',';
+  for (std::size_t i = from; i + 1 < line.size(); ++i) {
+    if (line[i] == '.' && line[i + 1] >= '0' && line[i + 1] <= '9') {
+      line[i] = ',';
     }
   }
-  Kel_CSV_AppendField(line, value);
 }
 
 void Kel_DAT::AppendCsvHead(Kel_BLC_ASC* text) {
@@ -71,20 +73,17 @@ void Kel_DAT::AppendCsvHead(Kel_BLC_ASC* text) {
 }
 
 void Kel_DAT::AppendCsvPiece(Kel_BLC_ASC* text, std::string& line) {
-  Kel_BLC_STR field(64);
-  log.AppendBlockDate(&field, ';');
-  log.AppendBlockTime(&field, ';');
-  line.assign(Kel_BLC_String(field));
-  const std::string number = std::to_string(log.Block().DisplayNumber());
-  if (number.size() < 9) {
-    line.append(9 - number.size(), ' ');
-  }
+  m_csvField.Clear();
+  log.AppendBlockDate(&m_csvField, ';');
+  log.AppendBlockTime(&m_csvField, ';');
+  line.assign(reinterpret_cast<const char*>(m_csvField.Data()),
+              static_cast<std::size_t>(m_csvField.Length()));
+  char number[16];
+  std::snprintf(number, sizeof number, "%9d ;", log.Block().DisplayNumber());
   line += number;
-  line += ' ';
-  line += ';';
-  field.Clear();
-  prg.program.diagnoses.AppendNameOfNumber(log.Block().diagnosis, &field);
-  Kel_CSV_AppendField(line, Kel_BLC_String(field));
+  m_csvField.Clear();
+  prg.program.diagnoses.AppendNameOfNumber(log.Block().diagnosis, &m_csvField);
+  Kel_CSV_AppendField(line, Kel_BLC_String(m_csvField));
   table.ValueFields([&line](const std::string& v) { Kel_CSV_AppendValue(line, v); });
   Kel_CSV_AppendLine(text, line);
 }
@@ -122,6 +121,7 @@ bool Kel_DAT::ExportCsv() {
   if (path.size() > kPathShown) {
     path.resize(kPathShown);
   }
-  g_Frame.MessageFromCatalogue(kSysMessageFile, MSG_CSV_WRITTEN, kInformationBox, path.c_str());
+  Kel_GetMessageSink()->MessageFromCatalogue(kSysMessageFile, MSG_CSV_WRITTEN, kInformationBox,
+                                             path.c_str());
   return true;
 }

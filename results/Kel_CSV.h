@@ -14,7 +14,7 @@ inline constexpr std::int16_t MSG_CSV_WRITTEN = 67;
 // doubled, so that it stays one column.
 void Kel_CSV_AppendField(std::string& line, const std::string& field);
 // A value field: its decimal points become commas.
-void Kel_CSV_AppendValue(std::string& line, std::string value);
+void Kel_CSV_AppendValue(std::string& line, const std::string& value);
 void Kel_CSV_AppendLine(Kel_BLC_ASC* text, const std::string& line);
 
 #endif

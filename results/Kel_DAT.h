@@ -263,6 +263,8 @@ class Kel_DAT {
   std::int32_t WriteCountCommand(const char* line);
   bool RunReport(std::int16_t number);
   bool ProcessReportTemplate(const char* name);
+  // The document-list pass over a template's text; `path` names it in the long-line warning.
+  void ProcessTemplateText(Kel_BLC_ASC* text, const char* path);
   void AddReportCommand(char command);
   std::int32_t AddCountCommand(const char* line);
   void PrintRunRows(std::int16_t selection);
@@ -368,6 +370,7 @@ class Kel_DAT {
   bool m_refused = false;
   std::function<std::int16_t()> m_holdPage;
   std::atomic<std::int32_t> m_blockReportsAsked{0};
+  Kel_BLC_STR m_csvField{64};
 };
 
 // What the organisation asks of the loaded program, answered by a test data object.

@@ -298,8 +298,12 @@ bool Kel_DAT::ProcessReportTemplate(const char* name) {
   if (!g_Cfg.LocateReportFile(&file) || !text.LoadFile(&file)) {
     return false;
   }
-  const std::string path = PathOf(&file);
-  Kel_REP_ReadLines(&text, path.c_str(), [this](Kel_BLC_STR& line) {
+  ProcessTemplateText(&text, PathOf(&file).c_str());
+  return true;
+}
+
+void Kel_DAT::ProcessTemplateText(Kel_BLC_ASC* text, const char* path) {
+  Kel_REP_ReadLines(text, path, [this](Kel_BLC_STR& line) {
     std::string s = Kel_BLC_String(line);
     const std::size_t comment = s.find(';');
     if (comment != std::string::npos) {
@@ -341,7 +345,6 @@ bool Kel_DAT::ProcessReportTemplate(const char* name) {
         break;
     }
   });
-  return true;
 }
 
 void Kel_DAT::AddReportCommand(char command) {

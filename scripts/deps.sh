@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libfontconfig1-dev libfreetype-dev libcups2-dev cups fonts-liberation
-  libssl-dev poppler-utils clang-format-16
+  libssl-dev poppler-utils clang-format-16 python3
   g++-mingw-w64-i686
   g++-mingw-w64-x86-64 wine64 xvfb xauth
   libx11-dev xdotool openbox

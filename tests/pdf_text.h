@@ -21,19 +21,25 @@ inline bool HasIgnoringBlanks(const std::string& text, const std::string& patter
   return std::regex_search(squeezed, std::regex(p));
 }
 
+// What the shell command writes to its standard output.
+inline std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+      out.append(chunk, n);
+    }
+    pclose(pipe);
+  }
+  return out;
+}
+
 // The pages' text as pdftotext gives it, one string per page; `layout` keeps the columns.
 inline std::vector<std::string> PagesOf(const std::filesystem::path& pdf, bool layout = false) {
   const std::string command = std::string("pdftotext ") + (layout ? "-layout " : "") +
                               "-enc UTF-8 '" + pdf.string() + "' - 2>/dev/null";
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-      text.append(chunk, n);
-    }
-    pclose(pipe);
-  }
+  const std::string text = CommandOutput(command);
   std::vector<std::string> pages;
   std::size_t start = 0;
   for (std::size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1) {
@@ -57,15 +63,7 @@ struct PageImage {
 inline PageImage RenderPage(const std::filesystem::path& pdf, int page) {
   const std::string command = "pdftoppm -r 300 -f " + std::to_string(page) + " -l " +
                               std::to_string(page) + " '" + pdf.string() + "' 2>/dev/null";
-  std::string image;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-      image.append(chunk, n);
-    }
-    pclose(pipe);
-  }
+  const std::string image = CommandOutput(command);
   // A binary PPM: "P6", width, height, maximum 255, one whitespace, then the pixels.
   std::size_t pos = 0;
   std::vector<long> fields;
