@@ -315,7 +315,14 @@ bool Kel_UVT_PRG::Execute(std::int16_t item) {
       return true;
     case 71:
       Do("Kel_CTR_DNO::EditDialog", [] {
-        Kel_CTR_DNO::EditDialog(&Program().general.serial, kCounterFormFile, kCounterForm);
+        // The form edits the counter itself: a dialog left without confirming keeps it as
+        // it was.
+        Kel_CTR_TX& serial = Program().general.serial;
+        const Kel_CTR_TX kept = serial;
+        const std::int16_t code = Kel_CTR_DNO::EditDialog(&serial, kCounterFormFile, kCounterForm);
+        if (Abandoned(code) || code == 9 + 50 || code == 0) {
+          serial = kept;
+        }
       });
       return true;
     default:

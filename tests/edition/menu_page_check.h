@@ -17,6 +17,8 @@
 #include "edition/Kel_EDITION.h"
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
+#include "shell/Kel_WP_ASC.h"
+#include "shell/Kel_WP_MODU.h"
 #include "tests/pdf_text.h"
 #include "tests/shell/frame_fixture.h"
 
@@ -81,6 +83,43 @@ class MenuPageTest : public FrameTest {
     }
     return page;
   }
+};
+
+// At every wait of the main pane: what the test does there (the user's edit), then the key
+// that answers the wait.
+inline std::function<void()> g_atWait;
+inline std::int16_t g_keyAtWait = KEY_EXIT;
+
+inline BOOL WINAPI AnswerAtWait(LPMSG msg, HWND hwnd, UINT first, UINT last) {
+  Kel_WP_MODU& pane = g_Frame.MainPane();
+  if (pane.Waiting() && (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) == 0) {
+    if (g_atWait) {
+      g_atWait();
+    }
+    PostMessageA(pane.Hwnd(), WMU_RESULT, static_cast<WPARAM>(g_keyAtWait), 0);
+  }
+  return GetMessageA(msg, hwnd, first, last);
+}
+
+// The text editor's text replaced, when it is the page shown.
+inline void ReplaceEditorText(const std::string& text) {
+  if (auto* editor = dynamic_cast<Kel_WP_ASC*>(g_Frame.MainPane().Body()); editor) {
+    Kel_BLC_STR block(text.c_str());
+    editor->SetText(&block);
+  }
+}
+
+// The pages answered at their waits for the scope of a test.
+class AnsweredWaits {
+ public:
+  AnsweredWaits() { Kel_WP_MODU::SetMessageSource(&AnswerAtWait); }
+  ~AnsweredWaits() {
+    Kel_WP_MODU::SetMessageSource(nullptr);
+    g_atWait = nullptr;
+    g_keyAtWait = KEY_EXIT;
+  }
+  AnsweredWaits(const AnsweredWaits&) = delete;
+  AnsweredWaits& operator=(const AnsweredWaits&) = delete;
 };
 
 // The demo program loaded into the test data on the demo installation, and what a writer

@@ -255,23 +255,10 @@ TEST_F(ProgramDocuments, DocumentFollowsTheLastCommand) {
 
 // The program as text: what the editor stores is read back; a text the program cannot be
 // read from leaves the program as it was.
-std::string g_replacement;
-
-BOOL WINAPI StoreAtWait(LPMSG msg, HWND hwnd, UINT first, UINT last) {
-  Kel_WP_MODU& pane = g_Frame.MainPane();
-  if (pane.Waiting() && (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) == 0) {
-    if (auto* editor = dynamic_cast<Kel_WP_ASC*>(pane.Body()); editor && !g_replacement.empty()) {
-      Kel_BLC_STR text(g_replacement.c_str());
-      editor->SetText(&text);
-    }
-    PostMessageA(pane.Hwnd(), WMU_RESULT, static_cast<WPARAM>(KEY_F2), 0);
-  }
-  return GetMessageA(msg, hwnd, first, last);
-}
-
 TEST_F(ProgramDocuments, ProgramTextStoredBackOrRefused) {
   ASSERT_TRUE(g_App.AddPage(new Kel_UVT_PRG(), Kel_UVT_PRG::kPage));
-  Kel_WP_MODU::SetMessageSource(&StoreAtWait);
+  AnsweredWaits waits;
+  g_keyAtWait = KEY_F2;
   const std::int32_t steps = g_Dat.prg.program.steps.Count();
   ASSERT_GT(steps, 0);
   const std::string name = g_Dat.prg.program.header.Line(2)->Text();
@@ -293,13 +280,38 @@ TEST_F(ProgramDocuments, ProgramTextStoredBackOrRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.replacement.substr(0, 40));
-    g_replacement = c.replacement;
+    g_atWait = [&c] {
+      if (!c.replacement.empty()) {
+        ReplaceEditorText(c.replacement);
+      }
+    };
     g_App.OnCommand(Kel_APP::EncodeCommandId(Kel_UVT_PRG::kPage, 9));
     EXPECT_EQ(g_Dat.prg.program.steps.Count(), steps);
     EXPECT_EQ(std::string(g_Dat.prg.program.header.Line(2)->Text()), c.name);
   }
-  Kel_WP_MODU::SetMessageSource(nullptr);
-  g_replacement.clear();
+}
+
+// The program's serial counter: what the dialog changed stays only when it was confirmed.
+TEST_F(ProgramDocuments, SerialCounterKeptOnlyWhenConfirmed) {
+  EditionInstall();
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_PRG(), Kel_UVT_PRG::kPage));
+  AnsweredWaits waits;
+  Kel_CTR_TX& serial = g_Dat.prg.program.general.serial;
+  serial.Set(5, false);
+  g_atWait = [&serial] { serial.Set(77, false); };
+  const struct {
+    std::int16_t key;
+    std::int32_t value;
+  } cases[] = {{KEY_EXIT, 5}, {9, 5}, {KEY_F2, 77}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    serial.Set(5, false);
+    g_keyAtWait = c.key;
+    const std::size_t boxes = w32::test::ShownMessageBoxes().size();
+    g_App.OnCommand(Kel_APP::EncodeCommandId(Kel_UVT_PRG::kPage, 71));
+    EXPECT_EQ(w32::test::ShownMessageBoxes().size(), boxes);
+    EXPECT_EQ(serial.Get(), c.value);
+  }
 }
 
 }  // namespace

@@ -244,21 +244,6 @@ TEST_F(StatisticsOnDemoSeries, CsvExportOfAChosenSeries) {
 
 // The data set as text: a cancelled editor changes nothing, a stored text is read back, and
 // a text that is no data set is refused with the data left as it was.
-std::string g_edited;
-std::int16_t g_editorKey = KEY_EXIT;
-
-BOOL WINAPI EditorAtWait(LPMSG msg, HWND hwnd, UINT first, UINT last) {
-  Kel_WP_MODU& pane = g_Frame.MainPane();
-  if (pane.Waiting() && (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) == 0) {
-    if (auto* editor = dynamic_cast<Kel_WP_ASC*>(pane.Body()); editor && !g_edited.empty()) {
-      Kel_BLC_STR text(g_edited.c_str());
-      editor->SetText(&text);
-    }
-    PostMessageA(pane.Hwnd(), WMU_RESULT, static_cast<WPARAM>(g_editorKey), 0);
-  }
-  return GetMessageA(msg, hwnd, first, last);
-}
-
 TEST_F(StatisticsOnDemoSeries, DataSetTextStoredOnlyWhenSaved) {
   Kel_FILE series;
   series.SetPath(Series().c_str());
@@ -269,7 +254,7 @@ TEST_F(StatisticsOnDemoSeries, DataSetTextStoredOnlyWhenSaved) {
   const std::size_t at = text.find("Demo station");
   ASSERT_NE(at, std::string::npos);
   const std::string renamed = std::string(text).replace(at, 12, "Other place!");
-  Kel_WP_MODU::SetMessageSource(&EditorAtWait);
+  AnsweredWaits waits;
   const struct {
     std::string edited;
     std::int16_t key;
@@ -281,14 +266,13 @@ TEST_F(StatisticsOnDemoSeries, DataSetTextStoredOnlyWhenSaved) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.holds);
-    g_edited = c.edited;
-    g_editorKey = c.key;
+    g_atWait = [&c] { ReplaceEditorText(c.edited); };
+    g_keyAtWait = c.key;
     Command(Kel_UVT_STTex::kPage, 9);
     Kel_BLC_ASC now;
     ASSERT_TRUE(g_Dat.WriteDataSet(&now));
     EXPECT_NE(Kel_BLC_String(now).find(c.holds), std::string::npos);
   }
-  g_edited.clear();
 }
 
 }  // namespace
