@@ -298,7 +298,7 @@ TEST_F(ProgramDocuments, SerialCounterKeptOnlyWhenConfirmed) {
   AnsweredWaits waits;
   Kel_CTR_TX& serial = g_Dat.prg.program.general.serial;
   serial.Set(5, false);
-  g_atWait = [&serial] { serial.Set(77, false); };
+  g_atWait = [] { g_Dat.prg.program.general.serial.Set(77, false); };
   const struct {
     std::int16_t key;
     std::int32_t value;
