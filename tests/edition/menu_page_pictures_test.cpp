@@ -65,7 +65,8 @@ class MenuPagePictures : public FrameTest, public ::testing::WithParamInterface<
     const std::string path = g_picture;
     const std::size_t boxes = w32::test::ShownMessageBoxes().size();
     g_App.OnCommand(Kel_APP::EncodeCommandId(page, item));
-    EXPECT_EQ(w32::test::ShownMessageBoxes().size(), boxes);
+    const auto shown = w32::test::ShownMessageBoxes();
+    EXPECT_EQ(shown.size(), boxes) << path << ": " << (shown.empty() ? "" : shown.back().text);
     ASSERT_FALSE(g_taken.empty()) << path;
     EXPECT_EQ(g_taken.back(), path);
     g_picture.clear();
@@ -136,6 +137,8 @@ TEST_P(MenuPagePictures, StatisticsPages) {
   Picture(Kel_UVT_STTex::kPage, 36, "statistics_failed_points");
   Picture(Kel_UVT_STTex::kPage, 39, "statistics_point_dump");
   Picture(Kel_UVT_STTex::kPage, 9, "statistics_data_set_text");
+  Picture(Kel_UVT_STTex::kPage, 30, "statistics_ask_test");
+  Picture(Kel_UVT_STTex::kPage, 48, "statistics_run_log_records");
   g_Dat.log.Close();
   g_Dat.Reset();
   g_Dat.prg.points.DropAll();
