@@ -251,6 +251,14 @@ TEST_F(ProgramDocuments, DocumentFollowsTheLastCommand) {
     EXPECT_EQ(Occurrences(all, head.Text()), 1) << all;
   }
   EXPECT_EQ(titled, 7);
+
+  // The result table's cell map closes with its footer line.
+  const std::string cells = Document(page, 16);
+  Kel_BLC_STR footer(256);
+  ASSERT_TRUE(
+      g_Cfg.GetReportText(Kel_UVT_PRG::kMessageFile, Kel_UVT_PRG::kTableFooterLine, &footer));
+  EXPECT_TRUE(testing_pdf::HasIgnoringBlanks(cells, footer.Text())) << cells;
+  EXPECT_NE(cells.find("****"), std::string::npos);
 }
 
 // The program as text: what the editor stores is read back; a text the program cannot be
