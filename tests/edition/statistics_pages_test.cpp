@@ -9,6 +9,7 @@
 
 #include "base/temp_folder.h"
 #include "edition/Kel_EDITION.h"
+#include "edition/Kel_PAGE_PRG.h"
 #include "edition/Kel_PAGE_STAT.h"
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
@@ -120,6 +121,36 @@ TEST_F(StatisticsPages, ChainsStopAtAStepThatFailed) {
     } else {
       Check<Kel_UVT_STTex>(c.page, {{c.item, c.actions, "", kHelp, true}}, answers);
     }
+  }
+}
+
+// A help the menu names for a command holds while it runs and after it; the next command
+// without one has the page's own again.
+TEST_F(StatisticsPages, HelpTheMenuNamesHoldsForItsCommandOnly) {
+  auto* stt = Check<Kel_UVT_STT>(Kel_UVT_STT::kPage, {});
+  auto* prg = Check<Kel_UVT_PRG>(Kel_UVT_PRG::kPage, {});
+  const struct {
+    Kel_UVT* page;
+    std::int16_t number;
+    std::int16_t item;
+    const char* menuHelp;
+    const char* help;
+  } cases[] = {
+      {stt, Kel_UVT_STT::kPage, 52, "RESULTS.HTM#READ", "RESULTS.HTM#READ"},
+      {stt, Kel_UVT_STT::kPage, 51, "", kHelp},
+      {prg, Kel_UVT_PRG::kPage, 30, "STEPS.HTM#LIST", "STEPS.HTM#LIST"},
+      {prg, Kel_UVT_PRG::kPage, 31, "", "PROG.HTM#START"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    const std::uint16_t id = Kel_APP::EncodeCommandId(c.number, c.item);
+    if (*c.menuHelp != '\0') {
+      g_App.AddHelpEntry(id, c.menuHelp, "entry");
+    }
+    const std::size_t boxes = w32::test::ShownMessageBoxes().size();
+    g_App.OnCommand(id);
+    EXPECT_EQ(w32::test::ShownMessageBoxes().size(), boxes);
+    EXPECT_EQ(c.page->HelpFile() + "#" + c.page->HelpTopic(), c.help);
   }
 }
 
