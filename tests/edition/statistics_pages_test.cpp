@@ -154,6 +154,43 @@ TEST_F(StatisticsPages, HelpTheMenuNamesHoldsForItsCommandOnly) {
   }
 }
 
+// F1 while a page's command waits opens that page's help.
+TEST_F(StatisticsPages, F1DuringACommandOpensThePagesHelp) {
+  g_Doku.Setup(1);
+  g_Doku.SetHost(g_Frame.DokuHost());
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_PRG(), Kel_UVT_PRG::kPage));
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_PRGex(), Kel_UVT_PRGex::kPage));
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_STT(), Kel_UVT_STT::kPage));
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_STTex(), Kel_UVT_STTex::kPage));
+  AnsweredWaits waits;
+  bool asked = false;
+  g_atWait = [&asked] {
+    if (!asked) {
+      asked = true;
+      g_App.ShowContextHelp();
+    }
+  };
+  const struct {
+    std::int16_t page;
+    std::int16_t item;
+    const char* opened;
+  } cases[] = {
+      {Kel_UVT_PRG::kPage, 30, "PROG.HTM#START"},
+      {Kel_UVT_PRG::kPage, 12, "PROG.HTM#START"},
+      {Kel_UVT_PRGex::kPage, 15, "PROG.HTM#START"},
+      {Kel_UVT_STT::kPage, 36, kHelp},
+      {Kel_UVT_STTex::kPage, 39, kHelp},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page) + "/" + std::to_string(c.item));
+    asked = false;
+    m_help.shown.clear();
+    g_App.OnCommand(Kel_APP::EncodeCommandId(c.page, c.item));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Joined(m_help.shown), c.opened);
+  }
+}
+
 // The titles of the point lists come from the statistics texts, item + 11.
 TEST_F(StatisticsPages, PointListItemsTakeTheirTitles) {
   auto* page = Check<Kel_UVT_STTex>(Kel_UVT_STTex::kPage, {});
