@@ -243,6 +243,33 @@ TEST_F(StatisticsDocuments, DocumentFollowsTheLastCommand) {
             Printed([] { g_Dat.PrintReport(4); }, false));
 }
 
+TEST_F(StatisticsDocuments, ExtendedDocumentFollowsTheLastCommand) {
+  auto* page = Check<Kel_UVT_STTex>(Kel_UVT_STTex::kPage, {});
+  const struct {
+    std::int16_t item;
+    std::function<void()> expected;
+  } cases[] = {
+      {2, [] { g_Dat.WriteRunLog(); }},
+      {22, [] { g_Dat.WriteRunTable(1); }},
+      {31, [] { g_Dat.WriteResultTable(0); }},
+      {35, [] { g_Dat.WritePointList(1); }},
+      {36, [] { g_Dat.WritePointList(2); }},
+      {39, [] { g_Dat.WritePointDump(); }},
+      // Unknown and document-less items: the base document.
+      {5, [] { Kel_UVT().WriteDocument(); }},
+      {3, [] { Kel_UVT().WriteDocument(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    g_App.OnCommand(Kel_APP::EncodeCommandId(Kel_UVT_STTex::kPage, c.item));
+    const std::string shown = Printed([page] { page->WriteDocument(); }, false);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown, Printed(c.expected, false));
+  }
+  EXPECT_NE(Printed([] { g_Dat.WriteRunLog(); }, false),
+            Printed([] { Kel_UVT().WriteDocument(); }, false));
+}
+
 // The pages on a copy of the demo series, the file choices scripted.
 class StatisticsOnDemoSeries : public MenuPageTest {
  protected:
