@@ -26,6 +26,10 @@ class ReportStation : public TestStation {
  protected:
   void SetUp() override {
     setenv("SERANTO_W32_PDF_DIR", pdfs.Path().c_str(), 1);
+    // The text folders as they were before: the suites after this one find what they did.
+    for (int i = 0; i < 3; ++i) {
+      savedFolders[i] = Kel_BLC_String(*g_Cfg.Sys().Entry(Kel_CFG_SYS::GROUP_TEXT, i));
+    }
     ASSERT_TRUE(StartOnInstallation(1));
     for (int p : {Kel_CFG_USR::SET_PRINTER_1, Kel_CFG_USR::SET_PRINTER_2}) {
       g_Cfg.Usr().Setting(p)->SetText("SERANTO PDF");
@@ -38,9 +42,7 @@ class ReportStation : public TestStation {
     const std::string folders[3] = {TempFolder::WinOf(install / "TXT" / "DE"),
                                     TempFolder::WinOf(install / "TXT" / "EN"), dir.Win("TXT")};
     for (int i = 0; i < 3; ++i) {
-      Kel_BLC_STR* folder = g_Cfg.Sys().Entry(Kel_CFG_SYS::GROUP_TEXT, i);
-      savedFolders[i] = Kel_BLC_String(*folder);
-      folder->SetText(folders[i].c_str());
+      g_Cfg.Sys().Entry(Kel_CFG_SYS::GROUP_TEXT, i)->SetText(folders[i].c_str());
     }
     ASSERT_TRUE(g_Doku.Setup(1));
     g_Doku.ClearList(1);

@@ -4,6 +4,7 @@
 // program itself holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -119,6 +120,34 @@ TEST_F(ListingTest, RunLogInTheDocumentListAndOnPages) {
   EXPECT_EQ(Kel_BLC_String(g_Doku.HeaderText()), "LST1 : " + Stat(71));
 }
 
+// An older log lists each result start without reading ahead; a current one whose last
+// result start has nothing after it ends with an empty line.
+TEST_F(ListingTest, RunLogVersionsAndALastResultStartAlone) {
+  Series();
+  dat->log.Close();
+  const std::filesystem::path path = dir / "DATA" / "LST1.DUR";
+  std::string bytes = TempFolder::ReadBytes(path);
+  const std::string result = Stat(73).substr(0, Stat(73).find(';'));
+  {
+    std::string older = bytes;
+    older[6] = 10;  // the version word of the structure record
+    older[7] = 0;
+    TempFolder::WriteBytes(path, older);
+    dat->ListRunLog();
+    EXPECT_EQ(CountOf(ListText(), result), 3u) << ListText();
+  }
+  g_Doku.ClearList(1);
+  dat->log.Close();
+  std::string alone = bytes;
+  alone.append(std::string("\x01\x04\x04\0\0\0\0\0\0\0\x93\x5D", 12));
+  TempFolder::WriteBytes(path, alone);
+  dat->ListRunLog();
+  const std::vector<std::string> lines = ListLines();
+  EXPECT_EQ(CountOf(ListText(), result), 3u) << ListText();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines.back().find("*****"), std::string::npos);
+}
+
 TEST_F(ListingTest, RunLogMissingEndsAfterTheHeader) {
   LoadDemo();
   Kel_BLC_STR name("NOLOG");
@@ -217,31 +246,56 @@ LRESULT CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+// A window whose surface draws the test data's statistics page; gone with the object.
+class StatPageWindow {
+ public:
+  explicit StatPageWindow(Kel_DAT* dat) {
+    m_ok = m_surface.CopySettings(&g_Doku.OwnScreen());
+    g_pageSurface = &m_surface;
+    g_pageDat = dat;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = PageProc;
+    wc.lpszClassName = "StatPageDraw";
+    RegisterClassExA(&wc);
+    m_hwnd = CreateWindowExA(0, "StatPageDraw", "", WS_POPUP | WS_VISIBLE, 0, 0, 900, 500, nullptr,
+                             nullptr, nullptr, nullptr);
+  }
+  ~StatPageWindow() {
+    DestroyWindow(m_hwnd);
+    g_pageSurface = nullptr;
+    g_pageDat = nullptr;
+  }
+  bool Ok() const { return m_ok && m_hwnd != nullptr; }
+  HWND Hwnd() const { return m_hwnd; }
+  Kel_DC_BILD& Surface() { return m_surface; }
+  // The page drawn afresh and dumped.
+  bool Dump(const std::string& png) {
+    InvalidateRect(m_hwnd, nullptr, TRUE);
+    UpdateWindow(m_hwnd);
+    return w32::test::DumpWindowPng(m_hwnd, png.c_str());
+  }
+
+ private:
+  Kel_DC_BILD m_surface;
+  HWND m_hwnd = nullptr;
+  bool m_ok = false;
+};
+
 TEST_F(ListingTest, StatisticsPagesOnAWindow) {
   Series();
   dat->BuildResultTable(0);
-  Kel_DC_BILD surface;
-  ASSERT_TRUE(surface.CopySettings(&g_Doku.OwnScreen()));
-  g_pageSurface = &surface;
-  g_pageDat = dat.get();
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = PageProc;
-  wc.lpszClassName = "StatPageDraw";
-  RegisterClassExA(&wc);
-  HWND hwnd = CreateWindowExA(0, "StatPageDraw", "", WS_POPUP | WS_VISIBLE, 0, 0, 900, 500, nullptr,
-                              nullptr, nullptr, nullptr);
-  ASSERT_NE(hwnd, nullptr);
+  StatPageWindow window(dat.get());
+  ASSERT_TRUE(window.Ok());
+  const HWND hwnd = window.Hwnd();
   const char* keep = std::getenv("SERANTO_KEEP_PNG");
   for (std::int16_t page = 0; page <= 7; ++page) {
     SCOPED_TRACE(page);
     dat->SetStatPage(page);
-    InvalidateRect(hwnd, nullptr, TRUE);
-    UpdateWindow(hwnd);
     const std::string out = keep != nullptr
                                 ? std::string(keep) + "_" + std::to_string(page) + ".png"
                                 : (dir / ("page" + std::to_string(page) + ".png")).string();
-    ASSERT_TRUE(w32::test::DumpWindowPng(hwnd, out.c_str()));
+    ASSERT_TRUE(window.Dump(out));
     // Something beyond the background stands on every page: at least its title.
     bool ink = false;
     for (int y = 0; y < 40 && !ink; y += 2) {
@@ -251,9 +305,53 @@ TEST_F(ListingTest, StatisticsPagesOnAWindow) {
     }
     EXPECT_TRUE(ink);
   }
-  DestroyWindow(hwnd);
-  g_pageSurface = nullptr;
-  g_pageDat = nullptr;
+}
+
+// The same statistics page printed and on the screen: text on the same cell rows.
+TEST_F(ListingTest, StatisticsPagePrintedAsOnTheScreen) {
+  Series();
+  dat->SetStatPage(7);
+  const std::string page = PrintedPage([this] { dat->PrintStatPage(&g_Doku.Printer()); });
+  std::vector<bool> printed;
+  for (std::size_t at = 0; at < page.size();) {
+    std::size_t end = page.find('\n', at);
+    end = end == std::string::npos ? page.size() : end;
+    printed.push_back(page.find_first_not_of(' ', at) < end);
+    at = end + 1;
+  }
+
+  StatPageWindow window(dat.get());
+  ASSERT_TRUE(window.Ok());
+  const std::string png = (dir / "page7.png").string();
+  ASSERT_TRUE(window.Dump(png));
+  Kel_DC_BILD& surface = window.Surface();
+  const std::string ink = testing_pdf::CommandOutput(
+      "python3 '" SERANTO_SOURCE_DIR "/tests/results/ink_rows.py' '" + png + "'");
+  std::vector<bool> shown;
+  for (std::int32_t row = 1;; ++row) {
+    std::int32_t x = 1;
+    // Row r (from 1) stands between the pixel rows of r - 1 and r line heights.
+    std::int32_t top = row - 1;
+    std::int32_t x2 = 1;
+    std::int32_t bottom = row;
+    surface.CellsToPixels(x, top);
+    surface.CellsToPixels(x2, bottom);
+    if (bottom > static_cast<std::int32_t>(ink.size()) || bottom <= top) {
+      break;
+    }
+    shown.push_back(
+        ink.substr(static_cast<std::size_t>(top), static_cast<std::size_t>(bottom - top))
+            .find('1') != std::string::npos);
+  }
+  // From the first row with text, the rows with text and the empty ones alike.
+  const auto from = [](const std::vector<bool>& rows) {
+    std::vector<bool> out(rows.begin() + (std::find(rows.begin(), rows.end(), true) - rows.begin()),
+                          rows.end());
+    out.resize(14, false);
+    return out;
+  };
+  ASSERT_GT(std::count(shown.begin(), shown.end(), true), 8);
+  EXPECT_EQ(from(printed), from(shown)) << page << "\n" << ink;
 }
 
 }  // namespace
