@@ -332,20 +332,28 @@ bool Kel_UVT_PRG::Execute(std::int16_t item) {
 
 void Kel_UVT_PRG::ShowProgramText() {
   Kel_BLC_PZ text;
-  Kel_BLC_PZ kept;
-  if (!g_Dat.prg.Write(&text) || !g_Dat.prg.Write(&kept)) {
+  if (!g_Dat.prg.Write(&text)) {
     return;
   }
-  if (!Stores(g_Frame.RunTextEditorPage(&text))) {
-    return;
+  if (Stores(g_Frame.RunTextEditorPage(&text))) {
+    TakeProgramText(g_Dat.prg, &text);
+  }
+}
+
+bool Kel_UVT_PRG::TakeProgramText(Kel_PRG& prg, Kel_BLC_PZ* text) {
+  Kel_BLC_PZ kept;
+  if (text == nullptr || !prg.Write(&kept)) {
+    return false;
   }
   // A read clears the program before it meets a fault in the edited text: a text it cannot
   // take gives the program back as it was.
-  text.SetPos(0);
-  if (!g_Dat.prg.Read(&text)) {
-    kept.SetPos(0);
-    g_Dat.prg.Read(&kept);
+  text->SetPos(0);
+  if (prg.Read(text)) {
+    return true;
   }
+  kept.SetPos(0);
+  prg.Read(&kept);
+  return false;
 }
 
 void Kel_UVT_PRG::WriteDocument() {

@@ -7,6 +7,8 @@
 
 #include "edition/Kel_PAGE.h"
 
+class Kel_BLC_PZ;
+class Kel_PRG;
 class Kel_PZO;
 
 // What both program pages do alike: table edits framed by the edit status and dated, and a
@@ -56,6 +58,9 @@ class Kel_UVT_PRG : public Kel_UVT_PROGRAM {
   void WriteDocument() override;
   // The program as record lines in the text editor; stored text is read back.
   void ShowProgramText();
+  // An edited program text read into the program; false, the program as it was, when the
+  // text cannot be read.
+  static bool TakeProgramText(Kel_PRG& prg, Kel_BLC_PZ* text);
 };
 
 class Kel_UVT_PRGex : public Kel_UVT_PROGRAM {
