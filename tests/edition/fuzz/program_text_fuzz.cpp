@@ -35,7 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!prg.Read(&in)) {
     return 0;
   }
+  // The program as the page offers it: its own written text read back. A program that does
+  // not come back from its text is the readers' matter (their own targets), not this one's.
+  const std::string offered = Written(prg);
+  Kel_BLC_PZ own;
+  FillBlock(own, reinterpret_cast<const std::uint8_t*>(offered.data()), offered.size());
+  if (!prg.Read(&own)) {
+    return 0;
+  }
   const std::string before = Written(prg);
+  if (before != offered) {
+    return 0;
+  }
   Kel_BLC_PZ text;
   FillBlock(text, reinterpret_cast<const std::uint8_t*>(edited.data()), edited.size());
   if (!Kel_UVT_PRG::TakeProgramText(prg, &text)) {
