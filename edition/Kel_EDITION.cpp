@@ -9,6 +9,8 @@
 #include "edition/Kel_PAGE_DHW.h"
 #include "edition/Kel_PAGE_EDT.h"
 #include "edition/Kel_PAGE_INFO.h"
+#include "edition/Kel_PAGE_PRG.h"
+#include "edition/Kel_PAGE_STAT.h"
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
 #include "results/Kel_DAT_CHOICE.h"
@@ -171,6 +173,14 @@ Kel_UVT* NewPage(std::int16_t number) {
       return new Kel_UVT_COM();
     case Kel_UVT_Z81::kPage:
       return new Kel_UVT_Z81();
+    case Kel_UVT_PRG::kPage:
+      return new Kel_UVT_PRG();
+    case Kel_UVT_PRGex::kPage:
+      return new Kel_UVT_PRGex();
+    case Kel_UVT_STT::kPage:
+      return new Kel_UVT_STT();
+    case Kel_UVT_STTex::kPage:
+      return new Kel_UVT_STTex();
     default:
       return new Kel_UVT();
   }

@@ -242,11 +242,15 @@ bool Kel_APP::RunPage(Kel_UVT* page, std::uint16_t id, std::int16_t item, const 
 }
 
 void Kel_APP::SetCommandHelp(std::uint16_t id, Kel_UVT* page) {
-  const Kel_APP_ENTRY* entry = FindEntry(id);
-  if (!entry || !page) {
+  if (!page) {
     return;
   }
+  // The lock lives for one command: an earlier command's help must not hold for this one.
   page->ClearLocked();
+  const Kel_APP_ENTRY* entry = FindEntry(id);
+  if (!entry) {
+    return;
+  }
   std::string file;
   std::string anchor;
   Kel_SplitReference(entry->name, &file, &anchor);

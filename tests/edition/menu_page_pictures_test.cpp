@@ -14,6 +14,8 @@
 #include "edition/Kel_PAGE_DHW.h"
 #include "edition/Kel_PAGE_EDT.h"
 #include "edition/Kel_PAGE_INFO.h"
+#include "edition/Kel_PAGE_PRG.h"
+#include "edition/Kel_PAGE_STAT.h"
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
 #include "shell/Kel_WP_MODU.h"
@@ -68,7 +70,8 @@ class MenuPagePictures : public FrameTest, public ::testing::WithParamInterface<
     const std::string path = g_picture;
     const std::size_t boxes = w32::test::ShownMessageBoxes().size();
     g_App.OnCommand(Kel_APP::EncodeCommandId(page, item));
-    EXPECT_EQ(w32::test::ShownMessageBoxes().size(), boxes);
+    const auto shown = w32::test::ShownMessageBoxes();
+    EXPECT_EQ(shown.size(), boxes) << path << ": " << (shown.empty() ? "" : shown.back().text);
     ASSERT_FALSE(g_taken.empty()) << path;
     EXPECT_EQ(g_taken.back(), path);
     g_picture.clear();
@@ -103,6 +106,69 @@ TEST_P(MenuPagePictures, SerialLinkAndEditionPages) {
   Picture(Kel_UVT_Z81::kPage, 41, "program_points", 3);
   g_Dat.prg.program.Clear();
   g_Dat.prg.points.Clear();
+}
+
+// The program pages on the demo program: header, texts, a table and a document, and the
+// extras page's list and frame edits.
+TEST_P(MenuPagePictures, ProgramPages) {
+  EditionInstall();
+  g_Dat.prg.LinkLists(&g_Dhw);
+  Kel_FILE file;
+  file.SetPath("TestData\\PROG\\DEMO.DP1");
+  ASSERT_TRUE(g_Dat.prg.LoadFile(&file));
+  Kel_BLC_STR name("DEMO");
+  g_Dat.names.SetProgramName(&name);
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_PRG(), Kel_UVT_PRG::kPage));
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_PRGex(), Kel_UVT_PRGex::kPage));
+  Picture(Kel_UVT_PRG::kPage, 8, "program_header");
+  Picture(Kel_UVT_PRG::kPage, 28, "program_texts");
+  Picture(Kel_UVT_PRG::kPage, 33, "program_procedures");
+  Picture(Kel_UVT_PRG::kPage, 13, "program_points_document");
+  Picture(Kel_UVT_PRG::kPage, 18, "program_tables_document");
+  Picture(Kel_UVT_PRGex::kPage, 15, "extras_steps_list");
+  Picture(Kel_UVT_PRGex::kPage, 31, "extras_positions_frame");
+  Picture(Kel_UVT_PRGex::kPage, 22, "extras_characteristics");
+  Picture(Kel_UVT_PRGex::kPage, 23, "extras_characteristics_document");
+  Picture(Kel_UVT_PRGex::kPage, 56, "extras_data_form");
+  g_Dat.prg.points.DropAll();
+  g_Dat.prg.program.Clear();
+}
+
+// The statistics pages on a copy of the demo series: the statistics document, a report, the
+// display pages, a statistic table, a point list, the point dump and the data set as text.
+TEST_P(MenuPagePictures, StatisticsPages) {
+  TempFolder copy;
+  for (const char* folder : {"SYSDAT", "TestData"}) {
+    std::filesystem::copy(std::filesystem::path(SERANTO_INSTALL_DIR) / folder, copy.Path() / folder,
+                          std::filesystem::copy_options::recursive);
+  }
+  ASSERT_TRUE(SetCurrentDirectoryA(TempFolder::WinOf(copy.Path()).c_str()));
+  EditionInstall();
+  ASSERT_TRUE(g_Dat.Init(&g_Dhw, nullptr));
+  Kel_BLC_STR name("DEMO");
+  g_Dat.names.SetProgramName(&name);
+  ASSERT_TRUE(g_Dat.LoadCurrentProgram());
+  g_Dat.names.SetDataName(&name);
+  Kel_FILE results;
+  ASSERT_TRUE(g_Dat.names.GetResultFile(&results));
+  ASSERT_TRUE(g_Dat.LoadResults(&results));
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_STT(), Kel_UVT_STT::kPage));
+  ASSERT_TRUE(g_App.AddPage(new Kel_UVT_STTex(), Kel_UVT_STTex::kPage));
+  Picture(Kel_UVT_STT::kPage, 8, "statistics_header");
+  Picture(Kel_UVT_STT::kPage, 35, "statistics_document");
+  Picture(Kel_UVT_STT::kPage, 20, "statistics_report_0");
+  Picture(Kel_UVT_STT::kPage, 42, "statistics_report_2_document");
+  Picture(Kel_UVT_STT::kPage, 31, "statistics_display_pages");
+  Picture(Kel_UVT_STTex::kPage, 22, "statistics_good_pieces");
+  Picture(Kel_UVT_STTex::kPage, 36, "statistics_failed_points");
+  Picture(Kel_UVT_STTex::kPage, 39, "statistics_point_dump");
+  Picture(Kel_UVT_STTex::kPage, 9, "statistics_data_set_text");
+  Picture(Kel_UVT_STTex::kPage, 30, "statistics_ask_test");
+  Picture(Kel_UVT_STTex::kPage, 48, "statistics_run_log_records");
+  g_Dat.log.Close();
+  g_Dat.Reset();
+  g_Dat.prg.points.DropAll();
+  SetCurrentDirectoryA(m_before.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuPagePictures, ::testing::Values(0, 1));

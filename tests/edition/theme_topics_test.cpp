@@ -89,7 +89,7 @@ TEST_P(ThemeTopicsTest, TheChosenTopicsMenuBecomesTheMainMenuAndStartsItsCommand
     EXPECT_EQ(w32::test::WindowCount(), windows);
     EXPECT_STREQ(g_Cfg.StartMenuFile().Text(), c.chosen ? "AUTO" : "HOME");
     // The theme has no program menu.
-    EXPECT_EQ(HasItem(20, 1), !c.chosen);
+    EXPECT_EQ(HasItem(20, 30), !c.chosen);
     EXPECT_TRUE(HasItem(12, 1));
     EXPECT_EQ(g_Frame.Subtitle(),
               c.chosen ? kSubtitle[GetParam()] : (GetParam() == 0 ? "Hauptmen\xfc" : "Main menu"));

@@ -337,6 +337,13 @@ const Record kRequired[] = {
     {"REP8.TXR", 1, 1, kShared},
     {"REP9.TXR", 1, 1, kShared},
     {"RepBLC.TXR", 1, 1, kShared},
+    {"DVG.TXF", 360, 361, kLine},    // the program's serial counter: key bar, title
+    {"DVG.TXF", 362, 366, kShared},  // 10 value, 11 pattern, 14 width, 15 limit, 19 shown
+    {"Message.TXT", 22, 22, kLine},  // the result table's cell map: footer line
+    {"PzDSE.TSY", 3, 3, kLine},      // the tables' tags in the edit status line
+    {"PzDPR.TSY", 3, 3, kLine},
+    {"PzDTC.TSY", 3, 3, kLine},
+    {"PzMS.TSY", 3, 3, kLine},
     {"TEST.TXF", 9, 9, kLine},  // the run's numbering view: title; form 12 (fields 1-3)
     {"TEST.TXF", 12, 14, kShared},
     {"STAT.TSY", 130, 130, kLine},  // the run's result view: title (#1 the piece's number)
@@ -381,6 +388,32 @@ const Record kRequired[] = {
     {"PzMRK.TXF", 132, 136, kShared},  // fields 12, 17, 91, 93, 94
     {"PzMRK.TXF", 210, 211, kLine},    // characteristics table page: key bar, title, form
     {"PzMRK.TXF", 212, 212, kShared},
+    {"SYS.TSY", 67, 67, kMessage},    // the CSV export written
+    {"SYS.TSY", 105, 105, kMessage},  // a report template's line too long
+    {"STAT.TSY", 13, 13, kLine},      // statistics title
+    {"STAT.TSY", 20, 27, kLine},      // statistics pages 0-7
+    {"STAT.TSY", 50, 52, kLine},      // statistic tables
+    {"STAT.TSY", 63, 64, kLine},      // point dump: title, column head
+    {"STAT.TSY", 71, 73, kLine},      // run-log listing: title, column head, labels
+    {"STAT.TSY", 150, 159, kLine},    // report headings
+    {"DOKU.TSY", 25, 25, kLine},      // program line
+    {"Message.TXT", 34, 38, kLine},   // names block and hardware-data labels
+    {"REP0.TXR", 1, 1, kShared},      // report templates
+    {"REP1.TXR", 1, 1, kShared},
+    {"REP2.TXR", 1, 1, kShared},
+    {"REP3.TXR", 1, 1, kShared},
+    {"REP4.TXR", 1, 1, kShared},
+    {"REP5.TXR", 1, 1, kShared},
+    {"REP6.TXR", 1, 1, kShared},
+    {"REP7.TXR", 1, 1, kShared},
+    {"REP8.TXR", 1, 1, kShared},
+    {"REP9.TXR", 1, 1, kShared},
+    {"RepBLC.TXR", 1, 1, kShared},
+    {"STAT.TSY", 45, 47, kLine},      // the point lists' titles: all, good, failed points
+    {"STAT.TSY", 250, 251, kLine},    // a run of the run log asked for: key bar, title
+    {"STAT.TSY", 252, 252, kShared},  // and its form with field 1 the test number
+    {"CFG.TSY", 10, 11, kLine},       // the test data's header form: key bar, title
+    {"CFG.TSY", 12, 19, kShared},     // and the labels of its eight lines
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;
@@ -514,7 +547,8 @@ TEST(Installation, EveryTextFolderHasTheHelpPagesAndAnchors) {
       {"SETUP.HTM", {"START", "LANGU"}},
       {"PLAN.HTM", {"START"}},
       {"ARBAN.HTM", {"START"}},
-      {"PROG.HTM", {"START"}},
+      {"PROG.HTM", {"START", "TOOLS"}},
+      {"STAT.HTM", {"START"}},
       {"ZV.HTM", {"START"}},
       {"ZV_PSU.HTM", {"START"}},
       {"SERV.HTM", {"START"}},

@@ -20,11 +20,11 @@ Zeilen 1 bis 9 sind frei; Sätze ab Zeile 10 bis zum Satz 0.
 13;12;2;&Einzelmessung;
 13;12;3;&Messstellenliste;
 12;0;0;P&rogramm
-13;20;1;&Bearbeiten;
-13;21;1;&Extras;
+13;20;30;&Bearbeiten;
+13;21;22;&Extras;
 12;0;0;&Statistik
-13;30;1;&Übersicht;
-13;31;1;&Extras;
+13;30;31;&Übersicht;
+13;31;48;&Extras;
 12;0;0;&Konfiguration
 13;51;28;&Einstellungen;
 13;61;36;&Schnittstelle einstellen;

@@ -20,11 +20,11 @@ Lines 1 to 9 are free; records from line 10 on, up to the record 0.
 13;12;2;&Single measurement;
 13;12;3;Measuring-point &list;
 12;0;0;&Program
-13;20;1;&Edit;
-13;21;1;E&xtras;
+13;20;30;&Edit;
+13;21;22;E&xtras;
 12;0;0;&Statistics
-13;30;1;&Overview;
-13;31;1;E&xtras;
+13;30;31;&Overview;
+13;31;48;E&xtras;
 12;0;0;&Configuration
 13;51;28;&Settings;
 13;61;36;Serial &link settings;
