@@ -241,21 +241,20 @@ void Kel_DAT::AccumulateRun() {
 }
 
 bool Kel_DAT::StoreRun() {
-  {
-    // The interface thread saves a snapshot under this lock: it sees a piece whole or not.
-    std::lock_guard<std::mutex> hold(m_lock);
-    AccumulateRun();
-    FillBlockResult();
-    StepPartCounters(prg.points.Result().IsGood());
-    m_pending = true;
-  }
+  // The interface thread saves a snapshot under this lock: it sees a piece whole or not, and
+  // a piece it sees is already in the run log, so a result file never counts a piece that a
+  // crash kept out of the log.
+  std::lock_guard<std::mutex> hold(m_lock);
+  AccumulateRun();
+  FillBlockResult();
+  StepPartCounters(prg.points.Result().IsGood());
+  m_pending = true;
   if (!Records()) {
     return true;
   }
   if (!log.OpenIfClosed(false) || !log.WriteTestBlock()) {
     return false;
   }
-  std::lock_guard<std::mutex> hold(m_lock);
   names.SetStamps(names.FirstStamp(), CurrentDosDateTime());
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -211,6 +212,47 @@ class Kel_DAT {
   // The result file, its run log and the hardware-data copy beside the source.
   bool CopyResultFiles(Kel_FILE* source, Kel_FILE* target);
 
+  // On screen (Kel_DSP.cpp): the statistics display pages of "DATdisp.TXF" (section
+  // 30 * page + 10), the data forms of "DAT.TXF", the characteristics, and the run's view
+  // in the frame's popup display (kind 5 the piece's result, 6 the numbering before it).
+  static constexpr const char* kDisplayFile = "DATdisp.TXF";
+  static constexpr std::int16_t kDisplayKeyBar = 3;
+  static constexpr std::int16_t kDisplayTitle = 4;
+  static constexpr std::int16_t kCharacteristicsSection = 250;
+  static constexpr const char* kDataFormFile = "DAT.TXF";
+  static constexpr const char* kMrkFormFile = "PzMRK.TXF";
+  static constexpr std::int16_t kMrkKeyBar = 130;
+  static constexpr std::int16_t kMrkRowForm = 132;
+  static constexpr std::int16_t kMrkTablePage = 210;
+  static constexpr const char* kStatFile = "STAT.TSY";
+  static constexpr std::int16_t kResultTitle = 130;
+  static constexpr const char* kRunTextFile = "TEST.TSY";
+  static constexpr std::int16_t kNumberingTitle = 9;
+  static constexpr std::int16_t kNumberingForm = 12;
+  static constexpr std::int16_t kViewResult = 5;
+  static constexpr std::int16_t kViewNumbering = 6;
+  void RunDisplayPages();
+  // Whether the page changed or a piece was evaluated: the page is to be built again.
+  bool OnDisplayKey(std::int16_t code);
+  // The page wrapped into 0..9 (written back), then built into the form.
+  bool ShowDisplayPage(std::int16_t& page, Kel_MSK* form);
+  // False when the page's section could not be read (the fallback form is shown).
+  bool BuildDisplayPage(std::int16_t page, Kel_MSK* form);
+  // The page a display page stands for: 0 is the test mode's page after a good or a failed
+  // piece, else 1.
+  std::int16_t ShownDisplayPage(std::int16_t page) const;
+  bool ShowDatForm(std::uint16_t n);
+  void ShowCharacteristics();
+  void ShowCharacteristicTable();
+  void AddCharacteristicRows(Kel_MSK* form, std::int16_t column, std::int16_t row);
+  void AddCharacteristicColumns(Kel_MSK* form, std::int16_t column, std::int16_t row,
+                                std::int16_t type);
+  bool ShowTestView(std::int16_t kind);
+  bool OnViewClick(std::int16_t kind, UINT msg);
+  // The key bar of "TEST.TSY" the run holds on at its start wait (0 when it does not hold);
+  // the test run installs it, read on the interface thread only.
+  void SetHoldPageSource(std::function<std::int16_t()> source) { m_holdPage = std::move(source); }
+
   // Stored pieces not yet in the result data file.
   bool ResultsPending() const { return m_pending.load(); }
   bool RecordingRefused() const { return m_refused; }
@@ -261,6 +303,7 @@ class Kel_DAT {
   std::atomic<bool> m_pending{false};
   bool m_missingTold = false;
   bool m_refused = false;
+  std::function<std::int16_t()> m_holdPage;
 };
 
 // What the organisation asks of the loaded program, answered by a test data object.

@@ -102,12 +102,14 @@ bool Kel_WP_MODU::IsExitCode(std::int16_t code) const {
 std::int16_t Kel_WP_MODU::RunModal() {
   m_waiting = true;
   m_result = 0;
+  m_quitTaken = false;
   if (m_body) {
     m_body->BeginModal();
   }
   while (m_waiting && m_hwnd) {
     if (Kel_PumpOne(true, nullptr) != Kel_Pumped::Message) {
       // The application is closing, or the queue is gone: the page ends here.
+      m_quitTaken = true;
       m_result = kQuitResult;
       m_waiting = false;
       break;

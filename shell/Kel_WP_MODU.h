@@ -30,6 +30,8 @@ class Kel_WP_MODU : public Kel_WP {
   bool Move(int x, int y, int width, int height) override;
   HWND GetHwnd() override;
   virtual std::int16_t RunModal();
+  // The last wait ended because the application is closing: a caller's loop must end too.
+  bool QuitTaken() const { return m_quitTaken; }
   virtual void LayoutChildren();
 
   bool IsExitCode(std::int16_t code) const;
@@ -79,6 +81,7 @@ class Kel_WP_MODU : public Kel_WP {
   Kel_WP_RMU* m_keyBar = nullptr;
   Kel_WP_CL* m_body = nullptr;
   bool m_bodyOwned = false;
+  bool m_quitTaken = false;
   std::int16_t m_keyBarHeight = 20;
   std::optional<POINT> m_keptPosition;
 };

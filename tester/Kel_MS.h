@@ -111,6 +111,11 @@ class Kel_MS {
   bool HadPoint() const { return m_hadPoint.load() != 0; }
   const Kel_REQ& Request() const { return m_request; }
   const Kel_REQ& PreviousRequest() const { return m_previousRequest; }
+  // The runner-driven loop of the test run issues the starts and finishes itself.
+  Kel_REQ& Request() { return m_request; }
+  Kel_REQ& PreviousRequest() { return m_previousRequest; }
+  // Back to the first state, as the test run does between its steps.
+  void RestartState() { SetState(1); }
   Kel_UHR_SAND& SandGlass() { return m_sandGlass; }
 
  protected:

@@ -297,6 +297,50 @@ const Record kRequired[] = {
     {"PROG.TXF", 122, 132, kShared},
     {"TEST.TXF", 40, 41, kLine},  // counter dialog: 10 value, 19 the value as shown
     {"TEST.TXF", 42, 43, kShared},
+    {"TEST.TXF", 9, 9, kLine},  // the run's numbering view: title; form 12 (fields 1-3)
+    {"TEST.TXF", 12, 14, kShared},
+    {"STAT.TSY", 130, 130, kLine},  // the run's result view: title (#1 the piece's number)
+    {"DATdisp.TXF", 3, 4, kLine},   // display pages: key bar, title; page p form 30p + 10
+    {"DATdisp.TXF", 10, 15, kShared},
+    {"DATdisp.TXF", 40, 45, kShared},
+    {"DATdisp.TXF", 70, 75, kShared},
+    {"DATdisp.TXF", 100, 105, kShared},
+    {"DATdisp.TXF", 130, 135, kShared},
+    {"DATdisp.TXF", 160, 165, kShared},
+    {"DATdisp.TXF", 190, 195, kShared},
+    {"DATdisp.TXF", 220, 225, kShared},
+    {"DATdisp.TXF", 250, 255, kShared},
+    {"DATdisp.TXF", 280, 285, kShared},
+    {"DATdisp.TXF", 310, 315, kShared},
+    {"DATdisp.TXF", 340, 345, kShared},
+    {"DATdisp.TXF", 370, 375, kShared},
+    {"DATdisp.TXF", 400, 405, kShared},
+    {"DATdisp.TXF", 430, 435, kShared},
+    {"DATdisp.TXF", 460, 465, kShared},
+    {"DAT.TXF", 10, 11, kLine},  // data form n: key bar 30n + 10, title, form 30n + 12
+    {"DAT.TXF", 12, 15, kShared},
+    {"DAT.TXF", 40, 41, kLine},
+    {"DAT.TXF", 42, 45, kShared},
+    {"DAT.TXF", 70, 71, kLine},
+    {"DAT.TXF", 72, 73, kShared},
+    {"DAT.TXF", 100, 101, kLine},
+    {"DAT.TXF", 102, 102, kShared},
+    {"DAT.TXF", 130, 131, kLine},
+    {"DAT.TXF", 132, 132, kShared},
+    {"DAT.TXF", 160, 161, kLine},
+    {"DAT.TXF", 162, 162, kShared},
+    {"DAT.TXF", 190, 191, kLine},
+    {"DAT.TXF", 192, 192, kShared},
+    {"DAT.TXF", 220, 221, kLine},
+    {"DAT.TXF", 222, 222, kShared},
+    {"DAT.TXF", 250, 251, kLine},
+    {"DAT.TXF", 252, 252, kShared},
+    {"DAT.TXF", 280, 281, kLine},
+    {"DAT.TXF", 282, 282, kShared},
+    {"PzMRK.TXF", 130, 131, kLine},    // characteristics: rows page key bar, title; row form 132
+    {"PzMRK.TXF", 132, 136, kShared},  // fields 12, 17, 91, 93, 94
+    {"PzMRK.TXF", 210, 211, kLine},    // characteristics table page: key bar, title, form
+    {"PzMRK.TXF", 212, 212, kShared},
 };
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;

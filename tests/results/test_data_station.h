@@ -87,12 +87,12 @@ class ScriptedDatUi : public Kel_DAT_UI {
   Kel_DAT_UI* m_previous = nullptr;
 };
 
-class TestStation : public ::testing::Test {
- protected:
-  static constexpr BYTE kGoodRaw[8] = {0xE0, 0x2E, 0xE8, 0x03, 0x40, 0xF6, 0x02, 0x00};
-  static constexpr BYTE kBadRaw[8] = {0xE0, 0x2E, 0xB8, 0x0B, 0x40, 0xF6, 0x02, 0x00};
-
-  void SetUp() override {
+// The station's folder: the demo hardware data and program copied in, the counter file, the
+// program and result folders of the configuration pointed at it and the current folder in
+// it, all restored by Close.
+class StationFolder {
+ public:
+  void Open() {
     namespace fs = std::filesystem;
     const fs::path install = SERANTO_INSTALL_DIR;
     fs::create_directories(dir / "SYSDAT");
@@ -109,19 +109,42 @@ class TestStation : public ::testing::Test {
       saved[i] = Kel_BLC_String(*entry);
       entry->SetText(dir.Win(i == 0 ? "PROG" : "DATA").c_str());
     }
+  }
+  // A test data object started on the station, the program named DEMO.
+  void Start(std::unique_ptr<Kel_DAT>& dat, Kel_DHW* hw, const Kel_TMOD* mode) {
     dat = std::make_unique<Kel_DAT>();
     dat->names.Counter().File().SetPath(dir.Win("DATEI.DNO").c_str());
-    ASSERT_TRUE(dat->Init(&hw, nullptr));
+    ASSERT_TRUE(dat->Init(hw, mode));
     Kel_BLC_STR name("DEMO");
     dat->names.SetProgramName(&name);
   }
-
-  void TearDown() override {
-    dat.reset();
+  void Close() {
     for (int i = 0; i < 2; ++i) {
       g_Cfg.Sys().Entry(Kel_CFG_SYS::GROUP_DATA, i)->SetText(saved[i].c_str());
     }
     SetCurrentDirectoryA(before);
+  }
+
+  TempFolder dir;
+
+ private:
+  char before[1265] = {};
+  std::string saved[2];
+};
+
+class TestStation : public ::testing::Test {
+ protected:
+  static constexpr BYTE kGoodRaw[8] = {0xE0, 0x2E, 0xE8, 0x03, 0x40, 0xF6, 0x02, 0x00};
+  static constexpr BYTE kBadRaw[8] = {0xE0, 0x2E, 0xB8, 0x0B, 0x40, 0xF6, 0x02, 0x00};
+
+  void SetUp() override {
+    station.Open();
+    station.Start(dat, &hw, nullptr);
+  }
+
+  void TearDown() override {
+    dat.reset();
+    station.Close();
   }
 
   // The demo program loaded with its points derived.
@@ -191,13 +214,12 @@ class TestStation : public ::testing::Test {
   }
   std::string Path(const std::string& name) { return dir.Win(name); }
 
-  TempFolder dir;
+  StationFolder station;
+  TempFolder& dir = station.dir;
   RecordingMessageSink sink;
   ScriptedDatUi ui;
   Kel_DHW hw;
   std::unique_ptr<Kel_DAT> dat;
-  char before[1265] = {};
-  std::string saved[2];
 };
 
 #endif

@@ -63,6 +63,11 @@ const LineCase kLines[] = {
        s.results[127] = {1, 2, 255};
      }},
     {"result default 9", [](Script& s) { s.defaultResult = {9}; }},
+    {"result 34#3 1 2\nresult 34 5",
+     [](Script& s) {
+       s.nthResults[{34, 3}] = {1, 2};
+       s.results[34] = {5};
+     }},
     {"block 7 0x10 0x27",
      [](Script& s) {
        s.blocks[7] = {0x10, 0x27};
@@ -135,6 +140,9 @@ TEST(TesterScript, RefusedLinesNameTheirLine) {
       "lines",
       "result 128 1",
       "result 1 256",
+      "result 1#0 1",
+      "result 128#2 1",
+      "result 1# 1",
       "result",
       "block 8 1",
       "block 1 256",

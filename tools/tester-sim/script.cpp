@@ -282,11 +282,27 @@ bool Apply(const std::vector<std::string_view>& w, Script* s) {
       s->defaultResult = *bytes;
       return true;
     }
-    auto point = Number(w[1], 127);
-    if (point) {
+    // "33#4": only the fourth measurement of point 33.
+    std::string_view word = w[1];
+    std::optional<long> nth;
+    std::size_t hash = word.find('#');
+    if (hash != std::string_view::npos) {
+      nth = Number(word.substr(hash + 1), 1000000);
+      if (!nth || *nth == 0) {
+        return false;
+      }
+      word = word.substr(0, hash);
+    }
+    auto point = Number(word, 127);
+    if (!point) {
+      return false;
+    }
+    if (nth) {
+      s->nthResults[{static_cast<int>(*point), static_cast<int>(*nth)}] = *bytes;
+    } else {
       s->results[static_cast<int>(*point)] = *bytes;
     }
-    return point.has_value();
+    return true;
   }
   if (key == "block") {
     if (w.size() < 2) {
@@ -412,6 +428,11 @@ std::string FormatScript(const Script& s) {
   out << '\n';
   for (const auto& [point, bytes] : s.results) {
     out << "result " << point;
+    PutBytes(out, bytes);
+    out << '\n';
+  }
+  for (const auto& [which, bytes] : s.nthResults) {
+    out << "result " << which.first << '#' << which.second;
     PutBytes(out, bytes);
     out << '\n';
   }

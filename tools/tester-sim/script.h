@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testersim {
@@ -82,8 +83,10 @@ struct Script {
   bool deviceError = false;  // 0x40 with every measurement
   int lines = kCts | kRlsd;
   std::map<int, std::vector<std::uint8_t>> results;  // by measuring point 0..127
-  std::vector<std::uint8_t> defaultResult;           // for points without their own
-  std::map<int, std::vector<std::uint8_t>> blocks;   // a channel's data at the start
+  // The n-th measurement of a point (counted from 1) in place of its own result.
+  std::map<std::pair<int, int>, std::vector<std::uint8_t>> nthResults;
+  std::vector<std::uint8_t> defaultResult;          // for points without their own
+  std::map<int, std::vector<std::uint8_t>> blocks;  // a channel's data at the start
   std::vector<Fault> faults;
 
   bool operator==(const Script&) const = default;

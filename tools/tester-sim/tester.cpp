@@ -302,9 +302,11 @@ void Tester::Command(std::uint8_t command) {
 }
 
 void Tester::PostResult() {
+  auto nth = script_.nthResults.find({point_, ++measured_[point_]});
   auto it = script_.results.find(point_);
-  const std::vector<std::uint8_t>& result =
-      it != script_.results.end() ? it->second : script_.defaultResult;
+  const std::vector<std::uint8_t>& result = nth != script_.nthResults.end() ? nth->second
+                                            : it != script_.results.end()   ? it->second
+                                                                            : script_.defaultResult;
   std::vector<std::uint8_t>& block = data_[6];
   std::fill(block.begin(), block.end(), 0);
   std::copy_n(result.begin(), std::min(result.size(), block.size()), block.begin());

@@ -84,6 +84,7 @@ class Tester {
   int notReadyLeft_ = 0;
   bool error_ = false;
   int point_ = 0;
+  std::map<int, int> measured_;  // measurements by point
   int restReads_ = 0;
 
   mutable std::mutex mutex_;
