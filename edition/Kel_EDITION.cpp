@@ -6,6 +6,7 @@
 #include "base/Kel_DC.h"
 #include "edition/Kel_PAGE_DHW.h"
 #include "edition/Kel_PAGE_INFO.h"
+#include "edition/Kel_PAGE_TST.h"
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
 #include "results/Kel_DAT_CHOICE.h"
@@ -20,6 +21,7 @@
 #include "tester/Kel_COM.h"
 #include "tester/Kel_HW_Z81.h"
 #include "tester/Kel_FRM_SEAM.h"
+#include "tester/Kel_TST_Z81.h"
 #include "testprog/Kel_FORM_PAGE.h"
 #include "testprog/Kel_PZE.h"
 #include "testprog/Kel_PZO_MS.h"
@@ -28,6 +30,7 @@
 Kel_DHW g_Dhw;
 Kel_COM_Z81 g_Com;
 Kel_HW_Z81 g_Hw(&g_Com);
+Kel_TST_Z81 g_Tst(&g_Hw);
 
 namespace {
 
@@ -87,10 +90,13 @@ class FramePage : public Kel_FORM_PAGE {
     Kel_FRM::BusyScope busy(g_Frame);
     return pane.RunModal();
   }
-  std::int16_t Run() override {
-    // The caller has just bound the fields: which of them can be edited is known only now.
+  // The caller has just bound the fields: which of them can be edited is known only now.
+  static void ShowBound() {
     g_Frame.MainPane().RefreshBodyForm(true, true);
     g_Frame.Layout();
+  }
+  std::int16_t Run() override {
+    ShowBound();
     std::int16_t code = 0;
     do {
       code = WaitForCode();
@@ -113,10 +119,16 @@ bool StatusClickTaken(std::int16_t field, UINT msg) {
   return msg != WM_LBUTTONDOWN || field == 0;
 }
 
-// What the tester link shows through the frame: its progress in the status line. Its pages
-// come with the frame's form pages.
+// What the tester link shows through the frame: its progress in the status line, and its
+// settings forms on the same form page as records and counters.
 class TesterFrame : public Kel_FRM_SEAM {
  public:
+  Kel_MSK* OpenFormPage(const char* file, std::int16_t form) override {
+    return g_framePage.Show(file, form);
+  }
+  void RefreshForm() override { FramePage::ShowBound(); }
+  std::int16_t WaitForCode() override { return g_framePage.WaitForCode(); }
+  void EndPage() override { g_framePage.End(); }
   void SetStatusNumber(std::int16_t cell, std::int32_t value, std::int16_t width,
                        char letter) override {
     g_Frame.SetStatusNumber(cell, value, width, letter);
@@ -139,6 +151,9 @@ Kel_UVT* NewPage(std::int16_t number) {
       return new Kel_UVT_ORGA();
     case Kel_UVT_DHW::kPage:
       return new Kel_UVT_DHW();
+    case Kel_UVT_TST::kPage:
+      g_PageTst = new Kel_UVT_TST();
+      return g_PageTst;
     default:
       return new Kel_UVT();
   }

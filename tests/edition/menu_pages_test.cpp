@@ -17,63 +17,13 @@
 #include "model/Kel_MSK.h"
 #include "model/Kel_ELO_UI.h"
 #include "model/list_ui_fake.h"
+#include "tests/edition/menu_page_check.h"
 #include "tests/shell/frame_fixture.h"
 
 namespace {
 
-// A page whose actions are recorded instead of run; each answers true unless told.
-template <class Page>
-class Watched : public Page {
- public:
-  std::vector<std::string> actions;
-  std::map<std::string, bool> answers;
-
- protected:
-  bool Run(const char* action, const std::function<bool()>&) override {
-    actions.push_back(action);
-    const auto it = answers.find(action);
-    return it == answers.end() || it->second;
-  }
-};
-
-struct Case {
-  std::int16_t item;
-  std::vector<std::string> actions;
-  const char* opened;  // the help page opened, "" for none
-  const char* help;    // the page's help after the item, file#topic
-  bool handled;
-};
-
-std::string Joined(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const std::string& p : parts) {
-    out += (out.empty() ? "" : ", ") + p;
-  }
-  return out;
-}
-
-class MenuPages : public FrameTest {
- protected:
-  template <class Page>
-  void Check(std::int16_t number, const std::vector<Case>& cases,
-             const std::map<std::string, bool>& answers = {}) {
-    auto* page = new Watched<Page>();
-    page->answers = answers;
-    ASSERT_TRUE(g_App.AddPage(page, number));
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.item);
-      page->actions.clear();
-      m_help.shown.clear();
-      const std::size_t boxes = w32::test::ShownMessageBoxes().size();
-      g_App.OnCommand(Kel_APP::EncodeCommandId(number, c.item));
-      EXPECT_EQ(Joined(page->actions), Joined(c.actions));
-      EXPECT_EQ(Joined(m_help.shown), c.opened);
-      EXPECT_EQ(page->HelpFile() + "#" + page->HelpTopic(), c.help);
-      // Message 51 of the frame is the one box an unhandled item shows.
-      EXPECT_EQ(w32::test::ShownMessageBoxes().size() - boxes, c.handled ? 0u : 1u);
-    }
-  }
-};
+using namespace page_check;
+using MenuPages = MenuPageTest;
 
 TEST_F(MenuPages, InformationItems) {
   const char* base = "SERANTO.HTM#START";

@@ -297,6 +297,14 @@ const Record kRequired[] = {
     {"PROG.TXF", 122, 132, kShared},
     {"TEST.TXF", 40, 41, kLine},  // counter dialog: 10 value, 19 the value as shown
     {"TEST.TXF", 42, 43, kShared},
+    {"TEST.TXF", 70, 71, kLine},  // data-file number counter: 10-15 the counter, 18 path, 19 name
+    {"TEST.TXF", 72, 78, kShared},
+    {"TEST.TXF", 100, 101, kLine},  // export counter, laid out as the file number counter
+    {"TEST.TXF", 102, 108, kShared},
+    {"TEST.TSY", 180, 181, kLine},  // test-mode form: start and hold (fields 3, 1, 8, 6)
+    {"TEST.TSY", 182, 185, kShared},
+    {"TEST.TSY", 230, 231, kLine},  // test-mode form: output and display (2, 4, 7, 21, 22)
+    {"TEST.TSY", 232, 236, kShared},
     {"TEST.TXF", 9, 9, kLine},  // the run's numbering view: title; form 12 (fields 1-3)
     {"TEST.TXF", 12, 14, kShared},
     {"STAT.TSY", 130, 130, kLine},  // the run's result view: title (#1 the piece's number)
