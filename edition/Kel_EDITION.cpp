@@ -177,6 +177,8 @@ std::int16_t EditionStartUp() {
   Kel_SetDatUi(&g_datChoice);
   // The link's settings; the port opens when a run or a page connects.
   g_Hw.Init();
+  // The test mode the run and the test page's forms work on; a form saves all of it.
+  g_Tst.TestMode().Reload();
   g_Frame.SetHeading(&g_Dhw.heading);
   g_Frame.SetHeaderBlock(&g_Dhw.header);
   g_TextTable.LoadDefault();
