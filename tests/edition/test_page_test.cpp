@@ -368,7 +368,10 @@ TEST_P(TestPageFormPictures, SettingsFormsAndTheFileNumberCounter) {
   const struct {
     std::int16_t item;
     const char* name;
-  } cases[] = {{6, "test_mode_start"}, {7, "test_mode_output"}, {21, "file_number_counter"}};
+  } cases[] = {
+      {6, "test_mode_start"},        {7, "test_mode_output"},  {21, "file_number_counter"},
+      {12, "test_mode_free_values"}, {24, "test_plan_mask"},   {25, "test_plan_settings"},
+      {26, "test_mode_database"},    {60, "service_mode_run"}, {61, "service_mode_display"}};
   for (const auto& c : cases) {
     const std::string path =
         ::testing::TempDir() + c.name + (GetParam() == 0 ? "_de" : "_en") + ".png";
