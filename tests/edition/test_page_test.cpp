@@ -319,6 +319,14 @@ TEST_F(TestPageForms, TheFileNumberCounterSavesOnlyWhenConfirmed) {
   EXPECT_EQ(Stored("DATEI.DNO").substr(0, 5), "4711 ");
 }
 
+// With no program loaded and none to be had, the run that stores nothing does not start: item
+// 38 reports it, the items that first reset the station do not.
+TEST_F(TestPageForms, ARunWithoutStoringAndNoProgramIsReportedOnlyByItem38) {
+  ASSERT_EQ(g_Dat.prg.points.Count(), 0);
+  EXPECT_EQ(Command(38), 1u);
+  EXPECT_EQ(Command(37), 0u);
+}
+
 TEST(TestPageRuns, LaboratoryPagesAreTenPagesOfTheirFormFile) {
   struct RecordingRun : Kel_TST {
     void RunSingleMP(const char* file, std::int16_t page) override {
