@@ -11,6 +11,7 @@
 #include "edition/Kel_PAGE_INFO.h"
 #include "edition/Kel_PAGE_PRG.h"
 #include "edition/Kel_PAGE_STAT.h"
+#include "edition/Kel_PAGE_TST.h"
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
 #include "results/Kel_DAT_CHOICE.h"
@@ -97,10 +98,13 @@ class FramePage : public Kel_FORM_PAGE {
     Kel_FRM::BusyScope busy(g_Frame);
     return pane.RunModal();
   }
-  std::int16_t Run() override {
-    // The caller has just bound the fields: which of them can be edited is known only now.
+  // The caller has just bound the fields: which of them can be edited is known only now.
+  static void ShowBound() {
     g_Frame.MainPane().RefreshBodyForm(true, true);
     g_Frame.Layout();
+  }
+  std::int16_t Run() override {
+    ShowBound();
     std::int16_t code = 0;
     do {
       code = WaitForCode();
@@ -181,6 +185,9 @@ Kel_UVT* NewPage(std::int16_t number) {
       return new Kel_UVT_STT();
     case Kel_UVT_STTex::kPage:
       return new Kel_UVT_STTex();
+    case Kel_UVT_TST::kPage:
+      g_PageTst = new Kel_UVT_TST();
+      return g_PageTst;
     default:
       return new Kel_UVT();
   }

@@ -5,6 +5,7 @@
 #include "base/Kel_BLC_ASC.h"
 #include "base/Kel_MSG.h"
 #include "model/Kel_MSK.h"
+#include "tester/Kel_FRM_SEAM.h"
 
 namespace {
 
@@ -192,7 +193,15 @@ std::int16_t Kel_CTR_DNO::EditDialog(Kel_CTR* counter, const char* formFile, std
 
 bool Kel_CTR_DNO::EditAndSave(const char* formFile, std::int16_t form) {
   Load();
-  EditDialog(formFile, form);
+  // The form edits the counter itself: a dialog not confirmed must leave it as it was.
+  const Kel_CTR_TX kept = *this;
+  const bool changed = m_changed;
+  const std::int16_t code = EditDialog(formFile, form);
+  if (code == 0 || !Kel_IsConfirmCode(code)) {
+    static_cast<Kel_CTR_TX&>(*this) = kept;
+    m_changed = changed;
+    return code != 0;
+  }
   if (Width() > 0 && Pattern().Length() > Width()) {
     Pattern().Truncate(Width());
   }

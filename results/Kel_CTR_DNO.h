@@ -49,8 +49,9 @@ class Kel_CTR_DNO : public Kel_CTR_TX {
   std::int16_t EditDialog(const char* formFile, std::int16_t form) {
     return EditDialog(this, formFile, form);
   }
-  // Load, the dialog, a pattern longer than the width cut to it, then Save whatever code
-  // ended the dialog; Save's result.
+  // Load and the dialog. Confirmed: a pattern longer than the width cut to it, then Save,
+  // its result. Left without confirming: the counter as loaded, nothing saved, true.
+  // False when the form could not be shown.
   bool EditAndSave(const char* formFile, std::int16_t form);
 
   Kel_FILE& File() { return m_file; }

@@ -213,30 +213,35 @@ std::int32_t Kel_TMOD::BindForm(Kel_MSK* form) {
   return Kel_BindFormFields(form, [this](Kel_BOX0* box) { return BindField(box); });
 }
 
-bool Kel_TMOD::ShowForm(const char* formFile, std::int16_t page) {
+int Kel_TMOD::RunForm(const char* formFile, std::int16_t page) {
   Kel_FRM_SEAM* frame = Kel_GetFrameSeam();
   m_form = Values();
   Kel_MSK* form = frame->OpenFormPage(formFile, page);
   if (form == nullptr) {
-    return false;
+    return -1;
   }
   BindForm(form);
   frame->RefreshForm();
   const std::int16_t code = frame->WaitForCode();
   frame->EndPage();
   if (!Kel_IsConfirmCode(code)) {
-    return false;
+    return 0;
   }
   SetValues(m_form);
-  return true;
+  return 1;
 }
 
-bool Kel_TMOD::Edit(const char* formFile, std::int16_t page) {
-  if (ShowForm(formFile, page)) {
-    return Save();
+bool Kel_TMOD::ShowForm(const char* formFile, std::int16_t page) {
+  return RunForm(formFile, page) > 0;
+}
+
+Kel_TMOD::EditEnd Kel_TMOD::EditForm(const char* formFile, std::int16_t page) {
+  const int shown = RunForm(formFile, page);
+  if (shown > 0) {
+    return Save() ? EditEnd::kSaved : EditEnd::kFailed;
   }
   Load();
-  return false;
+  return shown == 0 ? EditEnd::kCancelled : EditEnd::kFailed;
 }
 
 bool Kel_TMOD::NoKeyStart() const {

@@ -51,7 +51,13 @@ class Kel_TMOD {
   bool LoadFrom(Kel_FILE* file);
   bool SaveTo(Kel_FILE* file) const;
   bool ShowForm(const char* formFile, std::int16_t page);
-  bool Edit(const char* formFile, std::int16_t page);
+  // How a settings form ended: confirmed and saved, cancelled (the settings read back from
+  // their file), or failed (not shown, or not saved).
+  enum class EditEnd { kSaved, kCancelled, kFailed };
+  EditEnd EditForm(const char* formFile, std::int16_t page);
+  bool Edit(const char* formFile, std::int16_t page) {
+    return EditForm(formFile, page) == EditEnd::kSaved;
+  }
   // Binds a box of a settings form by its field id; false for an id that is not one.
   bool BindField(Kel_BOX0* box);
   // Binds every box of the form by its id; the number of boxes.
@@ -77,6 +83,8 @@ class Kel_TMOD {
 
  private:
   void NameFile(Kel_FILE* file) const;
+  // The form shown and waited on: 1 confirmed (taken over), 0 left, -1 not shown.
+  int RunForm(const char* formFile, std::int16_t page);
 
   mutable std::mutex m_lock;
   Kel_TMOD_VALUES m_values;

@@ -325,7 +325,8 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   // Run modes (Kel_TST_RUN.cpp).
   std::int16_t StartTestRun();
   std::int16_t PrepareAndRun();
-  void RunWithoutStoring();
+  // False when no program was there and none was chosen.
+  bool RunWithoutStoring();
   void RunLabPage(std::int16_t n);
   bool RequestStop();
   void WaitFinished();

@@ -322,22 +322,23 @@ std::int16_t Kel_TST::PrepareAndRun() {
   return Finish();
 }
 
-void Kel_TST::RunWithoutStoring() {
+bool Kel_TST::RunWithoutStoring() {
   Kel_PZO_MS* points = Points();
   if (points == nullptr || !points->HasTestableRows()) {
     if (!RunHost().EnsureProgramLoaded()) {
-      return;
+      return false;
     }
     points = Points();
     if (points == nullptr || !points->HasTestableRows()) {
       g_Frame.ShowError(kRunMessageFile, MSG_RUN_NO_PROGRAM);
-      return;
+      return true;
     }
   }
   RunHost().SetStatPage(2);
   RunHost().SetServiceMode(1);
   m_storeResults.store(0);
   RunAutomatic();
+  return true;
 }
 
 void Kel_TST::RunLabPage(std::int16_t n) {

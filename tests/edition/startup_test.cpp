@@ -24,6 +24,7 @@
 #include "shell/Kel_DOKU.h"
 #include "shell/Kel_FRM.h"
 #include "shell/Kel_UVT.h"
+#include "tester/Kel_TST_Z81.h"
 #include "shell/Kel_WP_EDIT.h"
 #include "shell/Kel_WP_MSK.h"
 #include "tester/Kel_FRM_SEAM.h"
@@ -135,6 +136,11 @@ TEST_F(StartUp, AGoodStartShowsTheHomePageUnderTheMenuBar) {
     pages.push_back(g_App.Pages().NumberAt(i));
   }
   EXPECT_EQ(pages, std::vector<int>(std::begin(kPageNumbers), std::end(kPageNumbers)));
+  // The test mode is the stored one: a settings form saves what it shows.
+  Kel_TMOD stored;
+  ASSERT_TRUE(stored.Load());
+  EXPECT_EQ(g_Tst.TestMode().Values(), stored.Values());
+  EXPECT_NE(stored.Values(), Kel_TMOD_VALUES{});
   // The organisation's lists are named in the organisation folder.
   EXPECT_EQ(Kel_BLC_String(g_Orga.Articles().File().Name()), "PLAN");
   EXPECT_EQ(Kel_BLC_String(g_Orga.Users().File().Name()), "USR");

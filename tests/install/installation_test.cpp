@@ -344,6 +344,26 @@ const Record kRequired[] = {
     {"PzDPR.TSY", 3, 3, kLine},
     {"PzDTC.TSY", 3, 3, kLine},
     {"PzMS.TSY", 3, 3, kLine},
+    {"TEST.TXF", 70, 71, kLine},  // data-file number counter: 10-15 the counter, 18 path, 19 name
+    {"TEST.TXF", 72, 78, kShared},
+    {"TEST.TXF", 100, 101, kLine},  // export counter, laid out as the file number counter
+    {"TEST.TXF", 102, 108, kShared},
+    {"TEST.TSY", 180, 181, kLine},  // test-mode form: start and hold (fields 3, 1, 8, 6)
+    {"TEST.TSY", 182, 185, kShared},
+    {"TEST.TSY", 230, 231, kLine},  // test-mode form: output and display (2, 4, 7, 21, 22)
+    {"TEST.TSY", 232, 236, kShared},
+    {"PAL.TSY", 60, 61, kLine},  // test-mode forms of the plan: 12 and 17; 18 and 20
+    {"PAL.TSY", 62, 63, kShared},
+    {"PAL.TSY", 130, 131, kLine},
+    {"PAL.TSY", 132, 133, kShared},
+    {"SQL0.TSY", 130, 131, kLine},  // test-mode form of the database values 11, 13-16
+    {"SQL0.TSY", 132, 136, kShared},
+    {"Tmod.TXF", 100, 101, kLine},  // test-mode form of the free values 40-47
+    {"Tmod.TXF", 102, 109, kShared},
+    {"TM.TXF", 10, 11, kLine},  // service test-mode forms: 3 and 5; 7, 21 and 22
+    {"TM.TXF", 12, 13, kShared},
+    {"TM.TXF", 60, 61, kLine},
+    {"TM.TXF", 62, 64, kShared},
     {"TEST.TXF", 9, 9, kLine},  // the run's numbering view: title; form 12 (fields 1-3)
     {"TEST.TXF", 12, 14, kShared},
     {"STAT.TSY", 130, 130, kLine},  // the run's result view: title (#1 the piece's number)

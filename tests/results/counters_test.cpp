@@ -352,26 +352,49 @@ TEST_F(CounterFile, SetFileChangesOnlyTheName) {
   EXPECT_EQ(Kel_BLC_String(path), folder.Win("EXPFILE.DNO"));
 }
 
-TEST_F(CounterFile, SettingsDialogFollowsEachKeyAndSavesWhateverEndedIt) {
-  TempFolder::WriteBytes(folder / "DATEI.DNO", "12 999  8 TEST####\r\nDUS\r\nC:\\R\r\n");
-  ScriptedPage page({10, 11, 12, 13, 14, 15, 18, 19});
-  std::vector<std::string> names;
-  page.steps = {
-      {[&](Kel_MSK& form) {
-         names.push_back(ScriptedPage::Text(form, 19));
-         EXPECT_EQ(ScriptedPage::Text(form, 18), "C:\\R\\TEST0012.DUS");
-         ScriptedPage::Type(form, 11, "AB###########");
-       },
-       5},
-      {[&](Kel_MSK& form) { names.push_back(ScriptedPage::Text(form, 19)); }, 10},
+TEST_F(CounterFile, SettingsDialogFollowsEachKeyAndSavesOnlyWhenConfirmed) {
+  const char* stored = "12 999  8 TEST####\r\nDUS\r\nC:\\R\r\n";
+  const struct {
+    std::int16_t end;
+    const char* after;  // the file after the dialog
+    const char* pattern;
+  } cases[] = {
+      // Left: nothing saved, the counter as it was loaded.
+      {10, "12 999  8 TEST####\r\nDUS\r\nC:\\R\r\n", "TEST####"},
+      {59, "12 999  8 TEST####\r\nDUS\r\nC:\\R\r\n", "TEST####"},
+      // Confirmed: saved, the pattern cut to the width.
+      {2, "12 999  8 AB######\r\nDUS\r\nC:\\R\r\n", "AB######"},
+      {13, "12 999  8 AB######\r\nDUS\r\nC:\\R\r\n", "AB######"},
   };
-  ASSERT_TRUE(counter.EditAndSave("TEST.TXF", 70));
-  EXPECT_EQ(page.shown, "TEST.TXF 70");
-  EXPECT_EQ(names, (std::vector<std::string>{"TEST0012", "AB000012"}));
-  EXPECT_TRUE(page.ended);
-  EXPECT_EQ(ScriptedPage::Text(page.form, 19), "<unbound>") << "no box left on the dialog's texts";
-  // Cancelled with 10, saved all the same, the pattern cut to the width.
-  EXPECT_EQ(Stored(), "12 999  8 AB######\r\nDUS\r\nC:\\R\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    TempFolder::WriteBytes(folder / "DATEI.DNO", stored);
+    counter.ResetAll();
+    counter.File().SetPath(folder.Win("DATEI.DNO").c_str());
+    ScriptedPage page({10, 11, 12, 13, 14, 15, 18, 19});
+    std::vector<std::string> names;
+    page.steps = {
+        {[&](Kel_MSK& form) {
+           names.push_back(ScriptedPage::Text(form, 19));
+           EXPECT_EQ(ScriptedPage::Text(form, 18), "C:\\R\\TEST0012.DUS");
+           ScriptedPage::Type(form, 11, "AB###########");
+         },
+         5},
+        {[&](Kel_MSK& form) { names.push_back(ScriptedPage::Text(form, 19)); }, c.end},
+    };
+    EXPECT_TRUE(counter.EditAndSave("TEST.TXF", 70));
+    EXPECT_EQ(page.shown, "TEST.TXF 70");
+    EXPECT_EQ(names, (std::vector<std::string>{"TEST0012", "AB000012"}));
+    EXPECT_TRUE(page.ended);
+    EXPECT_EQ(ScriptedPage::Text(page.form, 19), "<unbound>")
+        << "no box left on the dialog's texts";
+    EXPECT_EQ(Stored(), c.after);
+    EXPECT_EQ(Kel_BLC_String(counter.Pattern()), c.pattern);
+  }
+  // No form page: nothing shown, nothing saved, a failure.
+  TempFolder::WriteBytes(folder / "DATEI.DNO", stored);
+  EXPECT_FALSE(counter.EditAndSave("TEST.TXF", 70));
+  EXPECT_EQ(Stored(), stored);
 }
 
 TEST_F(CounterFile, SettingsDialogWithoutAFormShowsNothing) {
