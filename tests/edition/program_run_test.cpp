@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "base/temp_folder.h"
+#include "demo_start.h"
 #include "edition/Kel_EDITION.h"
 #include "shell/Kel_APP.h"
 #include "shell/Kel_FRM.h"
@@ -70,19 +71,10 @@ const Step kClose = [] {
   return PostMessageA(g_Frame.MainWindow(), WM_COMMAND, 0x4500, 0) != FALSE;
 };
 
-class ProgramRun : public ::testing::Test {
+class ProgramRun : public DemoStart {
  protected:
   void SetUp() override {
-    w32::test::Reset();
-    fs::copy(SERANTO_INSTALL_DIR, m_tmp.Path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    char before[1265];
-    GetCurrentDirectoryA(sizeof before, before);
-    m_before = before;
-    ASSERT_TRUE(SetCurrentDirectoryA(TempFolder::WinOf(m_tmp.Path()).c_str()));
-    char arg0[] = "seranto";
-    char* argv[] = {arg0};
-    w32::kernel::SetCommandLine(1, argv);
+    DemoStart::SetUp();
     // The simulator with the demo installation's script, as the run script starts it.
     std::string error;
     auto script =
@@ -100,8 +92,7 @@ class ProgramRun : public ::testing::Test {
     g_next = 0;
     m_tester.reset();
     unsetenv("SERANTO_W32_COM1");
-    SetCurrentDirectoryA(m_before.c_str());
-    w32::test::Reset();
+    DemoStart::TearDown();
     g_App.Pages().Clear();
   }
   // The program from its entry to its end with the steps; its exit code.
@@ -120,8 +111,6 @@ class ProgramRun : public ::testing::Test {
     return false;
   }
 
-  TempFolder m_tmp;
-  std::string m_before;
   std::unique_ptr<testersim::Tester> m_tester;
 };
 

@@ -18,6 +18,7 @@
 #include "base/temp_folder.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_ORGA.h"
+#include "demo_start.h"
 #include "pdf_text.h"
 #include "results/Kel_DAT.h"
 #include "results/Kel_DAT_CHOICE.h"
@@ -41,31 +42,8 @@ namespace {
 
 const std::string kCancelled = "INITIALIZE|Programm abgebrochen! / Program cancelled!";
 
-class StartUp : public ::testing::Test {
+class StartUp : public DemoStart {
  protected:
-  void SetUp() override {
-    w32::test::Reset();
-    fs::copy(SERANTO_INSTALL_DIR, m_tmp.Path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    char before[1265];
-    GetCurrentDirectoryA(sizeof before, before);
-    m_before = before;
-    ASSERT_TRUE(SetCurrentDirectoryA(TempFolder::WinOf(m_tmp.Path()).c_str()));
-    CommandLine({"seranto"});
-  }
-  void TearDown() override {
-    g_Frame.Close();
-    w32::test::RunUntilIdle();
-    SetCurrentDirectoryA(m_before.c_str());
-    w32::test::Reset();
-  }
-  static void CommandLine(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-      argv.push_back(a.data());
-    }
-    w32::kernel::SetCommandLine(static_cast<int>(argv.size()), argv.data());
-  }
   static std::vector<std::string> Boxes() {
     std::vector<std::string> out;
     for (const auto& b : w32::test::ShownMessageBoxes()) {
@@ -73,8 +51,6 @@ class StartUp : public ::testing::Test {
     }
     return out;
   }
-  TempFolder m_tmp;
-  std::string m_before;
 };
 
 TEST_F(StartUp, FailingStartsShowTheirBoxesAndEndWithAnErrorCode) {
