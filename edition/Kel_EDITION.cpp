@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "base/Kel_CFG.h"
 #include "base/Kel_DC.h"
@@ -27,6 +28,7 @@
 #include "shell/Kel_WP_MSK.h"
 #include "tester/Kel_COM.h"
 #include "tester/Kel_HW_Z81.h"
+#include "tester/Kel_TMOD.h"
 #include "tester/Kel_FRM_SEAM.h"
 #include "tester/Kel_TST_VIEW.h"
 #include "tester/Kel_TST_Z81.h"
@@ -35,12 +37,84 @@
 #include "testprog/Kel_PZO_MS.h"
 #include "testprog/Kel_THM_TOPICS.h"
 
+namespace {
+
+// The page that serves a page number.
+Kel_UVT* NewPage(std::int16_t number) {
+  switch (number) {
+    case Kel_UVT_INFO::kPage:
+      return new (std::nothrow) Kel_UVT_INFO();
+    case Kel_UVT_CFG::kPage:
+      return new (std::nothrow) Kel_UVT_CFG();
+    case Kel_UVT_ORGA::kPage:
+      return new (std::nothrow) Kel_UVT_ORGA();
+    case Kel_UVT_DHW::kPage:
+      return new (std::nothrow) Kel_UVT_DHW();
+    case Kel_UVT_COM::kPage:
+      return new (std::nothrow) Kel_UVT_COM();
+    case Kel_UVT_Z81::kPage:
+      return new (std::nothrow) Kel_UVT_Z81();
+    case Kel_UVT_PRG::kPage:
+      return new (std::nothrow) Kel_UVT_PRG();
+    case Kel_UVT_PRGex::kPage:
+      return new (std::nothrow) Kel_UVT_PRGex();
+    case Kel_UVT_STT::kPage:
+      return new (std::nothrow) Kel_UVT_STT();
+    case Kel_UVT_STTex::kPage:
+      return new (std::nothrow) Kel_UVT_STTex();
+    case Kel_UVT_TST::kPage:
+      return new (std::nothrow) Kel_UVT_TST();
+    default:
+      return new (std::nothrow) Kel_UVT();
+  }
+}
+
+}  // namespace
+
+// The menu pages, made before the objects of data and devices; the page list owns those it
+// was given.
+Kel_UVT* g_PageInfo = NewPage(11);
+Kel_UVT* g_PageCfg = NewPage(51);
+Kel_UVT* g_PageDhw = NewPage(80);
+Kel_UVT* g_PagePrg = NewPage(20);
+Kel_UVT* g_PagePrgEx = NewPage(21);
+Kel_UVT* g_PageStt = NewPage(30);
+Kel_UVT* g_PageSttEx = NewPage(31);
+Kel_UVT* g_PageTst = NewPage(12);
+Kel_UVT* g_PageOrga = NewPage(43);
+Kel_UVT* g_PageCom = NewPage(61);
+Kel_UVT* g_PageZ81 = NewPage(19);
+
 Kel_DHW g_Dhw;
+// One set of test-mode settings for the test data and the test run.
+Kel_TMOD g_Tmod;
 Kel_COM_Z81 g_Com;
 Kel_HW_Z81 g_Hw(&g_Com);
 Kel_TST_Z81 g_Tst(&g_Hw);
 
 namespace {
+
+// The pages in the order they are registered.
+struct PageSlot {
+  Kel_UVT** page;
+  std::int16_t number;
+  bool handedOver;  // the page list owns it now
+};
+
+PageSlot g_pageSlots[] = {
+    {&g_PageInfo, 11, false},  {&g_PageCfg, 51, false},   {&g_PageDhw, 80, false},
+    {&g_PagePrg, 20, false},   {&g_PagePrgEx, 21, false}, {&g_PageStt, 30, false},
+    {&g_PageSttEx, 31, false}, {&g_PageCom, 61, false},   {&g_PageTst, 12, false},
+    {&g_PageOrga, 43, false},  {&g_PageZ81, 19, false},
+};
+
+Kel_EDITION_LOG g_startUpLog = nullptr;
+
+void Log(const char* step) {
+  if (g_startUpLog != nullptr) {
+    g_startUpLog(step);
+  }
+}
 
 // The report writer sets up its fonts, header texts and surfaces; its own screen surface is
 // the one every pane copies its fonts, palette and grid from.
@@ -162,71 +236,63 @@ Kel_TST_DAT g_testRunData(&g_Dat, &g_Orga);
 Kel_THM_TOPICS g_themeTopics;
 Kel_DAT_CHOICE g_datChoice(g_Dat);
 
-// The page that serves a page number; a plain page for those whose items are not there yet.
-Kel_UVT* NewPage(std::int16_t number) {
-  switch (number) {
-    case Kel_UVT_INFO::kPage:
-      return new Kel_UVT_INFO();
-    case Kel_UVT_CFG::kPage:
-      return new Kel_UVT_CFG();
-    case Kel_UVT_ORGA::kPage:
-      return new Kel_UVT_ORGA();
-    case Kel_UVT_DHW::kPage:
-      return new Kel_UVT_DHW();
-    case Kel_UVT_COM::kPage:
-      return new Kel_UVT_COM();
-    case Kel_UVT_Z81::kPage:
-      return new Kel_UVT_Z81();
-    case Kel_UVT_PRG::kPage:
-      return new Kel_UVT_PRG();
-    case Kel_UVT_PRGex::kPage:
-      return new Kel_UVT_PRGex();
-    case Kel_UVT_STT::kPage:
-      return new Kel_UVT_STT();
-    case Kel_UVT_STTex::kPage:
-      return new Kel_UVT_STTex();
-    case Kel_UVT_TST::kPage:
-      g_PageTst = new Kel_UVT_TST();
-      return g_PageTst;
-    default:
-      return new Kel_UVT();
-  }
-}
-
 }  // namespace
 
 std::int16_t EditionStartUp() {
+  Log("configuration");
   if (!g_Cfg.Start(kProgramTitle)) {
     return 0;
   }
+  Log("home table");
   if (!g_Frame.LoadStartMenu("HOME.TCL")) {
     return 0;
   }
+  // From here on every object starts with what it could load and its defaults.
+  Log("report writer");
   SetUpReportWriter();
   // The test data loads the hardware data it starts on.
-  if (!g_Dat.Init(&g_Dhw, nullptr)) {
-    return 0;
-  }
+  Log("test data");
+  g_Dat.Init(&g_Dhw, &g_Tmod);
   // Programs and result files are chosen in the program's own windows.
   Kel_SetDatUi(&g_datChoice);
-  // The link's settings; the port opens when a run or a page connects.
-  g_Hw.Init();
-  // The test-mode settings and the edition's runner.
-  g_Tst.Reload();
   g_Frame.SetHeading(&g_Dhw.heading);
   g_Frame.SetHeaderBlock(&g_Dhw.header);
-  g_TextTable.LoadDefault();
+  Log("organisation");
   g_Orga.Init(false);
+  // The link's settings; the port opens when a run or a page connects.
+  Log("serial link");
+  g_Hw.Init();
+  // The test-mode settings and the edition's runner.
+  Log("test run");
+  g_Tst.Reload();
+  Log("text tables");
+  g_TextTable.LoadDefault();
+  Log("home page");
   g_Frame.ShowHomePage();
-  for (std::int16_t number : kPageNumbers) {
-    if (!g_App.AddPage(NewPage(number), number)) {
+  for (PageSlot& slot : g_pageSlots) {
+    Log("page");
+    if (!g_App.AddPage(*slot.page, slot.number)) {
       return 0;
     }
+    slot.handedOver = true;
   }
   return 1;
 }
 
+void SetEditionLog(Kel_EDITION_LOG log) {
+  g_startUpLog = log;
+}
+
 void EditionInstall() {
+  // A start in the same process again (tests do it) gets new pages for those the page list
+  // took: it deletes its pages when it is cleared.
+  for (PageSlot& slot : g_pageSlots) {
+    if (slot.handedOver) {
+      *slot.page = NewPage(slot.number);
+      slot.handedOver = false;
+    }
+  }
+  g_Tst.SetTestMode(&g_Tmod);
   Kel_SetFrameSeam(&g_testerFrame);
   g_Tst.SetUi(&g_testRunUi);
   g_Tst.SetData(&g_testRunData);
@@ -239,7 +305,10 @@ void EditionInstall() {
   g_Frame.SetStatusClickOffer(&StatusClickTaken);
   g_Frame.SetThemeTopics(&g_themeTopics);
   g_App.SetStartUp(&EditionStartUp);
-  g_App.SetShutdown([] { g_Com.ClosePort(); });
+  g_App.SetShutdown([] {
+    Log("close port");
+    g_Com.ClosePort();
+  });
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {

@@ -12,10 +12,12 @@
 #include "model/Kel_LDBO_TXT.h"
 #include "model/Kel_MSK.h"
 #include "model/Kel_ORGA.h"
+#include "results/Kel_DAT.h"
 #include "shell/Kel_APP.h"
 #include "shell/Kel_DOKU.h"
 #include "shell/Kel_FRM.h"
 #include "testprog/Kel_KOPF_FORM.h"
+#include "tester/Kel_TST_Z81.h"
 
 namespace {
 
@@ -323,10 +325,48 @@ bool Kel_UVT_ORGA::Execute(std::int16_t item) {
     case 45:
       Do("Kel_LDBO_USR::EditList", [] { g_Orga.EditUsers(); });
       return true;
+    case 58:
+      TestFromPlan(articles);
+      return true;
     default:
-      // Item 58 starts a test from the plan: it waits for the test run.
       return false;
   }
+}
+
+void Kel_UVT_ORGA::TestFromPlan(Kel_LDBO_ATL& articles) {
+  // Each step reports its own failure; the first that fails ends the test.
+  if (!Run("Kel_LDBO_ATL::ChooseListFile", [&articles] { return articles.ChooseListFile(); })) {
+    return;
+  }
+  if (!Run("Kel_LDBO_ATL::ChooseEntry", [&articles] {
+        if (!articles.Choose(0) || articles.Scratch() == nullptr) {
+          return false;
+        }
+        return g_Orga.CurrentArticle().CopyFrom(articles.Scratch());
+      })) {
+    return;
+  }
+  if (!Run("Kel_DAT::LoadCurrentProgram", [] {
+        Kel_BLC_STR name;
+        name.Assign(&g_Orga.CurrentArticle().Program());
+        name.ToUpper();
+        if (name.Length() == 0) {
+          return false;
+        }
+        g_Dat.names.SetProgramName(&name);
+        return g_Dat.LoadCurrentProgram();
+      })) {
+    return;
+  }
+  if (g_Tst.TestMode().IsResultFileOn()) {
+    if (!Run("Kel_DAF::NextDataName", [] { return g_Dat.names.NextDataName(); })) {
+      return;
+    }
+    if (!Run("Kel_DAT::CreateResultFile", [] { return g_Dat.CreateResultFile(); })) {
+      return;
+    }
+  }
+  Do("Kel_TST::StartTestRun", [] { g_Tst.StartTestRun(); });
 }
 
 void Kel_UVT_ORGA::WriteDocument() {

@@ -8,6 +8,8 @@
 #include "edition/Kel_PAGE.h"
 
 // Help pages, the about document, theme menus and the text files of the current language.
+class Kel_LDBO_ATL;
+
 class Kel_UVT_INFO : public Kel_UVT_PAGE {
  public:
   static constexpr std::int16_t kPage = 11;
@@ -52,6 +54,10 @@ class Kel_UVT_ORGA : public Kel_UVT_PAGE {
   bool Execute(std::int16_t item) override;
   void SetDefaultHelp() override;
   void WriteDocument() override;
+
+ private:
+  // A plan's program loaded and tested in full, with a new result file when results are kept.
+  void TestFromPlan(Kel_LDBO_ATL& articles);
 };
 
 #endif

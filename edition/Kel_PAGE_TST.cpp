@@ -12,8 +12,6 @@
 #include "tester/Kel_HW_Z81.h"
 #include "tester/Kel_TST_Z81.h"
 
-Kel_UVT_TST* g_PageTst = nullptr;
-
 namespace {
 
 constexpr std::int16_t kRunModePage = 180;
@@ -39,11 +37,7 @@ bool ResultsRecorded() {
 
 }  // namespace
 
-Kel_UVT_TST::~Kel_UVT_TST() {
-  if (g_PageTst == this) {
-    g_PageTst = nullptr;
-  }
-}
+Kel_UVT_TST::~Kel_UVT_TST() = default;
 
 bool Kel_UVT_TST::Execute(std::int16_t item) {
   BeginItem(item);

@@ -46,6 +46,4 @@ class Kel_UVT_TST : public Kel_UVT_PAGE {
   bool RunWithoutStoring();
 };
 
-extern Kel_UVT_TST* g_PageTst;
-
 #endif

@@ -12,9 +12,15 @@ if [ ! -x build/run/edition/seranto ]; then
   echo "Built the libraries. The program itself is not there yet."
   exit 0
 fi
+cd install
+# A real tester: its serial device named for COM1 (SERANTO_W32_COM1=/dev/ttyUSB0) and no
+# simulator.
+if [ -n "${SERANTO_W32_COM1:-}" ]; then
+  exec ../build/run/edition/seranto "$@"
+fi
 # The simulated tester on COM1 for as long as the program runs (tools/README.md).
 link="${TMPDIR:-/tmp}/seranto-tester-sim-$$/COM1"
-build/run/tools/tester-sim/tester-sim --link "$link" install/TESTER/DEMO.SIM &
+../build/run/tools/tester-sim/tester-sim --link "$link" TESTER/DEMO.SIM &
 sim=$!
 trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -rf "$(dirname "$link")"' EXIT
 for _ in $(seq 50); do
@@ -22,5 +28,4 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 # The demo installation is the program's working folder (install/README.md).
-cd install
 SERANTO_W32_COM1="$link" ../build/run/edition/seranto "$@"

@@ -20,6 +20,8 @@
 #include "model/Kel_ELO_UI.h"
 #include "model/list_ui_fake.h"
 #include "tests/edition/menu_page_check.h"
+#include "tester/Kel_TMOD.h"
+#include "tester/Kel_TST_Z81.h"
 #include "tests/shell/frame_fixture.h"
 
 namespace {
@@ -119,9 +121,50 @@ TEST_F(MenuPages, OrganisationItems) {
           {35, {"Kel_LDBO_ATL::ChooseAndLoadProgram"}, "", base, true},
           {36, {"Kel_LDBO_ATL::AddProgramEntry"}, "", base, true},
           {45, {"Kel_LDBO_USR::EditList"}, "", base, true},
-          {58, {}, "", base, false},
           {2, {}, "", base, false},
       });
+}
+
+TEST_F(MenuPages, OrganisationTestFromThePlanStopsAtTheFirstFailingStep) {
+  const std::vector<std::string> all = {"Kel_LDBO_ATL::ChooseListFile", "Kel_LDBO_ATL::ChooseEntry",
+                                        "Kel_DAT::LoadCurrentProgram",  "Kel_DAF::NextDataName",
+                                        "Kel_DAT::CreateResultFile",    "Kel_TST::StartTestRun"};
+  const std::vector<std::string> noResults = {all[0], all[1], all[2], all[5]};
+  auto upTo = [&all](std::size_t n) {
+    return std::vector<std::string>(all.begin(), all.begin() + n);
+  };
+  struct PlanCase {
+    bool records;
+    const char* failing;  // the step that answers false, "" for none
+    std::vector<std::string> actions;
+  };
+  const PlanCase cases[] = {
+      {true, "", all},
+      {false, "", noResults},
+      {true, "Kel_LDBO_ATL::ChooseListFile", upTo(1)},
+      {true, "Kel_LDBO_ATL::ChooseEntry", upTo(2)},
+      {true, "Kel_DAT::LoadCurrentProgram", upTo(3)},
+      // Results kept and no free data name: no test starts.
+      {true, "Kel_DAF::NextDataName", upTo(4)},
+      {true, "Kel_DAT::CreateResultFile", upTo(5)},
+      {false, "Kel_DAF::NextDataName", noResults},
+  };
+  const Kel_TMOD_VALUES before = g_Tst.TestMode().Values();
+  for (const PlanCase& c : cases) {
+    SCOPED_TRACE(std::string(c.records ? "records, " : "no results, ") + c.failing);
+    Kel_TMOD_VALUES mode = before;
+    // Output bit 4 switches the result file off.
+    mode.outputFlags =
+        static_cast<std::uint8_t>(c.records ? mode.outputFlags & ~0x10 : mode.outputFlags | 0x10);
+    g_Tst.TestMode().SetValues(mode);
+    g_App.Pages().Clear();
+    std::map<std::string, bool> answers;
+    if (*c.failing != '\0') {
+      answers[c.failing] = false;
+    }
+    Check<Kel_UVT_ORGA>(Kel_UVT_ORGA::kPage, {{58, c.actions, "", "F1.HTM#PLAN", true}}, answers);
+  }
+  g_Tst.TestMode().SetValues(before);
 }
 
 TEST_F(MenuPages, HardwareItemsAndWhichOfThemDateTheData) {

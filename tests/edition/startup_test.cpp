@@ -18,7 +18,9 @@
 #include "base/temp_folder.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_ORGA.h"
+#include "demo_start.h"
 #include "pdf_text.h"
+#include "results/Kel_DAT.h"
 #include "results/Kel_DAT_CHOICE.h"
 #include "shell/Kel_APP.h"
 #include "shell/Kel_DOKU.h"
@@ -28,6 +30,7 @@
 #include "shell/Kel_WP_EDIT.h"
 #include "shell/Kel_WP_MSK.h"
 #include "tester/Kel_FRM_SEAM.h"
+#include "tester/Kel_TST_Z81.h"
 #include "testprog/Kel_FORM_PAGE.h"
 #include "testprog/Kel_PZE.h"
 #include "testprog/Kel_PZO_MS.h"
@@ -40,31 +43,8 @@ namespace {
 
 const std::string kCancelled = "INITIALIZE|Programm abgebrochen! / Program cancelled!";
 
-class StartUp : public ::testing::Test {
+class StartUp : public DemoStart {
  protected:
-  void SetUp() override {
-    w32::test::Reset();
-    fs::copy(SERANTO_INSTALL_DIR, m_tmp.Path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    char before[1265];
-    GetCurrentDirectoryA(sizeof before, before);
-    m_before = before;
-    ASSERT_TRUE(SetCurrentDirectoryA(TempFolder::WinOf(m_tmp.Path()).c_str()));
-    CommandLine({"seranto"});
-  }
-  void TearDown() override {
-    g_Frame.Close();
-    w32::test::RunUntilIdle();
-    SetCurrentDirectoryA(m_before.c_str());
-    w32::test::Reset();
-  }
-  static void CommandLine(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-      argv.push_back(a.data());
-    }
-    w32::kernel::SetCommandLine(static_cast<int>(argv.size()), argv.data());
-  }
   static std::vector<std::string> Boxes() {
     std::vector<std::string> out;
     for (const auto& b : w32::test::ShownMessageBoxes()) {
@@ -72,8 +52,6 @@ class StartUp : public ::testing::Test {
     }
     return out;
   }
-  TempFolder m_tmp;
-  std::string m_before;
 };
 
 TEST_F(StartUp, FailingStartsShowTheirBoxesAndEndWithAnErrorCode) {
@@ -233,6 +211,21 @@ LRESULT CALLBACK LoggingMainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   return MainWindowProc(hwnd, msg, wParam, lParam);
 }
 
+// The class is there before the frame registers it, with a procedure that logs first; the
+// log starts empty and the edition is installed.
+bool StartLogging() {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = &LoggingMainProc;
+  wc.lpszClassName = "KORVAT_MAIN_WIN";
+  if (!RegisterClassExA(&wc)) {
+    return false;
+  }
+  g_log.clear();
+  EditionInstall();
+  return true;
+}
+
 TEST_F(StartUp, TheStartUpSequenceAsTheMainWindowSeesIt) {
   struct Case {
     const char* flags;  // the flag word of the home table
@@ -268,14 +261,7 @@ TEST_F(StartUp, TheStartUpSequenceAsTheMainWindowSeesIt) {
     std::string home = TempFolder::ReadBytes(m_tmp.Path() / "TXT/DE/HOME.TCL");
     home.replace(home.find("10;11;1;4"), 9, std::string("10;11;1;") + c.flags);
     TempFolder::WriteBytes(m_tmp.Path() / "TXT/DE/HOME.TCL", home);
-    // The class is there before the frame registers it, with a procedure that logs first.
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &LoggingMainProc;
-    wc.lpszClassName = "KORVAT_MAIN_WIN";
-    ASSERT_TRUE(RegisterClassExA(&wc));
-    g_log.clear();
-    EditionInstall();
+    ASSERT_TRUE(StartLogging());
     ASSERT_TRUE(g_App.Init(nullptr, nullptr, GetCommandLineA(), SW_SHOWDEFAULT));
     g_log.push_back("init done");
     PostMessageA(g_Frame.MainWindow(), WM_COMMAND, 0x4500, 0);
@@ -283,6 +269,91 @@ TEST_F(StartUp, TheStartUpSequenceAsTheMainWindowSeesIt) {
     EXPECT_EQ(g_log, c.log) << "flags " << c.flags;
     EXPECT_EQ(Boxes(), c.boxes) << "flags " << c.flags;
   }
+}
+
+void LogStep(const char* step) {
+  g_log.push_back(std::string("step ") + step);
+}
+
+// Window messages, the start-up's steps and the boxes shown, in one log.
+TEST_F(StartUp, StepsInTheirOrderAndThePortClosedAfterTheLoop) {
+  const std::string subtitle = "title Hauptmen\xfc";
+  const std::string title = "title Demo station - Hauptmen\xfc";
+  const std::vector<std::string> pages(11, "step page");
+  struct Case {
+    const char* what;
+    const char* removed;
+    std::vector<std::string> log;
+  };
+  std::vector<std::string> good = {"create",
+                                   "size maximised",
+                                   "step configuration",
+                                   "step home table",
+                                   subtitle,
+                                   "step report writer",
+                                   "step test data",
+                                   "step organisation",
+                                   "step serial link",
+                                   "step test run",
+                                   "step text tables",
+                                   "step home page",
+                                   title,
+                                   "size maximised"};
+  good.insert(good.end(), pages.begin(), pages.end());
+  for (const char* rest : {"title Demo station - Hauptmen\xfc", "size maximised", "loop",
+                           "command 4500", "close", "destroy", "step close port"}) {
+    good.push_back(rest);
+  }
+  const Case cases[] = {
+      {"good start", nullptr, good},
+      {"no SYS.CFG",
+       "SYSDAT/SYS.CFG",
+       {"create", "size maximised", "step configuration",
+        "box Error|SYSConfig file not found! / SYSConfig Datei nicht gefunden!",
+        "box " + kCancelled}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    g_App.Pages().Clear();
+    if (c.removed != nullptr) {
+      fs::remove(m_tmp.Path() / c.removed);
+    }
+    ASSERT_TRUE(StartLogging());
+    SetEditionLog(&LogStep);
+    const bool started = g_App.Init(nullptr, nullptr, GetCommandLineA(), SW_SHOWDEFAULT);
+    if (started) {
+      g_log.push_back("loop");
+      PostMessageA(g_Frame.MainWindow(), WM_COMMAND, 0x4500, 0);
+      EXPECT_EQ(g_App.RunMessageLoop(), 0);
+    } else {
+      for (const std::string& box : Boxes()) {
+        g_log.push_back("box " + box);
+      }
+    }
+    SetEditionLog(nullptr);
+    EXPECT_EQ(started, c.removed == nullptr);
+    EXPECT_EQ(g_log, c.log);
+    if (started) {
+      EXPECT_TRUE(Boxes().empty());
+      // The test data and the test run share one set of test-mode settings.
+      EXPECT_EQ(g_Dat.testMode, &g_Tmod);
+      EXPECT_EQ(&g_Tst.TestMode(), &g_Tmod);
+      const Kel_UVT* const expected[] = {g_PageInfo,  g_PageCfg,  g_PageDhw,   g_PagePrg,
+                                         g_PagePrgEx, g_PageStt,  g_PageSttEx, g_PageCom,
+                                         g_PageTst,   g_PageOrga, g_PageZ81};
+      const std::vector<int> numbers = {11, 51, 80, 20, 21, 30, 31, 61, 12, 43, 19};
+      ASSERT_EQ(g_App.Pages().Count(), 11);
+      for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(g_App.Pages().NumberAt(i), numbers[i]) << i;
+        EXPECT_EQ(g_App.Pages().FindPage(static_cast<std::int16_t>(numbers[i])), expected[i]) << i;
+      }
+    } else {
+      EXPECT_EQ(g_App.Pages().Count(), 0);
+    }
+  }
+  g_App.Pages().Clear();
 }
 
 }  // namespace
