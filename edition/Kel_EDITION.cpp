@@ -9,6 +9,7 @@
 #include "measure/Kel_DHW.h"
 #include "results/Kel_DAT.h"
 #include "results/Kel_DAT_CHOICE.h"
+#include "results/Kel_TST_DAT.h"
 #include "model/Kel_LDBO_TXT.h"
 #include "model/Kel_ORGA.h"
 #include "shell/Kel_APP.h"
@@ -20,6 +21,7 @@
 #include "tester/Kel_COM.h"
 #include "tester/Kel_HW_Z81.h"
 #include "tester/Kel_FRM_SEAM.h"
+#include "tester/Kel_TST_Z81.h"
 #include "testprog/Kel_FORM_PAGE.h"
 #include "testprog/Kel_PZE.h"
 #include "testprog/Kel_PZO_MS.h"
@@ -28,6 +30,7 @@
 Kel_DHW g_Dhw;
 Kel_COM_Z81 g_Com;
 Kel_HW_Z81 g_Hw(&g_Com);
+Kel_TST_Z81 g_Tst(&g_Hw);
 
 namespace {
 
@@ -125,6 +128,23 @@ class TesterFrame : public Kel_FRM_SEAM {
 
 TesterFrame g_testerFrame;
 
+// What the test run shows: status cells through the frame, which queues the worker's writes,
+// and codes posted to the main pane.
+class TestRunUi : public Kel_TST_UI {
+ public:
+  void SetStatusString(std::int16_t cell, const Kel_BLC* text) override {
+    g_Frame.SetStatusString(cell, text);
+  }
+  void SetStatusNumber(std::int16_t cell, std::int32_t value, std::int16_t width,
+                       char letter) override {
+    g_Frame.SetStatusNumber(cell, value, width, letter);
+  }
+  void PostResult(std::int16_t code) override { g_Frame.MainPane().PostResult(code); }
+};
+
+TestRunUi g_testRunUi;
+Kel_TST_DAT g_testRunData(&g_Dat, &g_Orga);
+
 Kel_THM_TOPICS g_themeTopics;
 Kel_DAT_CHOICE g_datChoice(g_Dat);
 
@@ -162,6 +182,8 @@ std::int16_t EditionStartUp() {
   Kel_SetDatUi(&g_datChoice);
   // The link's settings; the port opens when a run or a page connects.
   g_Hw.Init();
+  // The test-mode settings and the edition's runner.
+  g_Tst.Reload();
   g_Frame.SetHeading(&g_Dhw.heading);
   g_Frame.SetHeaderBlock(&g_Dhw.header);
   g_TextTable.LoadDefault();
@@ -177,6 +199,8 @@ std::int16_t EditionStartUp() {
 
 void EditionInstall() {
   Kel_SetFrameSeam(&g_testerFrame);
+  g_Tst.SetUi(&g_testRunUi);
+  g_Tst.SetData(&g_testRunData);
   Kel_WP_MSK::SetPrinter(&g_formPrinter);
   Kel_WP_EDIT::SetTextCheck(&Kel_PZE::AcceptsFieldText);
   Kel_SetStatusSink(&g_statusSink);

@@ -215,8 +215,8 @@ void Kel_TST::ResetFlags() {
   m_waitSince = 0;
 }
 
+// The stop level is the worker's: it raises it at its next step (ApplyRequests).
 void Kel_TST::AbortMarks() {
-  m_stopLevel.store(10);
   m_abortRequested.store(1);
 }
 

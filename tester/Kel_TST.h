@@ -249,6 +249,8 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   virtual bool KeyModeC(std::int16_t code);
   virtual bool KeyModeD(std::int16_t code);
   virtual std::int16_t PageForPhase(std::int16_t phase);
+  // Interface thread: the wanted page from the state (the step page of an operator step while
+  // running). The worker asks for it through the page request (TakePageRequest).
   virtual void SetPage();
   // Slot 58 (Kel_TST.cpp).
   virtual void SetError(std::int16_t code, std::int16_t context);
@@ -281,6 +283,7 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   Kel_MS* Runner() const { return m_runner; }
   void ResetSubStates();
   void RequestRefresh() { m_refreshPending.store(1); }
+  // The operator's abort, from the interface thread: the worker stops the point selection.
   void AbortMarks();
 
   // Status-line texts (Kel_TST.cpp).
@@ -358,6 +361,7 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   bool TakeRefresh() { return m_refreshPending.exchange(0) != 0; }
   bool TakePageRequest() { return m_pageRequest.exchange(0) != 0; }
   std::uint8_t TakeViewRequests() { return m_viewRequests.exchange(0); }
+  // The piece's block report, printed by the interface thread (the report writer is its own).
   bool TakePrintRequest() { return m_printRequest.exchange(0) != 0; }
   bool TakeResultWrite() { return m_resultWritePending.exchange(0) != 0; }
 

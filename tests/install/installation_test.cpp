@@ -166,6 +166,11 @@ const Record kRequired[] = {
     {"DOKU.TSY", 40, 44, kLine},     // printed statistics column heads
     {"Message.TXT", 5, 7, kLine},    // operator texts of the runner's message steps
     {"Message.TXT", 50, 50, kLine},  // operator text of a point started with its message
+    {"Message.TXT", 10, 10, kShared},  // index text of a run (placeholders only)
+    {"TEST.TSY", 52, 53, kLine},     // time texts after a run and after a single point
+    {"TEST.TSY", 100, 100, kLine},   // message while the tester is prepared
+    {"TEST.TSY", 258, 258, kLine},   // counter text
+    {"HW.TSY", 21, 22, kLine},       // device error; tester flag
     {"Message.TXT", 39, 39, kLine},  // heading of the diagnosis ranges
     {"STAT.TSY", 62, 62, kLine},     // "values" after a statistics count
     // The step, position and DPA editors: titles, masks, pages, pop-ups, menu and sub-forms.
