@@ -21,6 +21,7 @@
 #include "tester/Kel_COM.h"
 #include "tester/Kel_HW_Z81.h"
 #include "tester/Kel_FRM_SEAM.h"
+#include "tester/Kel_TST_VIEW.h"
 #include "tester/Kel_TST_Z81.h"
 #include "testprog/Kel_FORM_PAGE.h"
 #include "testprog/Kel_PZE.h"
@@ -110,10 +111,10 @@ class FramePage : public Kel_FORM_PAGE {
 FramePage g_framePage;
 
 // A click on a status field: the test data takes every click but a left press (with no
-// effect) and shows its own view for some fields; until it is there, a left press on any
-// field other than 0 is left to the field, which shows its text.
+// effect) and shows its own view for fields 5 (the piece's result) and 6 (its number); a
+// left press on any other field but 0 is left to the field, which shows its text.
 bool StatusClickTaken(std::int16_t field, UINT msg) {
-  return msg != WM_LBUTTONDOWN || field == 0;
+  return g_Dat.OnViewClick(field, msg);
 }
 
 // What the tester link shows through the frame: its progress in the status line. Its pages
@@ -128,21 +129,7 @@ class TesterFrame : public Kel_FRM_SEAM {
 
 TesterFrame g_testerFrame;
 
-// What the test run shows: status cells through the frame, which queues the worker's writes,
-// and codes posted to the main pane.
-class TestRunUi : public Kel_TST_UI {
- public:
-  void SetStatusString(std::int16_t cell, const Kel_BLC* text) override {
-    g_Frame.SetStatusString(cell, text);
-  }
-  void SetStatusNumber(std::int16_t cell, std::int32_t value, std::int16_t width,
-                       char letter) override {
-    g_Frame.SetStatusNumber(cell, value, width, letter);
-  }
-  void PostResult(std::int16_t code) override { g_Frame.MainPane().PostResult(code); }
-};
-
-TestRunUi g_testRunUi;
+Kel_TST_FRAME_UI g_testRunUi;
 Kel_TST_DAT g_testRunData(&g_Dat, &g_Orga);
 
 Kel_THM_TOPICS g_themeTopics;
@@ -201,6 +188,8 @@ void EditionInstall() {
   Kel_SetFrameSeam(&g_testerFrame);
   g_Tst.SetUi(&g_testRunUi);
   g_Tst.SetData(&g_testRunData);
+  // The result view of a held run names the hold page's keys.
+  g_Dat.SetHoldPageSource([] { return g_Tst.HoldPage(); });
   Kel_WP_MSK::SetPrinter(&g_formPrinter);
   Kel_WP_EDIT::SetTextCheck(&Kel_PZE::AcceptsFieldText);
   Kel_SetStatusSink(&g_statusSink);

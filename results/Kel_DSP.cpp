@@ -313,11 +313,13 @@ bool Kel_DAT::ShowTestView(std::int16_t kind) {
     popup->SetTitleFromText(kTestFormFile, kNumberingTitle);
     form.Load(kTestFormFile, kNumberingForm);
     BindFields(&form);
+    // The numbers the operator may type are field group 2.
+    constexpr std::int16_t kNumberGroup = 2;
     if (testMode != nullptr && testMode->AskNumberBeforeRun()) {
-      form.UpdateEditable(kResultGroup);
+      form.UpdateEditable(kNumberGroup);
     }
     if (testMode != nullptr && testMode->NumberByGoodCounter()) {
-      form.UpdateEditable(kResultGroup);
+      form.UpdateEditable(kNumberGroup);
     }
     popup->FitToForm(&form, 30, 10);
     return true;

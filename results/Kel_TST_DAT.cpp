@@ -4,6 +4,7 @@
 
 #include "measure/Kel_DHW.h"
 #include "model/Kel_ORGA.h"
+#include "results/Kel_CTR_DNO.h"
 #include "results/Kel_DAT.h"
 
 namespace {
@@ -90,4 +91,12 @@ void Kel_TST_DAT::IndexFields(Kel_TST_INDEX* fields) {
   fields->additional = TextOf(m_dat->names.NameText3());
   fields->program = TextOf(m_dat->names.ProgramName());
   fields->data = TextOf(m_dat->names.DataName());
+}
+
+bool Kel_TST_DAT::ShowTestView(std::int16_t kind) {
+  return m_dat->ShowTestView(kind);
+}
+
+void Kel_TST_DAT::EditGoodCounter() {
+  Kel_CTR_DNO::EditDialog(&m_dat->counters.counter3, Kel_DAT::kTestFormFile, Kel_DAT::kCounterForm);
 }

@@ -28,6 +28,8 @@ class Kel_TST_DAT : public Kel_TST_DATA {
   void CommitPending() override;
   std::int32_t CommitAndGet(bool byGoodCounter) override;
   void IndexFields(Kel_TST_INDEX* fields) override;
+  bool ShowTestView(std::int16_t kind) override;
+  void EditGoodCounter() override;
 
  private:
   Kel_DAT* m_dat;

@@ -3,7 +3,7 @@
 // link errors, the status line, the hold pages of the start wait and the operator's keys.
 // Keys never write what the worker owns: they set the run's requests, which the worker
 // takes between two of its steps.
-#include "tester/Kel_TST.h"
+#include "tester/Kel_TST_VIEW.h"
 
 #include <string>
 
@@ -41,6 +41,21 @@ Kel_WP_DSP* PopupDisplay() {
 }
 
 }  // namespace
+
+Kel_TST_FRAME_UI::~Kel_TST_FRAME_UI() = default;
+
+void Kel_TST_FRAME_UI::SetStatusString(std::int16_t cell, const Kel_BLC* text) {
+  g_Frame.SetStatusString(cell, text);
+}
+
+void Kel_TST_FRAME_UI::SetStatusNumber(std::int16_t cell, std::int32_t value, std::int16_t width,
+                                       char letter) {
+  g_Frame.SetStatusNumber(cell, value, width, letter);
+}
+
+void Kel_TST_FRAME_UI::PostResult(std::int16_t code) {
+  g_Frame.MainPane().PostResult(code);
+}
 
 bool Kel_TST_DATA::ShowTestView(std::int16_t) {
   return false;
@@ -97,6 +112,7 @@ void Kel_TST::ShowPage() {
     m_resultViewShown.store(1);
     m_linkPopupShown.store(0);
   } else if ((RunFlags() & 3) == 2) {
+    // Only the tester starts a piece: bit 2 marks key 2, the operator's start, as not offered.
     g_Frame.MainPane().SetKeyMask(4);
   }
 }
@@ -160,7 +176,8 @@ bool Kel_TST::OnTimer() {
     if (popup.ShowPopup()) {
       if (ShowLinkError()) {
         m_linkPopupShown.store(1);
-        PopupDisplay()->FitToBodyForm(10, 3);
+        Kel_WP_DSP* display = PopupDisplay();
+        display->FitToForm(&display->Form(), 10, 3);
       } else {
         popup.HidePopup();
       }
@@ -184,7 +201,11 @@ bool Kel_TST::OnTimer() {
       ChangeMessageState(3, 0);
     }
   }
+  // The cells the worker wrote since the last tick, then the line painted anew.
   g_Frame.ApplyPendingStatus();
+  if (Kel_WP_SZ* status = g_Frame.StatusPane()) {
+    InvalidateRect(status->Hwnd(), nullptr, FALSE);
+  }
   return true;
 }
 
@@ -276,7 +297,7 @@ bool Kel_TST::PieceStarted() const {
 }
 
 void Kel_TST::RequestAbort() {
-  SetAbortRequested(true);
+  AbortMarks();
   RequestPhase(kPhaseEnded);
   SetEndRequested(true);
 }
@@ -369,7 +390,7 @@ bool Kel_TST::KeyModeC(std::int16_t code) {
 bool Kel_TST::KeyModeD(std::int16_t code) {
   if (IsAbortKey(code)) {
     if (StartArmed()) {
-      SetAbortRequested(true);
+      AbortMarks();
       RequestPhase(11);
     } else {
       PauseRun();

@@ -138,41 +138,46 @@ const Record kRequired[] = {
     {"DbUsrLi.TXF", 50, 59, kShared},
     {"DbUsrLi.TXF", 100, 103, kShared},
     {"DbUsrLi.TXF", 300, 309, kShared},
-    {"PZ.TXF", 65, 66, kLine},       // key bar and title of the edit menu
-    {"PZeEL.TXF", 10, 11, kLine},    // the base form file's list page,
-    {"PZeEL.TXF", 30, 31, kLine},    // choose page,
-    {"PZeEL.TXF", 50, 51, kLine},    // detail page
-    {"PZeEL.TXF", 300, 301, kLine},  // and short detail page
-    {"THEMEN.TME", 1, 1, kLine},     // the topics table: at least one topic
-    {"PzTHM.TSY", 10, 12, kLine},    // topics: titles and column head
-    {"PzTHM.TSY", 40, 45, kShared},  // line mask
-    {"PzTHM.TSY", 60, 65, kShared},  // detail mask
-    {"DHW.TSY", 52, 52, kMessage},   // hardware data: neither the block file nor its text form
-    {"DHW.TSY", 54, 54, kMessage},   // hardware data: not saved
-    {"SYS.TSY", 60, 60, kMessage},   // no memory for the editor's text
-    {"SYS.TSY", 68, 69, kMessage},   // the editor's text holds a 0 byte, or is too long
-    {"DOKU.TSY", 2, 2, kLine},       // the base document of a menu page
-    {"DOKU.TSY", 10, 10, kLine},     // result counts: the count suffix
-    {"DOKU.TSY", 20, 20, kLine},     // page label once printing
-    {"DOKU.TSY", 34, 39, kLine},     // result counts: good line and labels
-    {"DOKU.TSY", 50, 52, kLine},     // title, header text, page label
-    {"DOKU.TSY", 57, 58, kLine},     // key bar and title of the print-range form
-    {"DOKU.TSY", 60, 61, kLine},     // the print-range form: fields 11 and 12
-    {"DOKU.TSY", 81, 81, kMessage},  // the document list is full
-    {"RMU.TSY", 2, 5, kLine},        // key bars and title of the editor and document pages
-    {"DOKU.TSY", 10, 10, kLine},     // "parts" after a diagnosis or bin count
-    {"DOKU.TSY", 28, 29, kLine},     // headings of the bin and diagnosis counts
-    {"DOKU.TSY", 31, 32, kLine},     // plain statistics column head; histogram heading
-    {"DOKU.TSY", 40, 44, kLine},     // printed statistics column heads
-    {"Message.TXT", 5, 7, kLine},    // operator texts of the runner's message steps
-    {"Message.TXT", 50, 50, kLine},  // operator text of a point started with its message
+    {"PZ.TXF", 65, 66, kLine},         // key bar and title of the edit menu
+    {"PZeEL.TXF", 10, 11, kLine},      // the base form file's list page,
+    {"PZeEL.TXF", 30, 31, kLine},      // choose page,
+    {"PZeEL.TXF", 50, 51, kLine},      // detail page
+    {"PZeEL.TXF", 300, 301, kLine},    // and short detail page
+    {"THEMEN.TME", 1, 1, kLine},       // the topics table: at least one topic
+    {"PzTHM.TSY", 10, 12, kLine},      // topics: titles and column head
+    {"PzTHM.TSY", 40, 45, kShared},    // line mask
+    {"PzTHM.TSY", 60, 65, kShared},    // detail mask
+    {"DHW.TSY", 52, 52, kMessage},     // hardware data: neither the block file nor its text form
+    {"DHW.TSY", 54, 54, kMessage},     // hardware data: not saved
+    {"SYS.TSY", 60, 60, kMessage},     // no memory for the editor's text
+    {"SYS.TSY", 68, 69, kMessage},     // the editor's text holds a 0 byte, or is too long
+    {"DOKU.TSY", 2, 2, kLine},         // the base document of a menu page
+    {"DOKU.TSY", 10, 10, kLine},       // result counts: the count suffix
+    {"DOKU.TSY", 20, 20, kLine},       // page label once printing
+    {"DOKU.TSY", 34, 39, kLine},       // result counts: good line and labels
+    {"DOKU.TSY", 50, 52, kLine},       // title, header text, page label
+    {"DOKU.TSY", 57, 58, kLine},       // key bar and title of the print-range form
+    {"DOKU.TSY", 60, 61, kLine},       // the print-range form: fields 11 and 12
+    {"DOKU.TSY", 81, 81, kMessage},    // the document list is full
+    {"RMU.TSY", 2, 5, kLine},          // key bars and title of the editor and document pages
+    {"DOKU.TSY", 10, 10, kLine},       // "parts" after a diagnosis or bin count
+    {"DOKU.TSY", 28, 29, kLine},       // headings of the bin and diagnosis counts
+    {"DOKU.TSY", 31, 32, kLine},       // plain statistics column head; histogram heading
+    {"DOKU.TSY", 40, 44, kLine},       // printed statistics column heads
+    {"Message.TXT", 5, 7, kLine},      // operator texts of the runner's message steps
+    {"Message.TXT", 50, 50, kLine},    // operator text of a point started with its message
     {"Message.TXT", 10, 10, kShared},  // index text of a run (placeholders only)
-    {"TEST.TSY", 52, 53, kLine},     // time texts after a run and after a single point
-    {"TEST.TSY", 100, 100, kLine},   // message while the tester is prepared
-    {"TEST.TSY", 258, 258, kLine},   // counter text
-    {"HW.TSY", 21, 22, kLine},       // device error; tester flag
-    {"Message.TXT", 39, 39, kLine},  // heading of the diagnosis ranges
-    {"STAT.TSY", 62, 62, kLine},     // "values" after a statistics count
+    {"TEST.TSY", 52, 53, kLine},       // time texts after a run and after a single point
+    {"TEST.TSY", 100, 100, kLine},     // message while the tester is prepared
+    {"TEST.TSY", 258, 258, kLine},     // counter text
+    {"HW.TSY", 21, 22, kLine},         // device error; tester flag
+    {"TEST.TSY", 5, 5, kLine},         // the run's key bars: at its opening,
+    {"TEST.TSY", 11, 14, kLine},       // running (phase 1, 2, later, later with the end asked),
+    {"TEST.TSY", 20, 24, kLine},       // paused in the error state, paused,
+    {"TEST.TSY", 31, 34, kLine},       // in the error state,
+    {"TEST.TSY", 41, 43, kLine},       // holding after a result, a good piece, a repeat
+    {"Message.TXT", 39, 39, kLine},    // heading of the diagnosis ranges
+    {"STAT.TSY", 62, 62, kLine},       // "values" after a statistics count
     // The step, position and DPA editors: titles, masks, pages, pop-ups, menu and sub-forms.
     {"PzDSE.TSY", 10, 12, kLine},
     {"PzDSE.TSY", 19, 26, kLine},      // titles of the step kinds

@@ -261,6 +261,33 @@ TEST_P(DisplayStation, CharacteristicsInColumnsStandSideBySide) {
   EXPECT_EQ(values, n);
 }
 
+TEST_P(DisplayStation, CharacteristicsPagesShowEveryCharacteristicAndEndOnEnter) {
+  const std::int32_t n = dat->prg.characteristics.Count();
+  ASSERT_GT(n, 0) << "the demo program's characteristics";
+  std::int32_t rowBoxes = 0;
+  std::int32_t tableBoxes = 0;
+  script.Set({
+      Check([&] { rowBoxes = g_Frame.CurrentForm()->Count(); }),
+      Key(VK_RETURN),
+  });
+  dat->ShowCharacteristics();
+  EXPECT_TRUE(script.AllRan());
+  script.Set({
+      Check([&] { tableBoxes = g_Frame.CurrentForm()->Count(); }),
+      page_steps::Dump("characteristics_table_" + Lang(), &dumped),
+      Key(VK_RETURN),
+  });
+  dat->ShowCharacteristicTable();
+  EXPECT_TRUE(script.AllRan());
+  Kel_MSK rowForm;
+  rowForm.Load(Kel_DAT::kMrkFormFile, Kel_DAT::kMrkRowForm);
+  Kel_MSK section;
+  section.Load(Kel_DAT::kDisplayFile, Kel_DAT::kCharacteristicsSection);
+  EXPECT_EQ(rowBoxes, section.Count() + rowForm.Count() * (n + 1));
+  EXPECT_GE(tableBoxes, 3 * n) << "a label, a unit and a value box each";
+  EXPECT_EQ(g_Frame.MainPane().Body(), nullptr);
+}
+
 TEST_P(DisplayStation, DataFormsShowTheirSectionAndEndOnEnter) {
   struct Case {
     std::uint16_t n;
@@ -321,9 +348,8 @@ TEST_P(DisplayStation, TestViewShowsTheResultOrTheNumberingInThePopup) {
   EXPECT_FALSE(dat->ShowTestView(4)) << "other kinds do nothing";
   EXPECT_FALSE(g_Frame.Popup().Shown());
 
-  dat->log.Block().goodPart = 7;
-  dat->log.Block().result = 4;
-  SetResult(4);
+  MeasurePiece(*dat, false);  // stored or not: the result is what the view shows
+  ASSERT_TRUE(dat->prg.points.Result().IsFailed());
   ASSERT_TRUE(dat->ShowTestView(Kel_DAT::kViewResult));
   ASSERT_TRUE(g_Frame.Popup().Shown());
   Kel_WP_DSP* popup = g_Frame.Popup().Display();
@@ -337,8 +363,32 @@ TEST_P(DisplayStation, TestViewShowsTheResultOrTheNumberingInThePopup) {
   ASSERT_TRUE(dat->ShowTestView(Kel_DAT::kViewResult));
   EXPECT_EQ(popup->KeyBar(), nullptr);
 
+  ASSERT_TRUE(dat->ShowTestView(Kel_DAT::kViewResult));
+  w32::test::RunUntilIdle();
+  page_steps::Dump("test_view_result_" + Lang(), &dumped)();
   ASSERT_TRUE(dat->ShowTestView(Kel_DAT::kViewNumbering));
   EXPECT_GT(popup->Form().Count(), 0) << "section 12 of the test forms";
+  w32::test::RunUntilIdle();
+  page_steps::Dump("test_view_numbering_" + Lang(), &dumped)();
+
+  // Holding after a good piece, the first box shows the good-part number beside it.
+  MeasurePiece(*dat, true);
+  ASSERT_TRUE(dat->prg.points.Result().IsGood());
+  Kel_TMOD_VALUES v = mode.Values();
+  v.numberFlags = 0x10;
+  mode.SetValues(v);
+  dat->counters.counter3.Set(7, false);
+  hold = 42;
+  ASSERT_TRUE(dat->ShowTestView(Kel_DAT::kViewResult));
+  ASSERT_GT(popup->Form().Count(), 0);
+  auto* first = dynamic_cast<Kel_BOX0*>(popup->Form().At(0));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->Format().unit, nullptr);
+  EXPECT_EQ(Kel_BLC_String(*first->Format().unit), "  7");
+  EXPECT_TRUE(first->IsBound());
+  w32::test::RunUntilIdle();
+  page_steps::Dump("test_view_hold_good_" + Lang(), &dumped)();
+  hold = 0;
 
   g_Frame.Popup().HidePopup();
   EXPECT_TRUE(dat->OnViewClick(Kel_DAT::kViewResult, WM_MOUSEMOVE));

@@ -87,6 +87,30 @@ class ScriptedDatUi : public Kel_DAT_UI {
   Kel_DAT_UI* m_previous = nullptr;
 };
 
+inline constexpr BYTE kDemoGoodRaw[8] = {0xE0, 0x2E, 0xE8, 0x03, 0x40, 0xF6, 0x02, 0x00};
+inline constexpr BYTE kDemoBadRaw[8] = {0xE0, 0x2E, 0xB8, 0x0B, 0x40, 0xF6, 0x02, 0x00};
+
+// One piece measured: every measured point gets the demo's good or failed raw bytes, is
+// evaluated and stored; false when the piece did not reach the run log.
+inline bool MeasurePiece(Kel_DAT& d, bool good) {
+  Kel_PZO_MS& points = d.prg.points;
+  for (std::int32_t i = 0; i < points.Count(); ++i) {
+    Kel_PZE_MS* p = points.PointAt(i);
+    if (p != nullptr && p->MvDefinition() != nullptr) {
+      for (int k = 0; k < 8; ++k) {
+        p->raw.SetByte(k, good ? kDemoGoodRaw[k] : kDemoBadRaw[k]);
+      }
+      p->state = Kel_PZE_MS::kRead;
+    }
+  }
+  {
+    // The evaluation changes what a save reads: it runs under the same lock.
+    std::lock_guard<std::mutex> hold(d.Lock());
+    d.RecomputeResults();
+  }
+  return d.StoreRun();
+}
+
 // The station's folder: the demo hardware data and program copied in, the counter file, the
 // program and result folders of the configuration pointed at it and the current folder in
 // it, all restored by Close.
@@ -134,9 +158,6 @@ class StationFolder {
 
 class TestStation : public ::testing::Test {
  protected:
-  static constexpr BYTE kGoodRaw[8] = {0xE0, 0x2E, 0xE8, 0x03, 0x40, 0xF6, 0x02, 0x00};
-  static constexpr BYTE kBadRaw[8] = {0xE0, 0x2E, 0xB8, 0x0B, 0x40, 0xF6, 0x02, 0x00};
-
   void SetUp() override {
     station.Open();
     station.Start(dat, &hw, nullptr);
@@ -172,24 +193,7 @@ class TestStation : public ::testing::Test {
   // One piece measured: every measured point gets the raw bytes, is evaluated and stored.
   bool Piece(bool good) { return Piece(*dat, good); }
   // False when the piece did not reach the run log.
-  static bool Piece(Kel_DAT& d, bool good) {
-    Kel_PZO_MS& points = d.prg.points;
-    for (std::int32_t i = 0; i < points.Count(); ++i) {
-      Kel_PZE_MS* p = points.PointAt(i);
-      if (p != nullptr && p->MvDefinition() != nullptr) {
-        for (int k = 0; k < 8; ++k) {
-          p->raw.SetByte(k, good ? kGoodRaw[k] : kBadRaw[k]);
-        }
-        p->state = Kel_PZE_MS::kRead;
-      }
-    }
-    {
-      // The evaluation changes what a save reads: it runs under the same lock.
-      std::lock_guard<std::mutex> hold(d.Lock());
-      d.RecomputeResults();
-    }
-    return d.StoreRun();
-  }
+  static bool Piece(Kel_DAT& d, bool good) { return MeasurePiece(d, good); }
 
   // Another test data object on the same station, with a result file read or loaded into it.
   std::unique_ptr<Kel_DAT> Station() {

@@ -4,15 +4,19 @@
 // code went missing), the popup with messages and link errors, on the headless back end.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/Kel_CFG.h"
 #include "base/Kel_Codes.h"
 #include "shell/Kel_APP.h"
 #include "shell/Kel_FRM.h"
 #include "shell/Kel_WP_SUB.h"
 #include "shell/frame_fixture.h"
-#include "tester/Kel_TST.h"
+#include "tester/Kel_TST_VIEW.h"
 #include "testprog/Kel_PRG.h"
 #include "w32/user_test.h"
 
@@ -54,7 +58,7 @@ class ViewRun : public Kel_TST {
     m_holdRound.fetch_add(1);
     m_holdWait.store(1);
   }
-  void SetError(std::int16_t code) {
+  void RaiseError(std::int16_t code) {
     m_errorCode.store(code);
     m_errorActive.store(1);
     RequestRefresh();
@@ -369,14 +373,20 @@ TEST_P(RunView, TicksShowMessagesAndLinkErrorsInThePopup) {
   Dump("run_message");
 
   // An error: the link's popup replaces the message, which comes back after it.
-  run.SetError(ST_DEVICE_ERROR);
+  run.RaiseError(ST_DEVICE_ERROR);
   run.TakePageRequest();
   run.SetPage();
   EXPECT_TRUE(run.OnTimer());
   EXPECT_TRUE(run.LinkPopupShown());
   EXPECT_EQ(run.ShownPage(), 32);
   Dump("run_device_error");
-  run.SetError(ST_NO_PROGRAM);
+  run.RaiseError(ST_LINK_ERROR);
+  EXPECT_TRUE(run.OnTimer());
+  Kel_BLC_STR record;
+  ASSERT_TRUE(g_Cfg.GetText("COM.TSY", 40, &record)) << "40 + the link's connect state (none: 0)";
+  const std::string caption(record.Text(), std::string(record.Text()).find(';'));
+  EXPECT_EQ(std::string(g_Frame.Popup().Display()->LastTitle()), caption);
+  run.RaiseError(ST_NO_PROGRAM);
   EXPECT_TRUE(run.OnTimer());
   EXPECT_FALSE(g_Frame.Popup().Shown()) << "no popup for other codes";
 
@@ -394,6 +404,21 @@ TEST_P(RunView, TicksShowMessagesAndLinkErrorsInThePopup) {
   EXPECT_FALSE(run.OnTimer()) << "nothing to refresh";
 }
 
+TEST_P(RunView, WithTheTesterStartOnlyTheRunningPagesTakeKeyMaskFour) {
+  OpenPage();
+  for (std::uint8_t runFlags : {0, 1, 2, 3, 6}) {
+    SCOPED_TRACE(static_cast<int>(runFlags));
+    Kel_TMOD_VALUES v = mode.Values();
+    v.runFlags = runFlags;
+    mode.SetValues(v);
+    run.Set(runFlags % 2 == 0 ? 3 : 2, false, false, false, false);
+    run.SetPage();
+    run.ShowPage();
+    ASSERT_NE(g_Frame.MainPane().KeyBar(), nullptr);
+    EXPECT_EQ(g_Frame.MainPane().KeyBar()->KeyMask(), (runFlags & 3) == 2 ? 4 : 0);
+  }
+}
+
 TEST_P(RunView, TheResultViewComesWithTheResultAndGoesWithIt) {
   OpenPage();
   run.Set(6, false, false, false, false);
@@ -408,6 +433,92 @@ TEST_P(RunView, TheResultViewComesWithTheResultAndGoesWithIt) {
   EXPECT_FALSE(g_Frame.Popup().Shown());
 }
 
+class RunViewThreads : public RunView {};
+
+TEST_P(RunViewThreads, StatusCellsTheWorkerWritesArePaintedAtTheNextTick) {
+  OpenPage();
+  Kel_TST_FRAME_UI ui;
+  run.SetUi(&ui);
+  run.Set(2, false, false, false, true);
+  std::thread worker([&] {
+    run.SetError(ST_NO_PROGRAM, Kel_TST::kContextPhase);
+    run.HandleError();
+  });
+  worker.join();
+  Kel_ELO_SZ& fields = g_Frame.StatusPane()->Fields();
+  EXPECT_EQ(fields.Field(4)->ShownText().find("223E"), std::string::npos)
+      << "the worker never touches the pane";
+  EXPECT_TRUE(run.OnTimer());
+  EXPECT_NE(fields.Field(3)->ShownText().find("0x"), std::string::npos)
+      << fields.Field(3)->ShownText();
+  EXPECT_NE(fields.Field(4)->ShownText().find("223E"), std::string::npos)
+      << fields.Field(4)->ShownText();
+  EXPECT_EQ(run.ShownPage(), 32) << "the error page of the start";
+  run.SetUi(nullptr);
+}
+
+// The interface's keys and ticks while a worker takes the requests between its steps: every
+// field they share is an atomic or behind a lock, so this runs clean under the race detector.
+TEST_P(RunViewThreads, KeysAndTicksWhileTheWorkerTakesTheRequests) {
+  OpenPage();
+  run.Set(5, false, false, false, false);
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    while (!stop.load()) {
+      run.ApplyRequests();
+      run.ShowMessageText("step", 0);
+      run.RequestRefresh();
+      Sleep(1);
+    }
+  });
+  const std::int16_t keys[] = {3, 2, 3, 4, 2, 8, 3, 2};
+  for (int round = 0; round < 20; ++round) {
+    for (std::int16_t key : keys) {
+      run.HandleKey(key);
+      run.OnTimer();
+    }
+  }
+  stop.store(true);
+  worker.join();
+  run.ApplyRequests();
+  EXPECT_EQ(run.Phase(), 2) << "key 4 while paused measured the piece again";
+  EXPECT_TRUE(run.EndRequested());
+  EXPECT_FALSE(run.Paused());
+}
+
+// Not a check: the run's page with a message and then a link error, kept on the screen for
+// SERANTO_VIEW_SECONDS (default 8) so that it can be looked at on a display, e.g.
+// screenshot.sh OUT.png -- env SERANTO_W32_BACKEND=x11 tests/tester_tests
+// --gtest_also_run_disabled_tests --gtest_filter='*/RunView.DISABLED_StaysOnTheScreen/1'.
+TEST_P(RunView, DISABLED_StaysOnTheScreen) {
+  OpenPage();
+  g_Frame.ShowPageTitleText("SERANTO");  // a named window, for the screenshot tool to find
+  const char* seconds = std::getenv("SERANTO_VIEW_SECONDS");
+  const DWORD ms = 1000u * static_cast<DWORD>(seconds != nullptr ? std::atoi(seconds) : 8);
+  run.Set(5, false, false, false, false);
+  run.SetPage();
+  run.ShowMessageRecord(kTstTextFile, MSG_TST_PREPARING);
+  run.OnTimer();
+  const DWORD start = GetTickCount();
+  // A timer keeps the queue going: each of its ticks is one tick of the run's page.
+  SetTimer(g_Frame.MainWindow(), 1, 100, nullptr);
+  bool error = false;
+  MSG msg;
+  while (GetTickCount() - start < ms && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    if (!error && GetTickCount() - start > ms / 2) {
+      run.RaiseError(ST_LINK_ERROR);
+      run.TakePageRequest();
+      run.SetPage();
+      error = true;
+    }
+    run.OnTimer();
+  }
+  KillTimer(g_Frame.MainWindow(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, RunView, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(BothLanguages, RunViewThreads, ::testing::Values(0, 1));
 
 }  // namespace
