@@ -34,21 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The operator at the station: presses start at the program's operator step and goes on at
-// every hold page, on a timer of the interface thread.
-Kel_TST* g_station = nullptr;
-
-LRESULT CALLBACK OperatorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_TIMER && g_station != nullptr) {
-    g_station->PressStartKey();
-    if (g_station->HoldWait()) {
-      g_station->AnswerHold(ST_DONE);
-    }
-    return 0;
-  }
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
 std::int32_t BinCount(std::int32_t number) {
   for (std::int32_t i = 0; i < g_Dat.prg.program.bins.Count(); ++i) {
     auto* bin = dynamic_cast<Kel_PZE_DSO*>(g_Dat.prg.program.bins.RowAt(i));
@@ -74,7 +59,6 @@ class RunDemoThread : public ::testing::Test {
     w32::kernel::SetCommandLine(1, argv);
   }
   void TearDown() override {
-    g_station = nullptr;
     g_Dat.log.Close();
     g_Frame.Close();
     w32::test::RunUntilIdle();
@@ -130,6 +114,7 @@ TEST_F(RunDemoThread, TwentyPiecesAreCountedAndSortedAsTheDemoDataPredicts) {
 
   StationRunData data;
   Kel_TST_RUN_DAT host(&g_Dat, &g_Hw);
+  // The edition's run, on this data (which counts its pieces) and station.
   Kel_TMOD mode;
   Kel_TST_Z81 run(&g_Hw);
   run.SetData(&data);
@@ -140,32 +125,26 @@ TEST_F(RunDemoThread, TwentyPiecesAreCountedAndSortedAsTheDemoDataPredicts) {
   ASSERT_EQ(mode.Values().holdFlags, 2);
   ASSERT_TRUE(mode.IsResultFileOn());
 
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &OperatorProc;
-  wc.lpszClassName = "RunDemoOperator";
-  RegisterClassExA(&wc);
-  HWND operatorWindow =
-      CreateWindowExA(0, "RunDemoOperator", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  SetTimer(operatorWindow, 1, 5, nullptr);
-  g_station = &run;
-  // The run ends after the twentieth piece: asked to end while that piece is measured, past
-  // its start.
+  // The operator presses start at the program's operator step and goes on at every hold
+  // page; the run ends after the twentieth piece: asked to end while that piece is
+  // measured, past its start. The keys' requests are atomic, so a thread of the test sends
+  // them.
   std::thread watch([&] {
     const DWORD limit = GetTickCount() + 100000;
     while ((run.RunRequested() || data.pieces.load() == 0) && GetTickCount() < limit) {
       const std::int16_t phase = run.Phase();
       if (data.pieces.load() >= 19 && phase >= 3 && phase <= 6) {
-        break;
+        run.SetEndRequested(true);
+      }
+      run.PressStartKey();
+      if (run.HoldWait()) {
+        run.AnswerHold(ST_DONE);
       }
       Sleep(1);
     }
-    run.SetEndRequested(true);
   });
   EXPECT_EQ(run.StartTestRun(), ST_OK);
   watch.join();
-  g_station = nullptr;
-  DestroyWindow(operatorWindow);
 
   EXPECT_EQ(data.pieces.load(), 20);
   EXPECT_EQ(g_Dat.pieces.total - pieces, 20);

@@ -204,12 +204,11 @@ int main(int argc, char** argv) {
   g_Com.SetSettings(settings);
   StationRunData data;
   ReportingHost host;
-  Kel_TMOD mode;
-  Kel_TST_Z81 test(&g_Hw);
-  test.SetData(&data);
-  test.SetRunHost(&host);
-  test.SetTestMode(&mode);
-  test.Reload();
-  test.StartTestRun();
+  // The program's own run, on this data and station.
+  g_Tst.SetData(&data);
+  g_Tst.SetRunHost(&host);
+  g_Tst.StartTestRun();
+  g_Tst.SetData(nullptr);
+  g_Tst.SetRunHost(nullptr);
   return End(0);
 }
