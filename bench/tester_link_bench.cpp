@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bare_echo.h"
 #include "tester/Kel_COM_ZV0.h"
 #include "tools/tester-sim/tester.h"
 
@@ -46,33 +47,6 @@ std::unique_ptr<testersim::Tester> StartTester(bool pty) {
 // Two bytes of 1 start bit, 8 data bits and 2 stop bits.
 double WireSecondsPerEcho(DWORD baud) {
   return 2.0 * 11.0 / static_cast<double>(baud);
-}
-
-// The same echo as the program's, on the bare port calls: write, then wait for the byte.
-double BareSecondsPerEcho(DWORD baud, int count) {
-  HANDLE port = CreateFileA("COM9", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  COMMTIMEOUTS t{MAXDWORD, MAXDWORD, 50, 0, 0};
-  SetCommTimeouts(port, &t);
-  DCB dcb{};
-  GetCommState(port, &dcb);
-  dcb.BaudRate = baud;
-  dcb.ByteSize = 8;
-  dcb.Parity = NOPARITY;
-  dcb.StopBits = TWOSTOPBITS;
-  SetCommState(port, &dcb);
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < count; ++i) {
-    std::uint8_t b = kByte;
-    DWORD n = 0;
-    WriteFile(port, &b, 1, &n, nullptr);
-    do {
-      ReadFile(port, &b, 1, &n, nullptr);
-    } while (n == 0);
-  }
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  CloseHandle(port);
-  return took.count() / count;
 }
 
 void BM_EchoedByte(benchmark::State& state) {

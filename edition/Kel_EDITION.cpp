@@ -17,6 +17,7 @@
 #include "results/Kel_DAT.h"
 #include "results/Kel_DAT_CHOICE.h"
 #include "results/Kel_TST_DAT.h"
+#include "results/Kel_TST_RUN_DAT.h"
 #include "model/Kel_LDBO_TXT.h"
 #include "model/Kel_MSK.h"
 #include "model/Kel_ORGA.h"
@@ -232,6 +233,7 @@ TesterFrame g_testerFrame;
 
 Kel_TST_FRAME_UI g_testRunUi;
 Kel_TST_DAT g_testRunData(&g_Dat, &g_Orga);
+Kel_TST_RUN_DAT g_testRunHost(&g_Dat, &g_Hw);
 
 Kel_THM_TOPICS g_themeTopics;
 Kel_DAT_CHOICE g_datChoice(g_Dat);
@@ -296,6 +298,7 @@ void EditionInstall() {
   Kel_SetFrameSeam(&g_testerFrame);
   g_Tst.SetUi(&g_testRunUi);
   g_Tst.SetData(&g_testRunData);
+  g_Tst.SetRunHost(&g_testRunHost);
   // The result view of a held run names the hold page's keys.
   g_Dat.SetHoldPageSource([] { return g_Tst.HoldPage(); });
   Kel_WP_MSK::SetPrinter(&g_formPrinter);

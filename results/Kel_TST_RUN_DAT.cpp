@@ -1,0 +1,74 @@
+// The run modes' station on the test data and the hardware.
+#include "results/Kel_TST_RUN_DAT.h"
+
+#include "measure/Kel_DHW.h"
+#include "results/Kel_DAT.h"
+#include "tester/Kel_HW.h"
+
+Kel_TST_RUN_DAT::~Kel_TST_RUN_DAT() = default;
+
+bool Kel_TST_RUN_DAT::SaveResults() {
+  return m_dat != nullptr && m_dat->SaveResults(FILE_MODE_OVERWRITE);
+}
+
+bool Kel_TST_RUN_DAT::OpenRunLog() {
+  return m_dat != nullptr && m_dat->log.OpenIfClosed(false);
+}
+
+void Kel_TST_RUN_DAT::CloseRunLog() {
+  if (m_dat != nullptr) {
+    m_dat->log.Close();
+  }
+}
+
+void Kel_TST_RUN_DAT::SetRecordMode(std::uint8_t mode) {
+  if (m_dat != nullptr) {
+    m_dat->log.Set().precision = mode;
+  }
+}
+
+void Kel_TST_RUN_DAT::SetStatPage(std::int16_t page) {
+  if (m_dat != nullptr) {
+    m_dat->SetStatPage(page);
+  }
+}
+
+bool Kel_TST_RUN_DAT::EnsureProgramLoaded() {
+  return m_dat != nullptr && m_dat->EnsureProgramLoaded();
+}
+
+bool Kel_TST_RUN_DAT::ResultsOpen() {
+  return m_dat != nullptr && m_dat->resultsOpen != 0;
+}
+
+std::int16_t Kel_TST_RUN_DAT::EditProgramHeader(std::int16_t mode) {
+  return m_dat != nullptr ? m_dat->prg.program.general.Edit(mode) : 0;
+}
+
+void Kel_TST_RUN_DAT::EditTestCounter(bool ask) {
+  if (m_dat != nullptr) {
+    m_dat->EditTestCounter(ask);
+  }
+}
+
+bool Kel_TST_RUN_DAT::EditCalibration() {
+  return m_dat != nullptr && m_dat->hardware != nullptr && m_dat->hardware->EditCalibration();
+}
+
+void Kel_TST_RUN_DAT::ShowDisplayPage(Kel_MSK* form) {
+  if (m_dat != nullptr && form != nullptr) {
+    m_dat->BindForm(form);
+  }
+}
+
+void Kel_TST_RUN_DAT::BindFields(Kel_MSK* form) {
+  if (m_dat != nullptr && form != nullptr) {
+    m_dat->BindFields(form);
+  }
+}
+
+void Kel_TST_RUN_DAT::SetServiceMode(std::uint8_t on) {
+  if (m_hardware != nullptr) {
+    m_hardware->SetServiceMode(on);
+  }
+}
