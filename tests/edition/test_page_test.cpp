@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -327,6 +328,26 @@ TEST_F(TestPageForms, ARunWithoutStoringAndNoProgramIsReportedOnlyByItem38) {
   EXPECT_EQ(Command(37), 0u);
 }
 
+// A run that cannot start says so in the installation's words: the full test and the run
+// that stores nothing, with a program chosen that holds no testable point.
+TEST_F(TestPageForms, ARunWithoutTestablePointsShowsTheNoProgramMessage) {
+  struct Host : Kel_TST_RUN_HOST {
+    bool EnsureProgramLoaded() override { return true; }
+  } host;
+  Kel_TST run;
+  run.SetRunHost(&host);
+  const std::function<void()> starts[] = {[&run] { EXPECT_TRUE(run.RunWithoutStoring()); },
+                                          [&run] { EXPECT_EQ(run.StartTestRun(), ST_NO_PROGRAM); }};
+  for (const auto& start : starts) {
+    const std::size_t before = w32::test::ShownMessageBoxes().size();
+    start();
+    const auto boxes = w32::test::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(boxes.back().text, "No program with testable measuring points is loaded.");
+  }
+  run.SetRunHost(nullptr);
+}
+
 TEST(TestPageRuns, LaboratoryPagesAreTenPagesOfTheirFormFile) {
   struct RecordingRun : Kel_TST {
     void RunSingleMP(const char* file, std::int16_t page) override {
@@ -414,7 +435,7 @@ class TestPageRunModePictures : public TestPageFormPictures {
     g_Dat.prg.points.Select(0);
   }
   void TearDown() override {
-    g_Dat.prg.program.Clear();
+    g_Dat.Reset();
     g_Dat.prg.points.Clear();
     TestPageFormPictures::TearDown();
   }
