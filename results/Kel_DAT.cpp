@@ -143,6 +143,7 @@ bool Kel_DAT::Records() const {
 
 void Kel_DAT::Reset() {
   resultHeader.Clear();
+  DropResultTable();
   prg.program.Clear();
   ResetStatistics();
 }
@@ -442,11 +443,15 @@ std::int32_t Kel_DAT::BindForm(Kel_MSK* form) {
   return Kel_BindBoxes(form, [this](Kel_BOX0* box) { return BindFormBox(box); });
 }
 
-bool Kel_DAT::BuildResultTable(std::int16_t kind) {
+void Kel_DAT::DropResultTable() {
   table.Clear();
   table.heads.Clear();
   table.positions.Clear();
   table.cells.Clear();
+}
+
+bool Kel_DAT::BuildResultTable(std::int16_t kind) {
+  DropResultTable();
   if (!table.heads.BuildFromSteps(&prg.program.steps) ||
       !table.positions.BuildFromPoints(&prg.points) || !table.cells.BuildFromPoints(&prg.points)) {
     return false;

@@ -124,6 +124,8 @@ class Kel_DAT {
   // The result table's heads from the test steps, its positions and cells from the points,
   // laid out for the report writer's line width.
   bool BuildResultTable(std::int16_t kind);
+  // The result table emptied: its rows point into the program's steps and points.
+  void DropResultTable();
   void SetStatPage(std::int16_t page);
   void StepStatPage(std::int16_t step) {
     SetStatPage(static_cast<std::int16_t>(m_statPage + step));

@@ -63,6 +63,8 @@ bool Kel_DAT::LoadProgramFile(Kel_FILE* file) {
     return false;
   }
   std::lock_guard<std::mutex> hold(m_lock);
+  // The program's rows are replaced; a table built on the old ones must not outlive them.
+  DropResultTable();
   bool ok = false;
   switch (names.FileKind()) {
     case DAF_KIND_NONE:

@@ -33,6 +33,12 @@ void Kel_TST_RUN_DAT::SetStatPage(std::int16_t page) {
   }
 }
 
+void Kel_TST_RUN_DAT::PrintStatPage(Kel_DC* surface) {
+  if (m_dat != nullptr && surface != nullptr) {
+    m_dat->PrintStatPage(surface);
+  }
+}
+
 bool Kel_TST_RUN_DAT::EnsureProgramLoaded() {
   return m_dat != nullptr && m_dat->EnsureProgramLoaded();
 }

@@ -20,6 +20,7 @@ class Kel_TST_RUN_DAT : public Kel_TST_RUN_HOST {
   void CloseRunLog() override;
   void SetRecordMode(std::uint8_t mode) override;
   void SetStatPage(std::int16_t page) override;
+  void PrintStatPage(Kel_DC* surface) override;
   bool EnsureProgramLoaded() override;
   bool ResultsOpen() override;
   std::int16_t EditProgramHeader(std::int16_t mode) override;

@@ -41,6 +41,7 @@
 #include "tester/Kel_TMOD.h"
 
 class Kel_COM_ZV0;
+class Kel_DC;
 class Kel_DPP;
 class Kel_ELO;
 class Kel_MSK;
@@ -143,8 +144,8 @@ class Kel_TST_RUN_HOST {
   virtual std::int16_t EditProgramHeader(std::int16_t mode);
   virtual void EditTestCounter(bool ask);
   virtual bool EditCalibration();
-  // The block run's statistics page onto the report writer's screen.
-  virtual void PrintStatPage();
+  // The block run's statistics page drawn onto the pane's surface.
+  virtual void PrintStatPage(Kel_DC* surface);
   // The automatic run's display page built into the form, and a key of it taken.
   virtual void ShowDisplayPage(Kel_MSK* form);
   virtual bool OnDisplayKey(std::int16_t code);

@@ -103,7 +103,7 @@ bool Kel_TST_RUN_HOST::EditCalibration() {
   return false;
 }
 
-void Kel_TST_RUN_HOST::PrintStatPage() {}
+void Kel_TST_RUN_HOST::PrintStatPage(Kel_DC*) {}
 
 void Kel_TST_RUN_HOST::ShowDisplayPage(Kel_MSK*) {}
 
@@ -141,7 +141,7 @@ void Kel_WP_BLC::Paint() {
     return;
   }
   g_Doku.PrepareScreenPage();
-  owner->RunHost().PrintStatPage();
+  owner->RunHost().PrintStatPage(&m_surface);
 }
 
 bool Kel_WP_BLC::PollStep() {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -327,6 +328,26 @@ TEST_F(TestPageForms, ARunWithoutStoringAndNoProgramIsReportedOnlyByItem38) {
   EXPECT_EQ(Command(37), 0u);
 }
 
+// A run that cannot start says so in the installation's words: the full test and the run
+// that stores nothing, with a program chosen that holds no testable point.
+TEST_F(TestPageForms, ARunWithoutTestablePointsShowsTheNoProgramMessage) {
+  struct Host : Kel_TST_RUN_HOST {
+    bool EnsureProgramLoaded() override { return true; }
+  } host;
+  Kel_TST run;
+  run.SetRunHost(&host);
+  const std::function<void()> starts[] = {[&run] { EXPECT_TRUE(run.RunWithoutStoring()); },
+                                          [&run] { EXPECT_EQ(run.StartTestRun(), ST_NO_PROGRAM); }};
+  for (const auto& start : starts) {
+    const std::size_t before = w32::test::ShownMessageBoxes().size();
+    start();
+    const auto boxes = w32::test::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(boxes.back().text, "No program with testable measuring points is loaded.");
+  }
+  run.SetRunHost(nullptr);
+}
+
 TEST(TestPageRuns, LaboratoryPagesAreTenPagesOfTheirFormFile) {
   struct RecordingRun : Kel_TST {
     void RunSingleMP(const char* file, std::int16_t page) override {
@@ -394,5 +415,83 @@ TEST_P(TestPageFormPictures, SettingsFormsAndTheFileNumberCounter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TestPageFormPictures, ::testing::Values(0, 1));
+
+}  // namespace
+
+namespace {
+
+// The run-mode pages the test page opens, each on the demo program with its form: shown in
+// both languages and left again with F10.
+class TestPageRunModePictures : public TestPageFormPictures {
+ protected:
+  void SetUp() override {
+    TestPageFormPictures::SetUp();
+    Kel_FILE demo;
+    demo.SetPath(TempFolder::WinOf(std::filesystem::path(SERANTO_INSTALL_DIR) / "TestData" /
+                                   "PROG" / "DEMO.DP1")
+                     .c_str());
+    ASSERT_TRUE(g_Dat.LoadProgramFile(&demo));
+    ASSERT_GT(g_Dat.prg.points.Count(), 0);
+    g_Dat.prg.points.Select(0);
+  }
+  void TearDown() override {
+    g_Dat.Reset();
+    g_Dat.prg.points.Clear();
+    TestPageFormPictures::TearDown();
+  }
+  static bool HasField(Kel_MSK* form, std::int16_t id) {
+    for (std::int32_t i = 0; form != nullptr && i < form->Count(); ++i) {
+      auto* box = dynamic_cast<Kel_BOX0*>(form->At(i));
+      if (box != nullptr && box->GetFieldId() == id) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+TEST_P(TestPageRunModePictures, EachRunModePageShowsItsFormAndIsLeft) {
+  struct PageCase {
+    std::int16_t item;
+    const char* name;
+    std::vector<std::int16_t> fields;  // ids the page's form must hold
+  };
+  // The point's number, name, state and first value; the characteristic page's number field.
+  const std::vector<std::int16_t> point = {12, 17, 31, 330};
+  std::vector<PageCase> cases = {
+      {35, "characteristic_page", {99, 12, 17, 91, 20, 1}},
+      {51, "single_point", point},
+      {52, "block_run", {}},
+      {54, "single_point_short", point},
+  };
+  for (std::int16_t n = 0; n <= 9; ++n) {
+    cases.push_back({static_cast<std::int16_t>(40 + n), "laboratory", point});
+  }
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "item " << c.item);
+    const std::string path = ::testing::TempDir() + c.name +
+                             (c.item >= 40 && c.item <= 49 ? std::to_string(c.item - 40) : "") +
+                             (GetParam() == 0 ? "_de" : "_en") + ".png";
+    int waits = 0;
+    bool taken = false;
+    std::vector<std::int16_t> missing = c.fields;
+    g_atWait = [&] {
+      if (waits++ > 0) {
+        return;
+      }
+      w32::test::RunUntilIdle();
+      taken = w32::test::DumpWindowPng(g_Frame.MainWindow(), path.c_str());
+      std::erase_if(missing, [](std::int16_t id) { return HasField(g_Frame.CurrentForm(), id); });
+    };
+    g_keyAtWait = KEY_EXIT;
+    // No box: the page was there, not the fallback form or a failed command.
+    EXPECT_EQ(Command(c.item), 0u);
+    EXPECT_GE(waits, 1);
+    EXPECT_TRUE(taken) << path;
+    EXPECT_TRUE(missing.empty()) << "first missing field " << (missing.empty() ? 0 : missing[0]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TestPageRunModePictures, ::testing::Values(0, 1));
 
 }  // namespace

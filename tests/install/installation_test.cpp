@@ -29,10 +29,12 @@ struct Record {
   int first;
   int last;
   Kind kind;
+  int pages = 1;  // the same records again on each of this many pages,
+  int step = 0;   // this many records apart
 };
 
 // Every record the code asks for. Extend it with the records of new code.
-const Record kRequired[] = {
+const Record kRequiredRecords[] = {
     {"TXT.TSY", 1, 1, kLine},
     {"SYS.TSY", 10, 10, kLine},      // result-file choice: the new numbered entry's description
     {"SYS.TSY", 31, 32, kMessage},   // field value below or above its range (#1 the range)
@@ -434,7 +436,33 @@ const Record kRequired[] = {
     {"STAT.TSY", 252, 252, kShared},  // and its form with field 1 the test number
     {"CFG.TSY", 10, 11, kLine},       // the test data's header form: key bar, title
     {"CFG.TSY", 12, 19, kShared},     // and the labels of its eight lines
+
+    // The run modes' pages and texts.
+    {"Message.TXT", 60, 61, kMessage},  // a run not started: no program, run log missing
+    {"DVG.TSY", 10, 11, kMessage},      // target quantity reached; reached, test on?
+    {"SERV.TSY", 30, 31, kLine},        // single-point pages 30 and 160 and the block run's
+    {"SERV.TSY", 160, 161, kLine},      // page 100: key bar, title and form
+    {"SERV.TSY", 100, 101, kLine},
+    {"SERV.TSY", 32, 63, kShared},
+    {"SERV.TSY", 162, 175, kShared},
+    {"SERV.TSY", 102, 103, kShared},
+    {"MESSEN.TXF", 10, 11, kLine},         // characteristic page: key bar, title,
+    {"MESSEN.TXF", 12, 36, kShared},       // form with field 99 the characteristic's number
+    {"LAB.TXF", 10, 11, kLine, 10, 50},    // laboratory pages 0-9: key bar, title,
+    {"LAB.TXF", 12, 43, kShared, 10, 50},  // form
 };
+
+// The table with its paged rows written out, one row per page.
+const std::vector<Record> kRequired = [] {
+  std::vector<Record> all;
+  for (const Record& r : kRequiredRecords) {
+    for (int page = 0; page < r.pages; ++page) {
+      const int at = page * r.step;
+      all.push_back({r.file, r.first + at, r.last + at, r.kind});
+    }
+  }
+  return all;
+}();
 
 const fs::path kRoot = SERANTO_INSTALL_DIR;
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -740,6 +741,21 @@ TEST_F(TestData, TheResultTableIsBuiltFromTheStepsAndThePoints) {
   dat->table.cells.Clear();
   dat->SetStatPage(2);
   EXPECT_GT(dat->table.cells.Count(), 0);
+}
+
+// The table points into the program's steps and points: a program loaded again or the test
+// data reset leaves no table on the rows that went.
+TEST_F(TestData, TheResultTableGoesWithTheProgramItWasBuiltOn) {
+  const std::function<void()> replacements[] = {[this] { LoadDemo(); }, [this] { dat->Reset(); }};
+  for (const auto& replace : replacements) {
+    LoadDemo();
+    dat->SetStatPage(2);
+    ASSERT_GT(dat->table.heads.Count(), 0);
+    replace();
+    EXPECT_EQ(dat->table.heads.Count(), 0);
+    EXPECT_EQ(dat->table.positions.Count(), 0);
+    EXPECT_EQ(dat->table.cells.Count(), 0);
+  }
 }
 
 TEST_F(ProgramSaving, SaveAsWritesTheTablesTheOptionsSelect) {
