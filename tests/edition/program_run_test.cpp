@@ -190,8 +190,7 @@ Step Until(std::function<bool()> done, std::function<void()> act, DWORD limitMs 
 
 class ProgramRunThread : public ProgramRun {};
 
-// Disabled: not yet through; the first start key starts the piece, then the run stays in
-// the demo program's opening 500 s wait while the worker's status posts fill the queue.
+// Disabled: the demo program's first step is a timed wait of 500 s, which no key ends.
 TEST_F(ProgramRunThread, DISABLED_TheDemoProgramRunsAutomaticallyForTwentyPieces) {
   const int code = Run({
       // The full test from a program: the program chosen, then a new result set.
