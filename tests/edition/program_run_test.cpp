@@ -16,6 +16,7 @@
 #include "base/temp_folder.h"
 #include "demo_start.h"
 #include "edition/Kel_EDITION.h"
+#include "edition/Kel_PAGE_TST.h"
 #include "shell/Kel_APP.h"
 #include "shell/Kel_FRM.h"
 #include "shell/Kel_WP_MODU.h"
@@ -36,8 +37,22 @@ using Step = std::function<bool()>;
 std::vector<Step> g_steps;
 std::size_t g_next = 0;
 
+// Steps that wait on a running test act every few milliseconds whether or not the queue is
+// empty: the run keeps its queue busy.
+bool g_polling = false;
+DWORD g_lastPoll = 0;
+constexpr DWORD kPollMs = 50;
+
 BOOL WINAPI DrivenGetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last) {
-  while (g_next < g_steps.size() && HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) {
+  while (g_next < g_steps.size()) {
+    if (g_polling) {
+      if (GetTickCount() - g_lastPoll < kPollMs) {
+        break;
+      }
+      g_lastPoll = GetTickCount();
+    } else if (HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0) {
+      break;
+    }
     if (g_steps[g_next++]()) {
       break;
     }
@@ -90,6 +105,7 @@ class ProgramRun : public DemoStart {
     Kel_WP_MODU::SetMessageSource(nullptr);
     g_steps.clear();
     g_next = 0;
+    g_polling = false;
     m_tester.reset();
     unsetenv("SERANTO_W32_COM1");
     DemoStart::TearDown();
@@ -153,9 +169,51 @@ TEST_F(ProgramRun, StartsOpensTheChannelPageOverTheSimulatedTesterAndEndsCleanly
   EXPECT_FALSE(fs::exists(m_tmp.Path() / "COM1"));
 }
 
-// The steps below wait for the test page, the run modes and the statistics pages: each is a
-// run of the same driver once those pages take their menu commands.
-TEST_F(ProgramRun, DISABLED_TheDemoProgramRunsAutomaticallyForTwentyPieces) {}
+// A step that stays until `done` holds, acting once more at each poll. Past `limitMs` it
+// gives up and the next step runs.
+Step Until(std::function<bool()> done, std::function<void()> act, DWORD limitMs = 30000) {
+  auto deadline = std::make_shared<DWORD>(0);
+  return [=] {
+    if (*deadline == 0) {
+      *deadline = GetTickCount() + limitMs;
+    }
+    if (done() || GetTickCount() > *deadline) {
+      g_polling = false;
+      return false;
+    }
+    g_polling = true;
+    --g_next;
+    act();
+    return true;
+  };
+}
+
+class ProgramRunThread : public ProgramRun {};
+
+// Disabled: the demo program's first step is a timed wait of 500 s, which no key ends.
+TEST_F(ProgramRunThread, DISABLED_TheDemoProgramRunsAutomaticallyForTwentyPieces) {
+  const int code = Run({
+      // The full test from a program: the program chosen, then a new result set.
+      Command(Kel_UVT_TST::kPage, 3),
+      Key(VK_F2),
+      Key(VK_F2),
+      // Start at each start wait and go on at each hold page; after the twentieth piece the
+      // end key at the next start wait.
+      Until([] { return !g_Tst.RunRequested(); },
+            [] {
+              if (g_Tst.HoldPage() != 0) {
+                w32::test::PressKey(VK_F2);
+              } else if (g_Tst.StartArmed()) {
+                w32::test::PressKey(g_Tst.HoldRound() > 20 ? VK_F8 : VK_F2);
+              }
+            }),
+      kClose,
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(g_Tst.HoldRound(), 21u);
+}
+
+// Disabled: both need the twenty pieces above first.
 TEST_F(ProgramRun, DISABLED_TheBlockReportGoesToThePdfPrinterAndTheResultsToCsv) {}
 TEST_F(ProgramRun, DISABLED_ARestartReopensTheResultSetAndTheStatisticsPageShowsTheSameCounts) {}
 
