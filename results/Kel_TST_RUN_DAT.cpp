@@ -61,10 +61,25 @@ bool Kel_TST_RUN_DAT::EditCalibration() {
   return m_dat != nullptr && m_dat->hardware != nullptr && m_dat->hardware->EditCalibration();
 }
 
+// Called on the interface thread, when the worker's print request is taken.
+void Kel_TST_RUN_DAT::PrintBlockReport() {
+  if (m_dat != nullptr) {
+    m_dat->PrintBlockReport();
+  }
+}
+
 void Kel_TST_RUN_DAT::ShowDisplayPage(Kel_MSK* form) {
-  if (m_dat != nullptr && form != nullptr) {
+  if (m_dat == nullptr || form == nullptr) {
+    return;
+  }
+  std::int16_t page = m_dat->StatPage();
+  if (!m_dat->ShowDisplayPage(page, form)) {
     m_dat->BindForm(form);
   }
+}
+
+bool Kel_TST_RUN_DAT::OnDisplayKey(std::int16_t code) {
+  return m_dat != nullptr && m_dat->OnDisplayKey(code);
 }
 
 void Kel_TST_RUN_DAT::BindFields(Kel_MSK* form) {

@@ -26,7 +26,9 @@ class Kel_TST_RUN_DAT : public Kel_TST_RUN_HOST {
   std::int16_t EditProgramHeader(std::int16_t mode) override;
   void EditTestCounter(bool ask) override;
   bool EditCalibration() override;
+  void PrintBlockReport() override;
   void ShowDisplayPage(Kel_MSK* form) override;
+  bool OnDisplayKey(std::int16_t code) override;
   void BindFields(Kel_MSK* form) override;
   void SetServiceMode(std::uint8_t on) override;
 

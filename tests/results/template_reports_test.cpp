@@ -10,6 +10,7 @@
 #include "base/Kel_BLC_View.h"
 #include "base/recording_message_sink.h"
 #include "results/Kel_REP.h"
+#include "results/Kel_TST_RUN_DAT.h"
 #include "tests/results/report_station.h"
 #include "w32/user_test.h"
 
@@ -372,6 +373,29 @@ TEST_F(ReportTest, BlockReportAskedFromTheWorkerIsPrintedOnTheInterfaceThread) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pdfs.Path()),
                           std::filesystem::directory_iterator()),
             2);
+}
+
+// The run's host prints what the run asked for on the interface thread, and gives the display
+// page keys to the test data.
+TEST_F(ReportTest, TheRunHostPrintsTheBlockReportAndStepsTheDisplayPage) {
+  Series();
+  Kel_TST_RUN_DAT host(dat.get(), nullptr);
+  host.PrintBlockReport();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pdfs.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
+  dat->SetStatPage(0);
+  struct Case {
+    std::int16_t code;
+    bool taken;
+    std::int16_t page;
+  };
+  for (const Case& c :
+       {Case{KEY_PAGE_DOWN, true, 1}, Case{KEY_F7, true, 2}, Case{KEY_PAGE_UP, true, 1},
+        Case{KEY_HOME, true, 0}, Case{KEY_F3, false, 0}}) {
+    EXPECT_EQ(host.OnDisplayKey(c.code), c.taken) << c.code;
+    EXPECT_EQ(dat->StatPage(), c.page) << c.code;
+  }
 }
 
 }  // namespace
