@@ -1,6 +1,6 @@
 // The fixed documents of the test data: the statistics pages drawn into the test-run window,
 // the statistic tables and listings written on pages or into the document list, the run-log
-// listing, the work status of a program being edited and the printed specification.
+// listing, the work status of a program being edited and the printed data sheet of a program (`PrintSpecification`).
 #include <windows.h>
 
 #include <string>
@@ -327,7 +327,7 @@ void Kel_DAT::ListWorkStatus() {
   five(" SORtab     ", p.bins, false);
 }
 
-// ---- specification of a test program
+// ---- the printed data sheet of a test program
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The fixed documents of the test data: statistic tables and the result table on pages, the
 // point list and dump, the run-log listing on both writers, the statistics documents and
-// pages, the work status of a program and its printed specification, with the headings the
+// pages, the work status of a program and its printed data sheet, with the headings the
 // program itself holds.
 #include <gtest/gtest.h>
 
