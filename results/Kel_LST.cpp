@@ -1,6 +1,7 @@
 // The fixed documents of the test data: the statistics pages drawn into the test-run window,
 // the statistic tables and listings written on pages or into the document list, the run-log
-// listing, the work status of a program being edited and the printed data sheet of a program (`PrintSpecification`).
+// listing, the work status of a program being edited and the printed data sheet of a program
+// (`PrintSpecification`).
 #include <windows.h>
 
 #include <string>
