@@ -1,5 +1,6 @@
 #include "shell/Kel_FRM.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/Kel_BLC.h"
@@ -442,8 +443,15 @@ void Kel_FRM::OnStartPageCommand(std::int16_t) {
 
 // Status line.
 
+void Kel_FRM::ForgetShownStatus(std::int16_t field) {
+  std::lock_guard<std::mutex> lock(m_pendingLock);
+  std::erase_if(m_shownStatus,
+                [field](const StatusWrite& w) { return field == 0 || w.field == field; });
+}
+
 void Kel_FRM::CreateStatusLine() {
   DropStatusLine();
+  ForgetShownStatus(0);
   m_status = new Kel_WP_SZ();
   m_status->Fields().SetClickHandler(m_statusClickOffer);
   m_status->Attach(m_mainWindow);
@@ -474,6 +482,7 @@ void Kel_FRM::DropStatusLine() {
   }
   Kel_WP::Delete(m_status);
   m_status = nullptr;
+  ForgetShownStatus(0);
   Layout();
 }
 
@@ -484,6 +493,7 @@ void Kel_FRM::DefineStatusField(std::int16_t field, std::int16_t sortKey, std::i
     CreateStatusLine();
   }
   m_status->Fields().DefineField(field, sortKey, column, width, background, textColor);
+  ForgetShownStatus(field);
 }
 
 namespace {
@@ -538,6 +548,16 @@ void Kel_FRM::ApplyStatus(const StatusWrite& write) {
   if (!m_status) {
     return;
   }
+  {
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    auto shown = std::find_if(m_shownStatus.begin(), m_shownStatus.end(),
+                              [&](const StatusWrite& w) { return w.SameTarget(write); });
+    if (shown != m_shownStatus.end()) {
+      *shown = write;
+    } else {
+      m_shownStatus.push_back(write);
+    }
+  }
   Kel_ELO_SZ& fields = m_status->Fields();
   switch (write.kind) {
     case StatusWrite::Text:
@@ -558,8 +578,19 @@ void Kel_FRM::WriteStatus(StatusWrite write) {
     ApplyStatus(write);
     return;
   }
-  // Another thread: the interface thread takes the write over when it next pumps.
+  // Another thread: the interface thread takes the write over when it next pumps. A field
+  // keeps only its latest queued write, and a write of what it already shows is dropped.
   std::lock_guard<std::mutex> lock(m_pendingLock);
+  auto same = [&](const StatusWrite& w) { return w.SameTarget(write); };
+  if (auto queued = std::find_if(m_pending.begin(), m_pending.end(), same);
+      queued != m_pending.end()) {
+    *queued = std::move(write);
+    return;
+  }
+  if (auto shown = std::find_if(m_shownStatus.begin(), m_shownStatus.end(), same);
+      shown != m_shownStatus.end() && *shown == write) {
+    return;
+  }
   m_pending.push_back(std::move(write));
   if (!m_pendingPosted && m_postTarget) {
     m_pendingPosted = PostMessageA(m_postTarget, WMU_STATUS_PENDING, 0, 0) != FALSE;

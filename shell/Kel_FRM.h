@@ -327,6 +327,11 @@ class Kel_FRM : public Kel_MSG_SINK {
     std::string text;
     std::int16_t background;
     std::int16_t textColor;
+    // Text and Clear set the same thing of a field; Colors another.
+    bool SameTarget(const StatusWrite& o) const {
+      return field == o.field && (kind == Colors) == (o.kind == Colors);
+    }
+    bool operator==(const StatusWrite&) const = default;
   };
   // The page's key bar and body go; EndPage drains the queue and resets the title before.
   void DropPage();
@@ -336,6 +341,8 @@ class Kel_FRM : public Kel_MSG_SINK {
 
   void ApplyStatus(const StatusWrite& write);
   void WriteStatus(StatusWrite write);
+  // 0: every field.
+  void ForgetShownStatus(std::int16_t field);
   // A record with a block's text for the placeholders; a null block leaves them.
   int MessageWithBlock(const std::string& record, std::uint32_t type, const Kel_BLC* replacement);
   void RepaintStatus();
@@ -369,6 +376,9 @@ class Kel_FRM : public Kel_MSG_SINK {
 
   std::mutex m_pendingLock;
   std::vector<StatusWrite> m_pending;
+  // What each field shows, as far as queued writes know it: a worker that writes the same
+  // text at every poll must not keep the queue busy, or keys and timers never come through.
+  std::vector<StatusWrite> m_shownStatus;
   bool m_pendingPosted = false;
   std::vector<std::pair<Kel_InterfaceCall, void*>> m_calls;
   bool m_callsPosted = false;

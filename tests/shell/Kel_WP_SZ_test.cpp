@@ -179,4 +179,51 @@ TEST_F(StatusLineTest, WorkerThreadWritesWhileTheInterfacePaints) {
   EXPECT_EQ(g_Frame.StatusPane()->Fields().Field(2)->Background(), 13);
 }
 
+class StatusLineThread : public StatusLineTest {};
+
+// A worker that writes a field at every poll (the runner's state cell) must not keep the
+// interface's queue busy: writes of what the field shows already post nothing, and of several
+// queued writes to one field the last shows.
+TEST_F(StatusLineThread, AWorkerRepeatingWhatAFieldShowsPostsNothing) {
+  auto fromWorker = [](auto write) { std::thread(write).join(); };
+  auto posted = [] { return GetQueueStatus(QS_POSTMESSAGE) != 0; };
+  auto text = [](std::int16_t field) {
+    const std::string* t = g_Frame.StatusPane()->Fields().Field(field)->Text();
+    return t != nullptr ? *t : std::string();
+  };
+  g_Frame.DefineRunStatusFields();
+  w32::test::RunUntilIdle();
+  fromWorker([] { g_Frame.SetStatusNumber(2, 4, 3, 'M'); });
+  EXPECT_TRUE(posted());
+  w32::test::RunUntilIdle();
+  EXPECT_EQ(text(2), "  4M");
+
+  fromWorker([] {
+    for (int i = 0; i < 100; ++i) {
+      g_Frame.SetStatusNumber(2, 4, 3, 'M');
+    }
+  });
+  EXPECT_FALSE(posted());
+
+  fromWorker([] {
+    g_Frame.SetStatusNumber(2, 5, 3, 'M');
+    g_Frame.SetStatusNumber(2, 6, 3, 'M');
+    g_Frame.SetStatusColors(2, 13, 1);
+  });
+  w32::test::RunUntilIdle();
+  EXPECT_EQ(text(2), "  6M");
+  EXPECT_EQ(g_Frame.StatusPane()->Fields().Field(2)->Background(), 13);
+
+  // What the interface writes itself counts too, and a field defined anew shows nothing yet.
+  g_Frame.ClearStatusField(2);
+  fromWorker([] { g_Frame.SetStatusNumber(2, 6, 3, 'M'); });
+  w32::test::RunUntilIdle();
+  EXPECT_EQ(text(2), "  6M");
+  g_Frame.DropStatusLine();
+  g_Frame.DefineRunStatusFields();
+  fromWorker([] { g_Frame.SetStatusNumber(2, 6, 3, 'M'); });
+  w32::test::RunUntilIdle();
+  EXPECT_EQ(text(2), "  6M");
+}
+
 }  // namespace

@@ -128,7 +128,7 @@ struct DemoProgram {
     AddPosition(2, "POS_B", 3, 2, 20, 3, 3);
     AddPosition(3, "POS_C", 1, 0, 20, 4, 0);
     AddPosition(4, "ALL", 0x80, 0, 0, 0, 0);
-    AddStep(1, "START", 5, 1, 0, 0, 0)->SetGroup(500);
+    AddStep(1, "START", 5, 1, 0, 0, 0)->SetGroup(1);
     AddStep(2, "LOOP", 2, 1, 4, 0, 0);
     AddStep(3, "MEAS_UIR", 1, 2, 0, 1, 2);
     AddStep(4, "MEAS_INS", 1, 1, 0, 2, 0);
