@@ -5,8 +5,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -15,14 +17,19 @@
 
 #include "base/temp_folder.h"
 #include "demo_start.h"
+#include "base/Kel_BLC_View.h"
 #include "edition/Kel_EDITION.h"
+#include "edition/Kel_PAGE_STAT.h"
 #include "edition/Kel_PAGE_TST.h"
+#include "results/Kel_DAT.h"
 #include "shell/Kel_APP.h"
 #include "shell/Kel_FRM.h"
 #include "shell/Kel_WP_MODU.h"
 #include "tester/Kel_HW_Z81.h"
 #include "tester/Kel_TST_Z81.h"
 #include "tester/Kel_WP_COM.h"
+#include "tests/pdf_text.h"
+#include "tests/results/run_log_stamps.h"
 #include "tools/tester-sim/tester.h"
 #include "w32/kernel_layer.h"
 #include "w32/user_test.h"
@@ -37,21 +44,27 @@ using Step = std::function<bool()>;
 std::vector<Step> g_steps;
 std::size_t g_next = 0;
 
-// Steps that wait on a running test act every few milliseconds whether or not the queue is
-// empty: the run keeps its queue busy.
+// A step that waits on a running test acts again every few hundred milliseconds, as an
+// operator would: keys any faster would fill the queue that the page wait empties at one
+// message every 20 ms.
 bool g_polling = false;
 DWORD g_lastPoll = 0;
-constexpr DWORD kPollMs = 50;
+constexpr DWORD kPollMs = 250;
 
 BOOL WINAPI DrivenGetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last) {
   while (g_next < g_steps.size()) {
+    if (HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0) {
+      break;
+    }
     if (g_polling) {
-      if (GetTickCount() - g_lastPoll < kPollMs) {
-        break;
+      // Nothing need come to end a wait (the run's timer goes with its page): the driver
+      // sleeps until its next poll instead of blocking.
+      const DWORD since = GetTickCount() - g_lastPoll;
+      if (since < kPollMs) {
+        Sleep(std::min<DWORD>(kPollMs - since, 20));
+        continue;
       }
       g_lastPoll = GetTickCount();
-    } else if (HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0) {
-      break;
     }
     if (g_steps[g_next++]()) {
       break;
@@ -188,33 +201,169 @@ Step Until(std::function<bool()> done, std::function<void()> act, DWORD limitMs 
   };
 }
 
-class ProgramRunThread : public ProgramRun {};
+// The statistics pages, as they are numbered in the menu.
+constexpr std::int16_t kStatistics = Kel_UVT_STT::kPage;
 
-// Disabled: the demo program's first step is a timed wait of 500 s, which no key ends.
-TEST_F(ProgramRunThread, DISABLED_TheDemoProgramRunsAutomaticallyForTwentyPieces) {
-  const int code = Run({
+// A document page's print key, then the print form's: the document goes to the printer.
+std::vector<Step> PrintShownDocument() {
+  return {Key(VK_F2), Key(VK_F2), Key(VK_F10)};
+}
+
+// What the writers put down at the time they write: the dates and times in the text files,
+// the creation and last-piece stamps of the result file.
+std::string WithoutTimes(std::string text) {
+  text =
+      std::regex_replace(text, std::regex("[0-9]{2}\\.[0-9]{2}\\.[0-9]{2}([0-9]{2})?"), "DD.MM.YY");
+  text = std::regex_replace(text, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "hh:mm:ss");
+  return std::regex_replace(text, std::regex("\r\n02 03 [0-9]+ [0-9]+ "),
+                            "\r\n02 03 created last ");
+}
+
+std::vector<std::string> PdfsIn(const fs::path& folder) {
+  std::vector<std::string> texts;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    files.push_back(e.path());
+  }
+  // In the order they were printed.
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    return fs::last_write_time(a) < fs::last_write_time(b);
+  });
+  for (const fs::path& f : files) {
+    std::string text;
+    for (const std::string& page : testing_pdf::PagesOf(f, true)) {
+      text += page;
+    }
+    texts.push_back(WithoutTimes(text));
+  }
+  return texts;
+}
+
+// The demo installation at the link's top rate, so that twenty pieces take under a minute,
+// and the printer writing PDF files into a folder of the test.
+class ProgramRunThread : public ProgramRun {
+ protected:
+  void SetUp() override {
+    ProgramRun::SetUp();
+    TempFolder::WriteBytes(m_tmp.Path() / "SYSDAT" / "ZVCOM.DTS",
+                           "  1 115200   2   5   0 z 0 0 0 0 COM\r\n");
+    setenv("SERANTO_W32_PDF_DIR", m_pdf.Path().c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("SERANTO_W32_PDF_DIR");
+    ProgramRun::TearDown();
+  }
+  // The program ended, as a second start finds the process: no window, no page.
+  void Restart() {
+    w32::test::Reset();
+    g_App.Pages().Clear();
+  }
+  std::vector<std::string> Printed() {
+    std::vector<std::string> texts = PdfsIn(m_pdf.Path());
+    for (const auto& e : fs::directory_iterator(m_pdf.Path())) {
+      fs::remove(e.path());
+    }
+    return texts;
+  }
+  // The file against its golden copy, which SERANTO_WRITE_GOLDEN=1 writes instead.
+  void ExpectGolden(const fs::path& file, const std::string& bytes) {
+    const fs::path golden =
+        fs::path(SERANTO_SOURCE_DIR) / "tests" / "edition" / "golden" / file.filename();
+    const char* write = getenv("SERANTO_WRITE_GOLDEN");
+    if (write != nullptr && std::string(write) == "1") {
+      fs::create_directories(golden.parent_path());
+      TempFolder::WriteBytes(golden, bytes);
+      return;
+    }
+    EXPECT_EQ(bytes, TempFolder::ReadBytes(golden)) << golden;
+  }
+
+  TempFolder m_pdf;
+};
+
+// Start at each start wait and go on wherever the run waits for the operator; after the
+// twentieth piece the end key at the next start wait.
+Step TwentyPieces() {
+  return Until([] { return !g_Tst.RunRequested(); },
+               [] {
+                 const bool done = g_Tst.Phase() == 2 && g_Tst.HoldRound() >= 20;
+                 w32::test::PressKey(done ? VK_F8 : VK_F2);
+               },
+               180000);
+}
+
+TEST_F(ProgramRunThread, TwentyDemoPiecesAreRecordedReportedExportedAndCountedAgainAfterARestart) {
+  std::int32_t pieces = -1;
+  std::int32_t good = -1;
+  std::string dataName;
+  std::vector<Step> first = {
       // The full test from a program: the program chosen, then a new result set.
       Command(Kel_UVT_TST::kPage, 3),
       Key(VK_F2),
       Key(VK_F2),
-      // Start at each start wait and go on at each hold page; after the twentieth piece the
-      // end key at the next start wait.
-      Until([] { return !g_Tst.RunRequested(); },
-            [] {
-              if (g_Tst.HoldPage() != 0) {
-                w32::test::PressKey(VK_F2);
-              } else if (g_Tst.StartArmed()) {
-                w32::test::PressKey(g_Tst.HoldRound() > 20 ? VK_F8 : VK_F2);
-              }
-            }),
-      kClose,
-  });
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(g_Tst.HoldRound(), 21u);
-}
+      TwentyPieces(),
+      Check([&] {
+        pieces = g_Dat.pieces.total;
+        good = g_Dat.pieces.good;
+        dataName = Kel_BLC_String(g_Dat.names.DataName());
+      }),
+      Command(kStatistics, 36),
+  };
+  for (const Step& s : PrintShownDocument()) {
+    first.push_back(s);
+  }
+  // The CSV export of the result set chosen: the one just recorded, under the cursor.
+  first.push_back(Command(kStatistics, 15));
+  first.push_back(Key(VK_F2));
+  // The counts of the recorded pieces, printed.
+  first.push_back(Command(kStatistics, 41));
+  for (const Step& s : PrintShownDocument()) {
+    first.push_back(s);
+  }
+  first.push_back(kClose);
+  ASSERT_EQ(Run(first), 0);
+  ASSERT_EQ(g_next, g_steps.size()) << "every step ran";
+  EXPECT_EQ(g_Tst.HoldRound(), 20u);
+  EXPECT_EQ(pieces, 20);
+  EXPECT_EQ(good, 20);
+  EXPECT_EQ(dataName, "TEST");
+  const std::vector<std::string> printed = Printed();
+  ASSERT_EQ(printed.size(), 2u) << "the block report and the counts";
+  EXPECT_TRUE(testing_pdf::HasIgnoringBlanks(printed[0], "Teil 20\n+ *POS_A: *OK")) << printed[0];
+  EXPECT_TRUE(testing_pdf::HasIgnoringBlanks(printed[1], "Geprüft: 20 Teile = 100.00%"))
+      << printed[1];
+  EXPECT_TRUE(testing_pdf::HasIgnoringBlanks(printed[1], "Gut: 20 Teile")) << printed[1];
 
-// Disabled: both need the twenty pieces above first.
-TEST_F(ProgramRun, DISABLED_TheBlockReportGoesToThePdfPrinterAndTheResultsToCsv) {}
-TEST_F(ProgramRun, DISABLED_ARestartReopensTheResultSetAndTheStatisticsPageShowsTheSameCounts) {}
+  const fs::path data = m_tmp.Path() / "TestData" / "DATA";
+  const fs::path csv = m_tmp.Path() / "TestData" / "EXPORT" / "TEST.CSV";
+  ASSERT_TRUE(fs::exists(csv));
+  ExpectGolden(data / "TEST.DUS", WithoutTimes(TempFolder::ReadBytes(data / "TEST.DUS")));
+  ExpectGolden(csv, WithoutTimes(TempFolder::ReadBytes(csv)));
+  const std::string log = TempFolder::ReadBytes(data / "TEST.DUR");
+  const fs::path goldenLog = fs::path(SERANTO_SOURCE_DIR) / "tests/edition/golden/TEST.DUR";
+  ExpectGolden(data / "TEST.DUR", fs::exists(goldenLog)
+                                      ? RunLogWithStampsOf(log, TempFolder::ReadBytes(goldenLog))
+                                      : log);
+
+  // A second start: the result set opened again, the same counts printed.
+  Restart();
+  std::int32_t reopened = -1;
+  std::vector<Step> second = {
+      Command(kStatistics, 52),
+      Key(VK_F2),
+      Check([&] { reopened = g_Dat.pieces.total; }),
+      Command(kStatistics, 41),
+  };
+  for (const Step& s : PrintShownDocument()) {
+    second.push_back(s);
+  }
+  second.push_back(kClose);
+  ASSERT_EQ(Run(second), 0);
+  ASSERT_EQ(g_next, g_steps.size()) << "every step ran";
+  EXPECT_EQ(reopened, 20);
+  const std::vector<std::string> again = Printed();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0], printed[1]);
+}
 
 }  // namespace

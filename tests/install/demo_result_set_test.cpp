@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/results/run_log_stamps.h"
 #include "tests/results/test_data_station.h"
 
 namespace fs = std::filesystem;
@@ -18,18 +19,6 @@ const fs::path kData = fs::path(SERANTO_INSTALL_DIR) / "TestData" / "DATA";
 constexpr DWORD kCreated = (0x5B93u << 16) | 0x7000u;
 constexpr DWORD kLastPiece = (0x5B93u << 16) | 0x7A10u;
 constexpr const char* kWritten = "19.12.2025 @ 14:00:00";
-
-// The run log's stamps (bytes 8-11 of its structure and result-start records) are the
-// recording's clock: the shipped ones are laid over the new log before comparing.
-std::string WithStampsOf(std::string log, const std::string& shipped) {
-  for (std::size_t at = 0; at + 12 <= log.size() && at + 12 <= shipped.size(); at += 12) {
-    const int kind = static_cast<unsigned char>(log[at]) & 0x0F;
-    if (kind == 1 || kind == 3) {
-      log.replace(at + 8, 4, shipped.substr(at + 8, 4));
-    }
-  }
-  return log;
-}
 
 class DemoResultSet : public TestStation {
  protected:
@@ -63,7 +52,7 @@ TEST_F(DemoResultSet, IsWhatTheWritersMake) {
   }
   EXPECT_EQ(ResultBytes("DEMO"), TempFolder::ReadBytes(kData / "DEMO.DUS"));
   const std::string shipped = TempFolder::ReadBytes(kData / "DEMO.DUR");
-  EXPECT_EQ(WithStampsOf(TempFolder::ReadBytes(dir / "DATA" / "DEMO.DUR"), shipped), shipped);
+  EXPECT_EQ(RunLogWithStampsOf(TempFolder::ReadBytes(dir / "DATA" / "DEMO.DUR"), shipped), shipped);
   EXPECT_EQ(TempFolder::ReadBytes(dir / "DATA" / "CALMV.DH1"),
             TempFolder::ReadBytes(kData / "CALMV.DH1"));
 }
