@@ -5,8 +5,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +19,12 @@
 #include "base/Kel_BLC_View.h"
 #include "base/Kel_CFG.h"
 #include "base/temp_folder.h"
+#include "edition/Kel_PAGE_DHW.h"
+#include "edition/Kel_PAGE_INFO.h"
+#include "measure/Kel_DHW.h"
 #include "model/Kel_BOX.h"
+#include "model/Kel_BOX0.h"
+#include "model/Kel_MSK.h"
 #include "model/Kel_ORGA.h"
 #include "demo_start.h"
 #include "pdf_text.h"
@@ -29,7 +37,9 @@
 #include "tester/Kel_TST_Z81.h"
 #include "shell/Kel_WP_EDIT.h"
 #include "shell/Kel_WP_MSK.h"
+#include "shell/Kel_WP_RMU.h"
 #include "tester/Kel_FRM_SEAM.h"
+#include "tester/Kel_HW_Z81.h"
 #include "tester/Kel_TST_Z81.h"
 #include "testprog/Kel_FORM_PAGE.h"
 #include "testprog/Kel_PZE.h"
@@ -614,6 +624,75 @@ TEST_F(Wiring, TheTestDataChoosesInTheProgramsOwnWindows) {
   EXPECT_FALSE(Kel_GetDatUi()->ChooseResultFile(&file, true));
   EXPECT_EQ(Kel_BLC_String(g_Dat.names.DataName()), before);
   w32::test::RunUntilIdle();
+}
+
+}  // namespace
+
+namespace {
+
+// What the start-up connects between the hardware data, the configuration and the test data.
+class StartUpData : public Wiring {
+ protected:
+  void SetUp() override {
+    Wiring::SetUp();
+    std::copy(std::begin(g_Dhw.s), std::end(g_Dhw.s), std::begin(m_s));
+    std::copy(std::begin(g_Dhw.f), std::end(g_Dhw.f), std::begin(m_f));
+  }
+  void TearDown() override {
+    std::copy(std::begin(m_s), std::end(m_s), std::begin(g_Dhw.s));
+    std::copy(std::begin(m_f), std::end(m_f), std::begin(g_Dhw.f));
+    g_Hw.SetServiceMode(0);
+    Wiring::TearDown();
+  }
+  static std::string HeaderLine(int i) {
+    Kel_BLC_STR line;
+    EXPECT_TRUE(g_Cfg.HeaderLine(i, &line));
+    return line.Text() != nullptr ? line.Text() : "";
+  }
+
+  // The station values as the start loaded them, for the cases after this one.
+  std::int16_t m_s[Kel_DHW::kValues] = {};
+  std::uint8_t m_f[2] = {};
+};
+
+// The demo's header lines 0 and 1 are "#s" and "#S".
+TEST_F(StartUpData, HeaderLinesShowTheHardwareDataAsItStandsNow) {
+  const std::string heading = Kel_BLC_String(g_Dhw.heading);
+  ASSERT_NE(g_Dhw.header.Line(2), nullptr);
+  const std::string line2 = Kel_BLC_String(*g_Dhw.header.Line(2));
+  ASSERT_FALSE(heading.empty());
+  ASSERT_FALSE(line2.empty());
+  EXPECT_EQ(HeaderLine(0), heading);
+  EXPECT_EQ(HeaderLine(1), line2);
+  // Hardware data loaded later: the lines show the new texts.
+  g_Dhw.heading.SetText("Other station");
+  g_Dhw.header.SetLineText("Other line", 2);
+  EXPECT_EQ(HeaderLine(0), "Other station");
+  EXPECT_EQ(HeaderLine(1), "Other line");
+  g_Dhw.heading.SetText(heading.c_str());
+  g_Dhw.header.SetLineText(line2.c_str(), 2);
+}
+
+TEST_F(StartUpData, ThePointsRunFlagsFollowTheHardwaresServiceMode) {
+  Kel_BLC_STR name("DEMO");
+  g_Dat.names.SetProgramName(&name);
+  ASSERT_TRUE(g_Dat.LoadCurrentProgram());
+  g_Dhw.s[0] = 0;
+  g_Dhw.s[6] = 1;
+  g_Dhw.f[0] = 0x41;
+  g_Dhw.f[1] = 0x42;
+  struct Case {
+    std::uint8_t service;
+    std::uint8_t runFlags;
+  };
+  const Case cases[] = {{0, 0x51}, {1, 0x52}, {0, 0x51}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "service mode " << int(c.service));
+    g_Hw.SetServiceMode(c.service);
+    ASSERT_TRUE(g_Dat.prg.BuildDerived());
+    ASSERT_NE(g_Dat.prg.points.PointAt(1), nullptr);
+    EXPECT_EQ(g_Dat.prg.points.PointAt(1)->runFlags, c.runFlags);
+  }
 }
 
 }  // namespace
