@@ -695,4 +695,47 @@ TEST_F(StartUpData, ThePointsRunFlagsFollowTheHardwaresServiceMode) {
   }
 }
 
+// Form 160 of the about document with two fields only the test data knows.
+TEST_F(StartUp, TheAboutDocumentShowsTheTestDataFieldsTheConfigurationDoesNotKnow) {
+  for (const char* language : {"DE", "EN"}) {
+    const fs::path path = m_tmp.Path() / "TXT" / language / "CFG.TSY";
+    std::string text = TempFolder::ReadBytes(path);
+    const std::string last = "Arbeitsordner;;\r\n";
+    const std::string lastEn = "Working folder;;\r\n";
+    std::size_t at = text.find(last);
+    std::size_t size = last.size();
+    if (at == std::string::npos) {
+      at = text.find(lastEn);
+      size = lastEn.size();
+    }
+    ASSERT_NE(at, std::string::npos) << language;
+    // The two empty lines after the form become its fields.
+    ASSERT_EQ(text.substr(at + size, 4), "\r\n\r\n");
+    text.replace(at + size, 4,
+                 "26 3 1 231 20 4 16 40 0 0 0 0 Station;;\r\n"
+                 "26 4 1 220 20 5 16 40 0 0 0 0 Program;;\r\n");
+    TempFolder::WriteBytes(path, text);
+  }
+  EditionInstall();
+  ASSERT_TRUE(g_App.Init(nullptr, nullptr, GetCommandLineA(), SW_SHOWDEFAULT));
+  g_Doku.ClearList(1);
+  ASSERT_TRUE(Kel_UVT_INFO::WriteAboutDocument());
+  std::map<int, std::string> values;
+  Kel_MSK* list = g_Doku.DocumentList();
+  ASSERT_NE(list, nullptr);
+  for (std::int32_t i = 0; i < list->Count(); ++i) {
+    auto* box = dynamic_cast<Kel_BOX0*>(list->At(i));
+    Kel_BLC_STR value(128);
+    if (box != nullptr && box->GetFieldId() != 0 && box->FormatValue(&value)) {
+      values[box->GetFieldId()] = Kel_BLC_String(value);
+    }
+  }
+  EXPECT_EQ(values[231].find(Kel_BLC_String(g_Dhw.heading)), 0u) << values[231];
+  EXPECT_FALSE(Kel_BLC_String(g_Dat.names.ProgramName()).empty());
+  EXPECT_EQ(values[220].find(Kel_BLC_String(g_Dat.names.ProgramName())), 0u) << values[220];
+  // The configuration's own fields stay its own.
+  EXPECT_EQ(values.count(105), 1u);
+  g_App.Pages().Clear();
+}
+
 }  // namespace
