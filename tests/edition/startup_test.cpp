@@ -739,3 +739,70 @@ TEST_F(StartUp, TheAboutDocumentShowsTheTestDataFieldsTheConfigurationDoesNotKno
 }
 
 }  // namespace
+
+namespace {
+
+// The page as it waits: its key bar's text and labels, and a picture, then Esc.
+struct WaitingPage {
+  std::string text;
+  std::vector<std::string> labels;
+  std::string png;
+};
+WaitingPage g_waiting;
+
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_APP) {
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+  w32::test::RunUntilIdle();
+  if (const Kel_WP_RMU* bar = g_Frame.MainPane().KeyBar()) {
+    g_waiting.text = bar->BarText();
+    for (int slot = 0; slot <= 9; ++slot) {
+      if (const Kel_WP_FT* button = bar->Button(slot)) {
+        g_waiting.labels.push_back(std::to_string(slot) + " " + button->Label());
+      }
+    }
+  }
+  w32::test::DumpWindowPng(g_Frame.MainWindow(), g_waiting.png.c_str());
+  PostMessageA(g_Frame.MainPane().Hwnd(), WMU_RESULT, KEY_EXIT, 0);
+  return 0;
+}
+
+// The hardware-data page's station values: a mask page with the default key bar.
+TEST_F(Wiring, AMaskPageTakesTheDefaultKeyBarInEitherLanguage) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = &ProbeProc;
+  wc.lpszClassName = "StartUpProbe";
+  RegisterClassExA(&wc);
+  HWND probe =
+      CreateWindowExA(0, "StartUpProbe", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(probe, nullptr);
+  struct Case {
+    int language;
+    const char* text;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {0, "Eingabe", {"0 Ende", "2 OK"}},
+      {1, "Entry", {"0 End", "2 OK"}},
+  };
+  const char* dir = getenv("SERANTO_STATION_VALUES_PNG_DIR");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    g_Cfg.Usr().SetNumber(Kel_CFG_USR::NUM_TEXT_LANGUAGE, c.language);
+    g_waiting = {};
+    g_waiting.png = ((dir != nullptr ? fs::path(dir) : m_tmp.Path()) /
+                     ("station_values_" + std::to_string(c.language) + ".png"))
+                        .string();
+    PostMessageA(probe, WM_APP, 0, 0);
+    EXPECT_TRUE(g_App.RunMenuItem(Kel_UVT_DHW::kPage, 21, nullptr));
+    EXPECT_EQ(g_waiting.text, c.text);
+    EXPECT_EQ(g_waiting.labels, c.labels);
+    EXPECT_TRUE(fs::exists(g_waiting.png));
+  }
+  g_Cfg.Usr().SetNumber(Kel_CFG_USR::NUM_TEXT_LANGUAGE, 0);
+  DestroyWindow(probe);
+}
+
+}  // namespace
