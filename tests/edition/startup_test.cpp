@@ -637,11 +637,16 @@ class StartUpData : public Wiring {
     Wiring::SetUp();
     std::copy(std::begin(g_Dhw.s), std::end(g_Dhw.s), std::begin(m_s));
     std::copy(std::begin(g_Dhw.f), std::end(g_Dhw.f), std::begin(m_f));
+    m_program.Assign(&g_Dat.names.ProgramName());
   }
+  // The cases after this one start without a program.
   void TearDown() override {
     std::copy(std::begin(m_s), std::end(m_s), std::begin(g_Dhw.s));
     std::copy(std::begin(m_f), std::end(m_f), std::begin(g_Dhw.f));
     g_Hw.SetServiceMode(0);
+    g_Dat.prg.points.DropAll();
+    g_Dat.prg.program.Clear();
+    g_Dat.names.SetProgramName(&m_program);
     Wiring::TearDown();
   }
   static std::string HeaderLine(int i) {
@@ -653,6 +658,7 @@ class StartUpData : public Wiring {
   // The station values as the start loaded them, for the cases after this one.
   std::int16_t m_s[Kel_DHW::kValues] = {};
   std::uint8_t m_f[2] = {};
+  Kel_BLC_STR m_program;
 };
 
 // The demo's header lines 0 and 1 are "#s" and "#S".
