@@ -257,8 +257,13 @@ std::int16_t EditionStartUp() {
   g_Dat.Init(&g_Dhw, &g_Tmod);
   // Programs and result files are chosen in the program's own windows.
   Kel_SetDatUi(&g_datChoice);
+  // The frame and the header lines' placeholders read the hardware data's texts as they
+  // stand, so a later load of the hardware data shows at once.
   g_Frame.SetHeading(&g_Dhw.heading);
   g_Frame.SetHeaderBlock(&g_Dhw.header);
+  g_Cfg.SetHeadTexts({&g_Dhw.heading, &g_Dhw.header});
+  // The points' run flags follow the service mode the run modes set on the hardware.
+  g_Dat.prg.SetServiceModeSource(g_Hw.ServiceModeSource());
   Log("organisation");
   g_Orga.Init(false);
   // The link's settings; the port opens when a run or a page connects.

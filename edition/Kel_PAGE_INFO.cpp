@@ -151,8 +151,11 @@ bool Kel_UVT_INFO::WriteAboutDocument() {
   Kel_MSK form;
   if (form.Load(Kel_CFG::kTextFile, kAboutForm)) {
     for (std::int32_t i = 0; i < form.Count(); ++i) {
-      // Fields the configuration does not know belong to the test data, not built yet.
-      g_Cfg.BindSettingField(dynamic_cast<Kel_BOX0*>(form.Peek(i)), kSettingBase);
+      // Fields the configuration does not know belong to the test data.
+      auto* box = dynamic_cast<Kel_BOX0*>(form.Peek(i));
+      if (!g_Cfg.BindSettingField(box, kSettingBase)) {
+        g_Dat.BindField(box, kTestDataBase);
+      }
     }
     g_Doku.AppendForm(&form);
   }

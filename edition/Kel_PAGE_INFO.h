@@ -16,6 +16,7 @@ class Kel_UVT_INFO : public Kel_UVT_PAGE {
   static constexpr std::int16_t kTitleLine = 4;
   static constexpr std::int16_t kAboutForm = 160;
   static constexpr std::int16_t kSettingBase = 100;
+  static constexpr std::int16_t kTestDataBase = 200;
 
   bool Execute(std::int16_t item) override;
 

@@ -5,8 +5,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +19,12 @@
 #include "base/Kel_BLC_View.h"
 #include "base/Kel_CFG.h"
 #include "base/temp_folder.h"
+#include "edition/Kel_PAGE_DHW.h"
+#include "edition/Kel_PAGE_INFO.h"
+#include "measure/Kel_DHW.h"
 #include "model/Kel_BOX.h"
+#include "model/Kel_BOX0.h"
+#include "model/Kel_MSK.h"
 #include "model/Kel_ORGA.h"
 #include "demo_start.h"
 #include "pdf_text.h"
@@ -29,7 +37,9 @@
 #include "tester/Kel_TST_Z81.h"
 #include "shell/Kel_WP_EDIT.h"
 #include "shell/Kel_WP_MSK.h"
+#include "shell/Kel_WP_RMU.h"
 #include "tester/Kel_FRM_SEAM.h"
+#include "tester/Kel_HW_Z81.h"
 #include "tester/Kel_TST_Z81.h"
 #include "testprog/Kel_FORM_PAGE.h"
 #include "testprog/Kel_PZE.h"
@@ -614,6 +624,191 @@ TEST_F(Wiring, TheTestDataChoosesInTheProgramsOwnWindows) {
   EXPECT_FALSE(Kel_GetDatUi()->ChooseResultFile(&file, true));
   EXPECT_EQ(Kel_BLC_String(g_Dat.names.DataName()), before);
   w32::test::RunUntilIdle();
+}
+
+}  // namespace
+
+namespace {
+
+// What the start-up connects between the hardware data, the configuration and the test data.
+class StartUpData : public Wiring {
+ protected:
+  void SetUp() override {
+    Wiring::SetUp();
+    std::copy(std::begin(g_Dhw.s), std::end(g_Dhw.s), std::begin(m_s));
+    std::copy(std::begin(g_Dhw.f), std::end(g_Dhw.f), std::begin(m_f));
+    m_program.Assign(&g_Dat.names.ProgramName());
+  }
+  // The cases after this one start without a program.
+  void TearDown() override {
+    std::copy(std::begin(m_s), std::end(m_s), std::begin(g_Dhw.s));
+    std::copy(std::begin(m_f), std::end(m_f), std::begin(g_Dhw.f));
+    g_Hw.SetServiceMode(0);
+    g_Dat.prg.points.DropAll();
+    g_Dat.prg.program.Clear();
+    g_Dat.names.SetProgramName(&m_program);
+    Wiring::TearDown();
+  }
+  static std::string HeaderLine(int i) {
+    Kel_BLC_STR line;
+    EXPECT_TRUE(g_Cfg.HeaderLine(i, &line));
+    return line.Text() != nullptr ? line.Text() : "";
+  }
+
+  // The station values as the start loaded them, for the cases after this one.
+  std::int16_t m_s[Kel_DHW::kValues] = {};
+  std::uint8_t m_f[2] = {};
+  Kel_BLC_STR m_program;
+};
+
+// The demo's header lines 0 and 1 are "#s" and "#S".
+TEST_F(StartUpData, HeaderLinesShowTheHardwareDataAsItStandsNow) {
+  const std::string heading = Kel_BLC_String(g_Dhw.heading);
+  ASSERT_NE(g_Dhw.header.Line(2), nullptr);
+  const std::string line2 = Kel_BLC_String(*g_Dhw.header.Line(2));
+  ASSERT_FALSE(heading.empty());
+  ASSERT_FALSE(line2.empty());
+  EXPECT_EQ(HeaderLine(0), heading);
+  EXPECT_EQ(HeaderLine(1), line2);
+  // Hardware data loaded later: the lines show the new texts.
+  g_Dhw.heading.SetText("Other station");
+  g_Dhw.header.SetLineText("Other line", 2);
+  EXPECT_EQ(HeaderLine(0), "Other station");
+  EXPECT_EQ(HeaderLine(1), "Other line");
+  g_Dhw.heading.SetText(heading.c_str());
+  g_Dhw.header.SetLineText(line2.c_str(), 2);
+}
+
+TEST_F(StartUpData, ThePointsRunFlagsFollowTheHardwaresServiceMode) {
+  Kel_BLC_STR name("DEMO");
+  g_Dat.names.SetProgramName(&name);
+  ASSERT_TRUE(g_Dat.LoadCurrentProgram());
+  g_Dhw.s[0] = 0;
+  g_Dhw.s[6] = 1;
+  g_Dhw.f[0] = 0x41;
+  g_Dhw.f[1] = 0x42;
+  struct Case {
+    std::uint8_t service;
+    std::uint8_t runFlags;
+  };
+  const Case cases[] = {{0, 0x51}, {1, 0x52}, {0, 0x51}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "service mode " << int(c.service));
+    g_Hw.SetServiceMode(c.service);
+    ASSERT_TRUE(g_Dat.prg.BuildDerived());
+    ASSERT_NE(g_Dat.prg.points.PointAt(1), nullptr);
+    EXPECT_EQ(g_Dat.prg.points.PointAt(1)->runFlags, c.runFlags);
+  }
+}
+
+// Form 160 of the about document with two fields only the test data knows.
+TEST_F(StartUp, TheAboutDocumentShowsTheTestDataFieldsTheConfigurationDoesNotKnow) {
+  for (const char* language : {"DE", "EN"}) {
+    const fs::path path = m_tmp.Path() / "TXT" / language / "CFG.TSY";
+    std::string text = TempFolder::ReadBytes(path);
+    const std::string last = "Arbeitsordner;;\r\n";
+    const std::string lastEn = "Working folder;;\r\n";
+    std::size_t at = text.find(last);
+    std::size_t size = last.size();
+    if (at == std::string::npos) {
+      at = text.find(lastEn);
+      size = lastEn.size();
+    }
+    ASSERT_NE(at, std::string::npos) << language;
+    // The two empty lines after the form become its fields.
+    ASSERT_EQ(text.substr(at + size, 4), "\r\n\r\n");
+    text.replace(at + size, 4,
+                 "26 3 1 231 20 4 16 40 0 0 0 0 Station;;\r\n"
+                 "26 4 1 220 20 5 16 40 0 0 0 0 Program;;\r\n");
+    TempFolder::WriteBytes(path, text);
+  }
+  EditionInstall();
+  ASSERT_TRUE(g_App.Init(nullptr, nullptr, GetCommandLineA(), SW_SHOWDEFAULT));
+  g_Doku.ClearList(1);
+  ASSERT_TRUE(Kel_UVT_INFO::WriteAboutDocument());
+  std::map<int, std::string> values;
+  Kel_MSK* list = g_Doku.DocumentList();
+  ASSERT_NE(list, nullptr);
+  for (std::int32_t i = 0; i < list->Count(); ++i) {
+    auto* box = dynamic_cast<Kel_BOX0*>(list->At(i));
+    Kel_BLC_STR value(128);
+    if (box != nullptr && box->GetFieldId() != 0 && box->FormatValue(&value)) {
+      values[box->GetFieldId()] = Kel_BLC_String(value);
+    }
+  }
+  EXPECT_EQ(values[231].find(Kel_BLC_String(g_Dhw.heading)), 0u) << values[231];
+  EXPECT_FALSE(Kel_BLC_String(g_Dat.names.ProgramName()).empty());
+  EXPECT_EQ(values[220].find(Kel_BLC_String(g_Dat.names.ProgramName())), 0u) << values[220];
+  // The configuration's own fields stay its own.
+  EXPECT_EQ(values.count(105), 1u);
+  g_App.Pages().Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The page as it waits: its key bar's text and labels, and a picture, then Esc.
+struct WaitingPage {
+  std::string text;
+  std::vector<std::string> labels;
+  std::string png;
+};
+WaitingPage g_waiting;
+
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_APP) {
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+  w32::test::RunUntilIdle();
+  if (const Kel_WP_RMU* bar = g_Frame.MainPane().KeyBar()) {
+    g_waiting.text = bar->BarText();
+    for (int slot = 0; slot <= 9; ++slot) {
+      if (const Kel_WP_FT* button = bar->Button(slot)) {
+        g_waiting.labels.push_back(std::to_string(slot) + " " + button->Label());
+      }
+    }
+  }
+  w32::test::DumpWindowPng(g_Frame.MainWindow(), g_waiting.png.c_str());
+  PostMessageA(g_Frame.MainPane().Hwnd(), WMU_RESULT, KEY_EXIT, 0);
+  return 0;
+}
+
+// The hardware-data page's station values: a mask page with the default key bar.
+TEST_F(Wiring, AMaskPageTakesTheDefaultKeyBarInEitherLanguage) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = &ProbeProc;
+  wc.lpszClassName = "StartUpProbe";
+  RegisterClassExA(&wc);
+  HWND probe =
+      CreateWindowExA(0, "StartUpProbe", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(probe, nullptr);
+  struct Case {
+    int language;
+    const char* text;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {0, "Eingabe", {"0 Ende", "2 OK"}},
+      {1, "Entry", {"0 End", "2 OK"}},
+  };
+  const char* dir = getenv("SERANTO_STATION_VALUES_PNG_DIR");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    g_Cfg.Usr().SetNumber(Kel_CFG_USR::NUM_TEXT_LANGUAGE, c.language);
+    g_waiting = {};
+    g_waiting.png = ((dir != nullptr ? fs::path(dir) : m_tmp.Path()) /
+                     ("station_values_" + std::to_string(c.language) + ".png"))
+                        .string();
+    PostMessageA(probe, WM_APP, 0, 0);
+    EXPECT_TRUE(g_App.RunMenuItem(Kel_UVT_DHW::kPage, 21, nullptr));
+    EXPECT_EQ(g_waiting.text, c.text);
+    EXPECT_EQ(g_waiting.labels, c.labels);
+    EXPECT_TRUE(fs::exists(g_waiting.png));
+  }
+  g_Cfg.Usr().SetNumber(Kel_CFG_USR::NUM_TEXT_LANGUAGE, 0);
+  DestroyWindow(probe);
 }
 
 }  // namespace

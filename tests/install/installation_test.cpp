@@ -125,6 +125,10 @@ const Record kRequiredRecords[] = {
     {"PzMV.TXS", 20, 22, kShared},  // sub-forms 20 and 50
     {"PzMV.TXS", 50, 52, kShared},
     {"DB.TSY", 10, 12, kLine},        // list-database titles and column header
+    {"EL.TSY", 10, 12, kLine},        // the base list: titles and column header,
+    {"EL.TSY", 40, 43, kShared},      // line mask and
+    {"EL.TSY", 60, 63, kShared},      // detail mask
+    {"MENU.TSY", 1, 1, kLine},        // the default key bar of mask pages and sub-windows
     {"SYS.TSY", 150, 150, kMessage},  // an edited list that could not be saved
     {"DIR.TSY", 8, 8, kLine},         // file choice: title, column header
     {"DIR.TSY", 11, 11, kLine},

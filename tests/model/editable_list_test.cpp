@@ -271,13 +271,25 @@ TEST(EditableList, MasksAndTitlesOfTheMaskFile) {
   ASSERT_TRUE(list.LoadHeaderTitle(&text));
   EXPECT_EQ(std::string(text.Text(), 3), "No.");
 
-  Kel_ELO base;  // "EL.TSY" is no file of the installation
+  // The base list's own mask file.
+  Kel_ELO base;
+  Kel_MSK masks[2];
+  EXPECT_TRUE(base.LoadListMask(&masks[0], 0));
+  EXPECT_TRUE(base.LoadDetailMask(&masks[1], 0));
+  EXPECT_EQ(masks[0].Count(), 2);
+  EXPECT_EQ(masks[1].Count(), 2);
+  ASSERT_TRUE(base.LoadListTitle(&text));
+  EXPECT_EQ(std::string(text.Text(), static_cast<std::size_t>(text.Length())), "List elements");
+
+  struct Uninstalled : Kel_ELO {
+    bool MaskFile(Kel_FILE* file) override { return LocateMaskFile(file, "NOSUCH.TSY"); }
+  } missing;
   Kel_MSK form;
   form.AppendBox();
   Kel_BLC_STR kept("kept");
-  EXPECT_FALSE(base.LoadListMask(&form, 0));
+  EXPECT_FALSE(missing.LoadListMask(&form, 0));
   EXPECT_EQ(form.Count(), 1);
-  EXPECT_FALSE(base.LoadTitle(10, &kept));
+  EXPECT_FALSE(missing.LoadTitle(10, &kept));
   EXPECT_EQ(std::string(kept.Text(), 4), "kept");
 }
 

@@ -25,6 +25,8 @@ const FormRecord kForms[] = {
     {"SYS.TSY", 82, 1},
     {"DB.TSY", 40, 3},
     {"DB.TSY", 60, 4},
+    {"EL.TSY", 40, 2},
+    {"EL.TSY", 60, 2},
     {"PZ.TXF", 67, 7},
     {"PZ.TXF", 87, 1},
     {"PZ.TXF", 102, 1},
