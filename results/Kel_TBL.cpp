@@ -677,7 +677,7 @@ class Kel_TBL::DocumentSink : public Kel_TBL::Sink {
   int NumberShift() const override { return 2; }
   int PositionShift() const override { return 2; }
   int ValueShift() const override { return 1; }
-  bool Break() override { return m_doku.NextListLine(); }
+  bool Break() override { return !m_doku.NextListLine(); }
   void HeadLinesAndSeparator() override {
     m_table.WriteHeadLines(m_doku, 1, 3);
     m_doku.AddSeparator(Narrow(m_table.blockWidth * std::max<int>(1, m_table.blocksPerLine)), '-');

@@ -156,4 +156,37 @@ TEST_F(ResultTableOutputs, AsStored) {
   EXPECT_EQ(now, stored);
 }
 
+// In the screen document as on the printer, the head lines stand once at the top and again
+// only where a new page began.
+TEST_F(ResultTableOutputs, DocumentRowsRepeatTheHeadsOnlyOnANewPage) {
+  m_table.Layout(0, m_doku->LineWidth(), 0, 0, 0, 0);
+  m_table.WriteHeadLines(*m_doku, 1, 3);
+  m_table.ResetPaging();
+  constexpr int kTests = 40;  // two lines each: more than one page
+  for (int t = 1; t <= kTests; ++t) {
+    Piece(t % 5 == 0 ? 'F' : 'A', 1000 + t);
+    m_table.WriteRows(*m_doku);
+  }
+  Kel_MSK* list = m_doku->DocumentList();
+  ASSERT_NE(list, nullptr);
+  const std::string heads = m_table.HeadLine(1);
+  int headLines = 0;
+  int pageMarks = 0;
+  int numbers = 0;
+  for (std::int32_t i = 0; i < list->Count(); ++i) {
+    const auto* box = dynamic_cast<const Kel_BOX0*>(list->At(i));
+    if (box == nullptr) {
+      continue;
+    }
+    headLines += UnitText(*box) == heads;
+    pageMarks += box->DisplayType() == Kel_BOX0::kShowPageHeader;
+    const std::string text = UnitText(*box);
+    const std::size_t at = text.find_first_not_of(' ');
+    numbers += at != std::string::npos && text.compare(at, 2, "10") == 0 && text.size() - at == 4;
+  }
+  EXPECT_EQ(numbers, kTests) << "every test's number";
+  ASSERT_GE(pageMarks, 1);
+  EXPECT_EQ(headLines, 1 + pageMarks);
+}
+
 }  // namespace
