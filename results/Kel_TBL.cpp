@@ -68,10 +68,6 @@ Kel_PZE_CAL* ChannelCalOf(const Kel_PZE_DSE* step, int channel) {
   return cal;
 }
 
-}  // namespace
-
-namespace {
-
 template <class Row>
 Row* NewClearedRow() {
   auto* row = new (std::nothrow) Row();
@@ -81,7 +77,7 @@ Row* NewClearedRow() {
   return row;
 }
 
-// The rows of one of the table's lists, in list order. The lists hold only their own rows.
+// The rows of one of the table's lists in list order, without moving the list's cursor.
 template <class Row, class F>
 void EachRow(const Kel_OLLI& list, F f) {
   list.FindWhere([&f](const Kel_ELLI& e) {
@@ -92,12 +88,13 @@ void EachRow(const Kel_OLLI& list, F f) {
   });
 }
 
-// The 16-bit fields a row binds from the first own field id on, in order.
-std::optional<bool> BindOwnShorts(Kel_BOX0* field, std::int16_t fieldId,
-                                  std::initializer_list<std::int16_t*> shorts) {
+// The 16-bit fields a row binds from the first own field id on, in order; other ids bind
+// nothing.
+bool BindOwnShorts(Kel_BOX0* field, std::int16_t fieldId,
+                   std::initializer_list<std::int16_t*> shorts) {
   const int k = fieldId - kTblFirstField;
   if (k < 0 || k >= static_cast<int>(shorts.size())) {
-    return std::nullopt;
+    return false;
   }
   return field->BindShort(shorts.begin()[k]);
 }
@@ -136,7 +133,7 @@ bool Kel_PZE_TBL_KOPF::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
   if (const std::optional<bool> common = BindCommonBox(field, fieldId)) {
     return *common;
   }
-  return BindOwnShorts(field, fieldId, {&repetition, &channel, &width, &column}).value_or(false);
+  return BindOwnShorts(field, fieldId, {&repetition, &channel, &width, &column});
 }
 
 void Kel_PZE_TBL_KOPF::ComputeWidth() {
@@ -332,8 +329,7 @@ bool Kel_PZE_TBL_RUMPF::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
   if (const std::optional<bool> common = BindCommonBox(field, fieldId)) {
     return *common;
   }
-  return BindOwnShorts(field, fieldId, {&pointIndex, &channel, &block, &headNumber})
-      .value_or(false);
+  return BindOwnShorts(field, fieldId, {&pointIndex, &channel, &block, &headNumber});
 }
 
 Kel_PZO_TBL_RUMPF::Kel_PZO_TBL_RUMPF() = default;

@@ -1,6 +1,7 @@
 // The result table: the measured values of one test in columns per quantity, repetition and
 // step, a block of columns per position, laid out to a line width and written to the
-// printer, the screen document, a drawing surface and the ';'-separated export lines.
+// printer, the screen document, a drawing surface and the ';'-separated export lines. Its
+// heads, cells and positions are rows of three tables of their own.
 #ifndef SERANTO_RESULTS_KEL_TBL_H
 #define SERANTO_RESULTS_KEL_TBL_H
 
@@ -9,7 +10,6 @@
 #include <string>
 
 #include "results/Kel_SUM.h"
-
 #include "testprog/Kel_PZE.h"
 #include "testprog/Kel_PZE_DPO.h"
 #include "testprog/Kel_PZO.h"
