@@ -2,6 +2,9 @@
 #include "results/Kel_TBL.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <new>
+#include <optional>
 
 #include "base/Kel_BLC.h"
 #include "base/Kel_DC.h"
@@ -65,9 +68,73 @@ Kel_PZE_CAL* ChannelCalOf(const Kel_PZE_DSE* step, int channel) {
   return cal;
 }
 
+template <class Row>
+Row* NewClearedRow() {
+  auto* row = new (std::nothrow) Row();
+  if (row != nullptr) {
+    row->Clear();
+  }
+  return row;
+}
+
+// The rows of one of the table's lists in list order, without moving the list's cursor.
+template <class Row, class F>
+void EachRow(const Kel_OLLI& list, F f) {
+  list.FindWhere([&f](const Kel_ELLI& e) {
+    if (const auto* row = dynamic_cast<const Row*>(&e)) {
+      f(*row);
+    }
+    return false;
+  });
+}
+
+// The 16-bit fields a row binds from the first own field id on, in order; other ids bind
+// nothing.
+bool BindOwnShorts(Kel_BOX0* field, std::int16_t fieldId,
+                   std::initializer_list<std::int16_t*> shorts) {
+  const int k = fieldId - kTblFirstField;
+  if (k < 0 || k >= static_cast<int>(shorts.size())) {
+    return false;
+  }
+  return field->BindShort(shorts.begin()[k]);
+}
+
 }  // namespace
 
 // ---- heads
+
+Kel_PZE_TBL_KOPF::Kel_PZE_TBL_KOPF() = default;
+
+Kel_PZE_TBL_KOPF::~Kel_PZE_TBL_KOPF() = default;
+
+void Kel_PZE_TBL_KOPF::Clear() {
+  step = nullptr;
+  repetition = channel = width = column = 0;
+  Kel_PZE::Clear();
+}
+
+bool Kel_PZE_TBL_KOPF::CopyFrom(const Kel_BAS* other) {
+  if (!Kel_PZE::CopyFrom(other)) {
+    return false;
+  }
+  const auto* src = dynamic_cast<const Kel_PZE_TBL_KOPF*>(other);
+  if (src == nullptr || src == this) {
+    return true;
+  }
+  step = src->step;
+  repetition = src->repetition;
+  channel = src->channel;
+  width = src->width;
+  column = src->column;
+  return true;
+}
+
+bool Kel_PZE_TBL_KOPF::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
+  if (const std::optional<bool> common = BindCommonBox(field, fieldId)) {
+    return *common;
+  }
+  return BindOwnShorts(field, fieldId, {&repetition, &channel, &width, &column});
+}
 
 void Kel_PZE_TBL_KOPF::ComputeWidth() {
   std::size_t w = 2;
@@ -91,14 +158,30 @@ std::string Kel_PZE_TBL_KOPF::HeadText(int line) const {
     case 3:
       return cal != nullptr ? UnitOf(cal) : std::string();
     default:
-      return RightAligned(std::to_string(number), width);
+      return RightAligned(std::to_string(GetNumber()), width);
   }
 }
 
+Kel_PZO_TBL_KOPF::Kel_PZO_TBL_KOPF() = default;
+
+Kel_PZO_TBL_KOPF::~Kel_PZO_TBL_KOPF() = default;
+
+Kel_ELLI* Kel_PZO_TBL_KOPF::NewElement() {
+  return NewClearedRow<Kel_PZE_TBL_KOPF>();
+}
+
+bool Kel_PZO_TBL_KOPF::MaskFile(Kel_FILE* file) {
+  return LocateMaskFile(file, kMaskFile);
+}
+
 void Kel_PZO_TBL_KOPF::Clear() {
-  m_items.clear();
+  Kel_OLLI::Clear();
   totalWidth = 0;
   m_column = 1;
+}
+
+const Kel_PZE_TBL_KOPF& Kel_PZO_TBL_KOPF::At(std::int32_t i) const {
+  return *dynamic_cast<const Kel_PZE_TBL_KOPF*>(Peek(i));
 }
 
 bool Kel_PZO_TBL_KOPF::BuildFromSteps(Kel_PZO_DSE* steps) {
@@ -134,30 +217,51 @@ bool Kel_PZO_TBL_KOPF::BuildFromSteps(Kel_PZO_DSE* steps) {
 
 void Kel_PZO_TBL_KOPF::AddHead(const Kel_PZE_DSE* step, std::int32_t number,
                                std::int16_t repetition, std::int16_t channel) {
-  auto head = std::make_unique<Kel_PZE_TBL_KOPF>();
-  head->number = number;
+  auto* head = NewClearedRow<Kel_PZE_TBL_KOPF>();
+  if (head == nullptr) {
+    return;
+  }
+  head->SetNumber(number);
   head->step = step;
   head->repetition = repetition;
   head->channel = channel;
   head->column = m_column;
   head->ComputeWidth();
-  m_column = Narrow(m_column + head->width + 1);
-  totalWidth = Narrow(totalWidth + head->width + 1);
-  m_items.push_back(std::move(head));
+  const std::int16_t width = head->width;
+  if (!Append(head)) {
+    return;
+  }
+  m_column = Narrow(m_column + width + 1);
+  totalWidth = Narrow(totalWidth + width + 1);
 }
 
 const Kel_PZE_TBL_KOPF* Kel_PZO_TBL_KOPF::FindHead(std::int32_t step, std::int16_t repetition,
                                                    std::int16_t channel) const {
-  for (const auto& h : m_items) {
-    if (h->step != nullptr && h->step->GetNumber() == step && h->repetition == repetition &&
-        h->channel == channel) {
-      return h.get();
-    }
-  }
-  return nullptr;
+  return dynamic_cast<const Kel_PZE_TBL_KOPF*>(FindWhere([&](const Kel_ELLI& e) {
+    const auto* h = dynamic_cast<const Kel_PZE_TBL_KOPF*>(&e);
+    return h != nullptr && h->step != nullptr && h->step->GetNumber() == step &&
+           h->repetition == repetition && h->channel == channel;
+  }));
 }
 
-// ---- positions and cells
+// ---- positions
+
+Kel_PZE_TBL_POS::Kel_PZE_TBL_POS() = default;
+
+Kel_PZE_TBL_POS::~Kel_PZE_TBL_POS() = default;
+
+void Kel_PZE_TBL_POS::Clear() {
+  position.Clear();
+  Kel_PZE::Clear();
+}
+
+Kel_PZO_TBL_POS::Kel_PZO_TBL_POS() = default;
+
+Kel_PZO_TBL_POS::~Kel_PZO_TBL_POS() = default;
+
+Kel_ELLI* Kel_PZO_TBL_POS::NewElement() {
+  return NewClearedRow<Kel_PZE_TBL_POS>();
+}
 
 bool Kel_PZO_TBL_POS::BuildFromPoints(Kel_PZO_MS* points) {
   Clear();
@@ -166,29 +270,86 @@ bool Kel_PZO_TBL_POS::BuildFromPoints(Kel_PZO_MS* points) {
   }
   for (std::int32_t i = 0; i < points->Count(); ++i) {
     const Kel_PZE_MS* point = points->PointAt(i);
-    const Kel_PZE_DPO* row = point != nullptr ? point->position.Row() : nullptr;
+    Kel_PZE_DPO* row = point != nullptr ? point->position.Row() : nullptr;
     if (row != nullptr && FindPosition(point->position.Number()) == nullptr) {
-      AddPosition(row, point->position.Number());
+      AddPosition(row);
     }
   }
   return true;
 }
 
 const Kel_PZE_TBL_POS* Kel_PZO_TBL_POS::FindPosition(std::int32_t position) const {
-  for (const auto& p : m_items) {
-    if (p->position == position) {
-      return p.get();
-    }
-  }
-  return nullptr;
+  return dynamic_cast<const Kel_PZE_TBL_POS*>(FindWhere([position](const Kel_ELLI& e) {
+    const auto* p = dynamic_cast<const Kel_PZE_TBL_POS*>(&e);
+    return p != nullptr && p->position.Number() == position;
+  }));
 }
 
-void Kel_PZO_TBL_POS::AddPosition(const Kel_PZE_DPO* row, std::int32_t position) {
-  auto entry = std::make_unique<Kel_PZE_TBL_POS>();
-  entry->number = Count() + 1;
-  entry->position = position;
-  entry->row = row;
-  m_items.push_back(std::move(entry));
+void Kel_PZO_TBL_POS::AddPosition(Kel_PZE_DPO* row) {
+  if (auto* entry = NewClearedRow<Kel_PZE_TBL_POS>()) {
+    entry->SetNumber(Count() + 1);
+    entry->position.Bind(row);
+    Append(entry);
+  }
+}
+
+// ---- cells
+
+Kel_PZE_TBL_RUMPF::Kel_PZE_TBL_RUMPF() = default;
+
+Kel_PZE_TBL_RUMPF::~Kel_PZE_TBL_RUMPF() = default;
+
+void Kel_PZE_TBL_RUMPF::Clear() {
+  Kel_PZE::Clear();
+  // The position entry goes too: a cleared cell points into no list.
+  head = nullptr;
+  positionEntry = nullptr;
+  point = nullptr;
+  pointIndex = channel = block = headNumber = 0;
+}
+
+bool Kel_PZE_TBL_RUMPF::CopyFrom(const Kel_BAS* other) {
+  if (!Kel_PZE::CopyFrom(other)) {
+    return false;
+  }
+  const auto* src = dynamic_cast<const Kel_PZE_TBL_RUMPF*>(other);
+  if (src == nullptr || src == this) {
+    return true;
+  }
+  head = src->head;
+  point = src->point;
+  pointIndex = src->pointIndex;
+  channel = src->channel;
+  block = src->block;
+  headNumber = src->headNumber;
+  return true;
+}
+
+bool Kel_PZE_TBL_RUMPF::BindBox(Kel_BOX0* field, std::int16_t fieldId) {
+  if (const std::optional<bool> common = BindCommonBox(field, fieldId)) {
+    return *common;
+  }
+  return BindOwnShorts(field, fieldId, {&pointIndex, &channel, &block, &headNumber});
+}
+
+Kel_PZO_TBL_RUMPF::Kel_PZO_TBL_RUMPF() = default;
+
+Kel_PZO_TBL_RUMPF::~Kel_PZO_TBL_RUMPF() = default;
+
+Kel_ELLI* Kel_PZO_TBL_RUMPF::NewElement() {
+  return NewClearedRow<Kel_PZE_TBL_RUMPF>();
+}
+
+bool Kel_PZO_TBL_RUMPF::MaskFile(Kel_FILE* file) {
+  return LocateMaskFile(file, kMaskFile);
+}
+
+Kel_PZE_TBL_RUMPF& Kel_PZO_TBL_RUMPF::At(std::int32_t i) {
+  return *dynamic_cast<Kel_PZE_TBL_RUMPF*>(Kel_OLLI::At(i));
+}
+
+const Kel_PZE_TBL_RUMPF& Kel_PZO_TBL_RUMPF::At(std::int32_t i) const {
+  return *dynamic_cast<const Kel_PZE_TBL_RUMPF*>(Peek(i));
 }
 
 bool Kel_PZO_TBL_RUMPF::BuildFromPoints(Kel_PZO_MS* points) {
@@ -215,12 +376,13 @@ bool Kel_PZO_TBL_RUMPF::BuildFromPoints(Kel_PZO_MS* points) {
 
 void Kel_PZO_TBL_RUMPF::AddCell(std::int32_t number, std::int16_t pointIndex, std::int16_t channel,
                                 const Kel_PZE_MS* point) {
-  Kel_PZE_TBL_RUMPF cell;
-  cell.number = number;
-  cell.pointIndex = pointIndex;
-  cell.channel = channel;
-  cell.point = point;
-  m_items.push_back(cell);
+  if (auto* cell = NewClearedRow<Kel_PZE_TBL_RUMPF>()) {
+    cell->SetNumber(number);
+    cell->pointIndex = pointIndex;
+    cell->channel = channel;
+    cell->point = point;
+    Append(cell);
+  }
 }
 
 // ---- table
@@ -246,8 +408,8 @@ void Kel_TBL::LinkCells() {
     }
     cell.positionEntry = positions.FindPosition(cell.point->position.Number());
     cell.head = heads.FindHead(cell.point->step.Number(), cell.point->Group(), cell.channel);
-    cell.headNumber = cell.head != nullptr ? Narrow(cell.head->number) : 0;
-    cell.block = cell.positionEntry != nullptr ? Narrow(cell.positionEntry->number) : 0;
+    cell.headNumber = cell.head != nullptr ? Narrow(cell.head->GetNumber()) : 0;
+    cell.block = cell.positionEntry != nullptr ? Narrow(cell.positionEntry->GetNumber()) : 0;
   }
 }
 
@@ -416,11 +578,10 @@ std::string Kel_TBL::HeadLine(int line) const {
       Overwrite(group, 0, RightAligned("pos", positionPartWidth) + " ");
     }
   }
-  for (std::int32_t i = 0; i < heads.Count(); ++i) {
-    const Kel_PZE_TBL_KOPF& h = heads.At(i);
+  EachRow<Kel_PZE_TBL_KOPF>(heads, [&](const Kel_PZE_TBL_KOPF& h) {
     Overwrite(group, static_cast<std::size_t>(std::max(0, positionPartWidth + h.column)),
               RightAligned(h.HeadText(line), h.width) + " ");
-  }
+  });
   for (int g = 0; g < std::max<int>(1, groupsPerBlock); ++g) {
     Overwrite(out, static_cast<std::size_t>(std::max(0, positionStart + g * (groupWidth + 1))),
               group);
@@ -512,7 +673,7 @@ class Kel_TBL::DocumentSink : public Kel_TBL::Sink {
   int NumberShift() const override { return 2; }
   int PositionShift() const override { return 2; }
   int ValueShift() const override { return 1; }
-  bool Break() override { return m_doku.NextListLine(); }
+  bool Break() override { return !m_doku.NextListLine(); }
   void HeadLinesAndSeparator() override {
     m_table.WriteHeadLines(m_doku, 1, 3);
     m_doku.AddSeparator(Narrow(m_table.blockWidth * std::max<int>(1, m_table.blocksPerLine)), '-');
@@ -619,7 +780,7 @@ void Kel_TBL::Rows(Sink& sink, bool cellMap) {
         }
       }
       testNumber = blockData != nullptr ? blockData->DisplayNumber() : 0;
-      if (sink.WritesNumber() && pointList != nullptr && cell.number == 1) {
+      if (sink.WritesNumber() && pointList != nullptr && cell.GetNumber() == 1) {
         sink.Text(RightAligned(std::to_string(testNumber), numberWidth),
                   xOffset + sink.NumberShift(), TestFailed());
       }
@@ -737,10 +898,9 @@ void Kel_TBL::PrintCellMap(Kel_DOKU& doku) {
 }
 
 void Kel_TBL::ColumnFields(int what, const std::function<void(const std::string&)>& field) const {
-  for (std::int32_t i = 0; i < cells.Count(); ++i) {
-    const Kel_PZE_TBL_RUMPF& cell = cells.At(i);
+  EachRow<Kel_PZE_TBL_RUMPF>(cells, [&](const Kel_PZE_TBL_RUMPF& cell) {
     if (cell.point == nullptr) {
-      continue;
+      return;
     }
     const Kel_PZE_DSE* step = cell.point->step.Row();
     Kel_PZE_CAL* cal = ChannelCalOf(step, cell.channel);
@@ -758,23 +918,21 @@ void Kel_TBL::ColumnFields(int what, const std::function<void(const std::string&
         field(cal != nullptr ? UnitOf(cal) : std::string());
         break;
       default:
-        field(RightAligned(std::to_string(cell.number), 5));
+        field(RightAligned(std::to_string(cell.GetNumber()), 5));
         break;
     }
-  }
+  });
 }
 
 void Kel_TBL::ValueFields(const std::function<void(const std::string&)>& field) const {
   Kel_BLC_STR text;
-  for (std::int32_t i = 0; i < cells.Count(); ++i) {
-    const Kel_PZE_TBL_RUMPF& cell = cells.At(i);
-    if (cell.point == nullptr) {
-      continue;
+  EachRow<Kel_PZE_TBL_RUMPF>(cells, [&](const Kel_PZE_TBL_RUMPF& cell) {
+    if (cell.point != nullptr) {
+      text.Clear();
+      cell.point->ValueText(cell.channel, &text);
+      field(TextOf(text));
     }
-    text.Clear();
-    cell.point->ValueText(cell.channel, &text);
-    field(TextOf(text));
-  }
+  });
 }
 
 namespace {

@@ -1,51 +1,91 @@
 // The result table: the measured values of one test in columns per quantity, repetition and
 // step, a block of columns per position, laid out to a line width and written to the
-// printer, the screen document, a drawing surface and the ';'-separated export lines.
+// printer, the screen document, a drawing surface and the ';'-separated export lines. Its
+// heads, cells and positions are rows of three tables of their own.
 #ifndef SERANTO_RESULTS_KEL_TBL_H
 #define SERANTO_RESULTS_KEL_TBL_H
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "results/Kel_SUM.h"
+#include "testprog/Kel_PZE.h"
+#include "testprog/Kel_PZE_DPO.h"
+#include "testprog/Kel_PZO.h"
 
 class Kel_BLC;
+class Kel_BOX0;
 class Kel_DC;
 class Kel_DOKU;
+class Kel_FILE;
 class Kel_MSK;
-class Kel_PZE_DPO;
 class Kel_PZE_DSE;
 class Kel_PZE_MS;
 class Kel_PZO_DSE;
 class Kel_PZO_MS;
 
-// A column head: one quantity of one repetition of a measuring step.
-struct Kel_PZE_TBL_KOPF {
-  std::int32_t number = 0;
-  const Kel_PZE_DSE* step = nullptr;
-  std::int16_t repetition = 0;
-  std::int16_t channel = 0;
-  std::int16_t width = 0;
-  std::int16_t column = 0;  // start inside the group, the first head at 1
+// The field ids the table rows' own 16-bit fields bind to.
+inline constexpr std::int16_t kTblFirstField = 25;
+
+// A column head: one quantity of one repetition of a measuring step; its number is the
+// element number.
+class Kel_PZE_TBL_KOPF : public Kel_PZE {
+ public:
+  static constexpr std::int16_t kFieldRepetition = kTblFirstField;
+  static constexpr std::int16_t kFieldChannel = kTblFirstField + 1;
+  static constexpr std::int16_t kFieldWidth = kTblFirstField + 2;
+  static constexpr std::int16_t kFieldColumn = kTblFirstField + 3;
+
+  Kel_PZE_TBL_KOPF();
+  ~Kel_PZE_TBL_KOPF() override;
+
+  bool CopyFrom(const Kel_BAS* other) override;
+  void Clear() override;
+  bool BindBox(Kel_BOX0* field, std::int16_t fieldId) override;
 
   void ComputeWidth();
   // 1 the step's name (repetition 0) or the repetition, 2 the quantity's name, 3 its unit,
   // else the head's number.
   std::string HeadText(int line) const;
+
+  const Kel_PZE_DSE* step = nullptr;
+  std::int16_t repetition = 0;
+  std::int16_t channel = 0;
+  std::int16_t width = 0;
+  std::int16_t column = 0;  // start inside the group, the first head at 1
 };
 
-struct Kel_PZE_TBL_POS {
-  std::int32_t number = 0;
-  std::int32_t position = 0;  // the position row's number
-  const Kel_PZE_DPO* row = nullptr;
+// A position of the table's points, in order of first appearance; its element number is
+// the block its cells go to.
+class Kel_PZE_TBL_POS : public Kel_PZE {
+ public:
+  Kel_PZE_TBL_POS();
+  ~Kel_PZE_TBL_POS() override;
+
+  void Clear() override;
+
+  Kel_ER_DPO position;
 };
 
-// A cell: one quantity of one measuring point.
-struct Kel_PZE_TBL_RUMPF {
-  std::int32_t number = 0;
+// A cell: one quantity of one measuring point. None of the pointers is owned.
+class Kel_PZE_TBL_RUMPF : public Kel_PZE {
+ public:
+  static constexpr std::int16_t kFieldPointIndex = kTblFirstField;
+  static constexpr std::int16_t kFieldChannel = kTblFirstField + 1;
+  static constexpr std::int16_t kFieldBlock = kTblFirstField + 2;
+  static constexpr std::int16_t kFieldHeadNumber = kTblFirstField + 3;
+
+  Kel_PZE_TBL_RUMPF();
+  ~Kel_PZE_TBL_RUMPF() override;
+
+  // The position entry is not copied: LinkCells sets it from the point.
+  bool CopyFrom(const Kel_BAS* other) override;
+  void Clear() override;
+  bool BindBox(Kel_BOX0* field, std::int16_t fieldId) override;
+
+  // The element number, under the name the table's users read it by.
+  const std::int32_t& number = m_number;
   const Kel_PZE_TBL_KOPF* head = nullptr;
   const Kel_PZE_TBL_POS* positionEntry = nullptr;
   const Kel_PZE_MS* point = nullptr;
@@ -55,49 +95,59 @@ struct Kel_PZE_TBL_RUMPF {
   std::int16_t headNumber = 0;
 };
 
-class Kel_PZO_TBL_KOPF {
+// The three lists. At (i) is for an i within the list.
+class Kel_PZO_TBL_KOPF : public Kel_PZO {
  public:
+  static constexpr const char* kMaskFile = "PzTAB.TSY";
+
+  Kel_PZO_TBL_KOPF();
+  ~Kel_PZO_TBL_KOPF() override;
+
+  Kel_ELLI* NewElement() override;
+  bool MaskFile(Kel_FILE* file) override;
+
   bool BuildFromSteps(Kel_PZO_DSE* steps);
   void AddHead(const Kel_PZE_DSE* step, std::int32_t number, std::int16_t repetition,
                std::int16_t channel);
   const Kel_PZE_TBL_KOPF* FindHead(std::int32_t step, std::int16_t repetition,
                                    std::int16_t channel) const;
+  // The heads, their total width and the running column.
   void Clear();
-  std::int32_t Count() const { return static_cast<std::int32_t>(m_items.size()); }
-  const Kel_PZE_TBL_KOPF& At(std::int32_t i) const { return *m_items[i]; }
+  const Kel_PZE_TBL_KOPF& At(std::int32_t i) const;
 
   std::int16_t totalWidth = 0;
 
  private:
-  // Heads are referred to by the cells: they stay where they were made.
-  std::vector<std::unique_ptr<Kel_PZE_TBL_KOPF>> m_items;
   std::int16_t m_column = 1;
 };
 
-class Kel_PZO_TBL_POS {
+class Kel_PZO_TBL_POS : public Kel_PZO {
  public:
+  Kel_PZO_TBL_POS();
+  ~Kel_PZO_TBL_POS() override;
+
+  Kel_ELLI* NewElement() override;
+
   bool BuildFromPoints(Kel_PZO_MS* points);
   const Kel_PZE_TBL_POS* FindPosition(std::int32_t position) const;
-  void AddPosition(const Kel_PZE_DPO* row, std::int32_t position);
-  void Clear() { m_items.clear(); }
-  std::int32_t Count() const { return static_cast<std::int32_t>(m_items.size()); }
-
- private:
-  std::vector<std::unique_ptr<Kel_PZE_TBL_POS>> m_items;
+  void AddPosition(Kel_PZE_DPO* row);
 };
 
-class Kel_PZO_TBL_RUMPF {
+class Kel_PZO_TBL_RUMPF : public Kel_PZO {
  public:
+  static constexpr const char* kMaskFile = "PzTAB.TSY";
+
+  Kel_PZO_TBL_RUMPF();
+  ~Kel_PZO_TBL_RUMPF() override;
+
+  Kel_ELLI* NewElement() override;
+  bool MaskFile(Kel_FILE* file) override;
+
   bool BuildFromPoints(Kel_PZO_MS* points);
   void AddCell(std::int32_t number, std::int16_t pointIndex, std::int16_t channel,
                const Kel_PZE_MS* point);
-  void Clear() { m_items.clear(); }
-  std::int32_t Count() const { return static_cast<std::int32_t>(m_items.size()); }
-  Kel_PZE_TBL_RUMPF& At(std::int32_t i) { return m_items[i]; }
-  const Kel_PZE_TBL_RUMPF& At(std::int32_t i) const { return m_items[i]; }
-
- private:
-  std::vector<Kel_PZE_TBL_RUMPF> m_items;
+  Kel_PZE_TBL_RUMPF& At(std::int32_t i);
+  const Kel_PZE_TBL_RUMPF& At(std::int32_t i) const;
 };
 
 class Kel_TBL {

@@ -162,6 +162,7 @@ const Record kRequiredRecords[] = {
     {"PzTHM.TSY", 10, 12, kLine},      // topics: titles and column head
     {"PzTHM.TSY", 40, 45, kShared},    // line mask
     {"PzTHM.TSY", 60, 65, kShared},    // detail mask
+    {"PzTAB.TSY", 10, 12, kLine},      // result table's heads and cells: titles, column head
     {"DHW.TSY", 52, 52, kMessage},     // hardware data: neither the block file nor its text form
     {"DHW.TSY", 54, 54, kMessage},     // hardware data: not saved
     {"SYS.TSY", 60, 60, kMessage},     // no memory for the editor's text
