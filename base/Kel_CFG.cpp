@@ -67,8 +67,6 @@ class Kel_CFG_TEXTS {
   std::unordered_map<std::string, std::shared_ptr<const File>> m_files;
 };
 
-Kel_CFG g_Cfg;
-
 namespace {
 
 const char* const kDefaultTextFile = "TXT.TSY";

@@ -86,12 +86,23 @@ Kel_UVT* g_PageOrga = NewPage(43);
 Kel_UVT* g_PageCom = NewPage(61);
 Kel_UVT* g_PageZ81 = NewPage(19);
 
+// The objects of data and devices, then the frame's: defined here, in this order, so that
+// they are built in it and destroyed in the reverse at exit (g_Cfg first, g_Dat last). A
+// library's own definition of one of them is linked only where this file is not, as in
+// that library's tests.
+Kel_DAT g_Dat;
 Kel_DHW g_Dhw;
+Kel_ORGA g_Orga;
+Kel_LDBO_TXT g_TextTable;
 // One set of test-mode settings for the test data and the test run.
 Kel_TMOD g_Tmod;
 Kel_COM_Z81 g_Com;
 Kel_HW_Z81 g_Hw(&g_Com);
 Kel_TST_Z81 g_Tst(&g_Hw);
+Kel_APP g_App;
+Kel_FRM g_Frame;
+Kel_DOKU g_Doku;
+Kel_CFG g_Cfg;
 
 namespace {
 

@@ -7,8 +7,6 @@
 #include "model/Kel_BOX0.h"
 #include "model/Kel_MASKE.h"
 
-Kel_LDBO_TXT g_TextTable;
-
 namespace {
 
 void ResolveThroughTable(Kel_BLC* text) {

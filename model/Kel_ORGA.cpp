@@ -13,8 +13,6 @@
 #include "model/Kel_FILE_DIR.h"
 #include "model/Kel_MSK.h"
 
-Kel_ORGA g_Orga;
-
 namespace {
 
 constexpr int kOrganisationFolder = 2;

@@ -18,8 +18,6 @@
 #include "testprog/Kel_PZE_DPO.h"
 #include "testprog/Kel_PZE_MS.h"
 
-Kel_DAT g_Dat;
-
 namespace {
 
 Kel_DAT_ORGA g_datOrga(&g_Dat);

@@ -8,8 +8,6 @@
 #include "shell/Kel_DOKU.h"
 #include "shell/Kel_FRM.h"
 
-Kel_APP g_App;
-
 WNDPROC Kel_EditPrevProc = nullptr;
 
 void Kel_HLP_SINK::ShowReference(const char*) {}

@@ -8,8 +8,6 @@
 #include "shell/Kel_WP_DOKU.h"
 #include "shell/Kel_WP_SUB_RUN.h"
 
-Kel_DOKU g_Doku;
-
 namespace {
 
 constexpr std::int16_t kBarColour = 7;

@@ -51,8 +51,6 @@ std::string WithoutBarText(const std::string& record) {
 
 }  // namespace
 
-Kel_FRM g_Frame;
-
 void Kel_FRM_DOKU_HOST::WriteCurrentDocument() {
   if (Kel_UVT* page = g_App.RunningPage()) {
     page->WriteDocument();
