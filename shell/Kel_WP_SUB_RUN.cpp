@@ -211,8 +211,8 @@ bool Kel_POPUP::CreatePopup() {
     delete display;
     return false;
   }
-  auto* body = new Kel_WP_CL();
-  body->SetContent(&display->Form(), false);
+  auto* body = new Kel_WP_MSK();
+  body->SetMask(&display->Form(), 0, false);
   if (!display->SetBody(body, true)) {
     delete display;
     return false;
