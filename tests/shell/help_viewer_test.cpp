@@ -19,6 +19,7 @@
 #include "pdf_text.h"
 #include "shell/Kel_DOKU.h"
 #include "model/Kel_BOX.h"
+#include "shell/Kel_WP_DOKU.h"
 #include "shell/Kel_WP_SUB.h"
 #include "shell/frame_fixture.h"
 #include "w32/user_test.h"
@@ -297,6 +298,27 @@ TEST_F(HelpViewerTest, TheApplicationsHelpGoesToItsViewer) {
   EXPECT_TRUE(viewer.PageFile().empty());
   EXPECT_TRUE(viewer.History().empty());
   pane.DestroyWindow();
+}
+
+// F1 and its button on a document page open the document help of the installed viewer.
+TEST_F(HelpViewerTest, ADocumentPageShowsTheDocumentHelp) {
+  Kel_InstallHelpViewer();
+  Kel_HLP& viewer = Kel_TheHelpViewer();
+  const struct {
+    UINT msg;
+    WPARAM code;
+  } cases[] = {{WM_KEYDOWN, VK_F1}, {WMU_COMMAND, KEY_BUTTON_BASE + 1}};
+  for (const auto& c : cases) {
+    viewer.Close();
+    Kel_WP_DOKU pane;
+    ASSERT_NE(pane.Attach(g_Frame.MainWindow()), nullptr);
+    SendMessageA(pane.Hwnd(), c.msg, c.code, 0);
+    w32::test::RunUntilIdle();
+    EXPECT_EQ(viewer.PageFile(), "SERANTO.HTM") << c.code;
+    EXPECT_EQ(viewer.Anchor(), "DOKU") << c.code;
+    pane.DestroyWindow();
+  }
+  viewer.Close();
 }
 
 TEST_F(HelpViewerTest, FieldHelpOnlyForChecklistFields) {
