@@ -281,3 +281,5 @@ bool Kel_WP_EXT::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   }
   return Kel_WP_SUB::HandleMessage(hwnd, msg, wParam, lParam);
 }
+
+Kel_WP_NAV::~Kel_WP_NAV() = default;

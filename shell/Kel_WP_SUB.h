@@ -1,5 +1,6 @@
 // Module panes in windows of their own: the sub-window (a captioned tool window inside the
-// main window), the popup display that shows a few lines of text, and the topmost window.
+// main window), the popup display that shows a few lines of text, and the topmost window;
+// and the navigation pane, a pane with nothing of its own.
 #ifndef SERANTO_SHELL_KEL_WP_SUB_H
 #define SERANTO_SHELL_KEL_WP_SUB_H
 
@@ -75,6 +76,13 @@ class Kel_WP_EXT : public Kel_WP_SUB {
   ~Kel_WP_EXT() override;
   HWND CreateWindow(HWND parent) override;
   bool HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+};
+
+// A pane kind with no behaviour beyond the pane base's; nothing in the program makes one.
+class Kel_WP_NAV : public Kel_WP {
+ public:
+  Kel_WP_NAV() = default;
+  ~Kel_WP_NAV() override;
 };
 
 #endif

@@ -217,6 +217,19 @@ TEST_F(SubWindowTest, TopmostWindowHasNoParentAndHandsCommandsToItsBody) {
   EXPECT_NE(GetWindowLongA(ext.Hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 }
 
+TEST_F(SubWindowTest, TheNavigationPaneIsAPlainPane) {
+  Kel_WP_NAV nav;
+  ASSERT_NE(nav.Attach(m_host), nullptr);
+  // The pane base's window: a bordered child.
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(nav.Hwnd(), GWL_STYLE)) &
+                (WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CAPTION),
+            static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_BORDER));
+  EXPECT_EQ(GetParent(nav.Hwnd()), m_host);
+  s_records.clear();
+  SendMessageA(nav.Hwnd(), WMU_COMMAND, 4, 0);
+  EXPECT_EQ(HostCodes(), std::vector<int>{4}) << "codes go up as from any pane";
+}
+
 TEST_F(SubWindowTest, FormsRunInASubWindowUntilEnterOrAnExitCode) {
   struct Case {
     std::vector<std::pair<UINT, WPARAM>> input;
