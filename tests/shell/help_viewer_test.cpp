@@ -321,6 +321,33 @@ TEST_F(HelpViewerTest, ADocumentPageShowsTheDocumentHelp) {
   viewer.Close();
 }
 
+// Any pane can open the link selected on the application's help page; other boxes open
+// nothing.
+TEST_F(HelpViewerTest, APaneOpensTheSelectedLinkOfTheApplicationsViewer) {
+  Kel_HLP& viewer = Kel_TheHelpViewer();
+  const struct {
+    const char* selected;  // label or text of the box selected on F1.HTM
+    bool opens;
+  } cases[] = {{"MANUAL.HTM#START", true}, {"Choose a link with the mouse or F2.", false}};
+  for (const auto& c : cases) {
+    viewer.Show("F1.HTM", "");
+    bool found = false;
+    for (std::int32_t i = 0; i < viewer.Page().Count(); ++i) {
+      const Kel_MASKE& f = dynamic_cast<Kel_BOX0*>(viewer.Page().Peek(i))->Format();
+      for (const Kel_BLC_STR* text : {f.label, f.unit}) {
+        if (text != nullptr && std::string(text->Text()) == c.selected) {
+          viewer.Page().Select(i);
+          found = true;
+        }
+      }
+    }
+    ASSERT_TRUE(found) << c.selected;
+    EXPECT_EQ(Kel_WP::OpenSelectedHelpLink() != 0, c.opens) << c.selected;
+    EXPECT_EQ(viewer.PageFile(), c.opens ? "MANUAL.HTM" : "F1.HTM") << c.selected;
+  }
+  viewer.Close();
+}
+
 TEST_F(HelpViewerTest, FieldHelpOnlyForChecklistFields) {
   Kel_BOX field;
   EXPECT_FALSE(m_viewer->ShowFieldHelp(&field));
