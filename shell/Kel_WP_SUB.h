@@ -60,6 +60,8 @@ class Kel_WP_DSP : public Kel_WP_SUB {
                              std::int16_t& y);
 
   Kel_MSK& Form() { return m_form; }
+  // Empties the form; the body's field editor lets go of its field first.
+  void ClearForm();
   // The title ShowLines set last (the window may not exist).
   const char* LastTitle() const { return m_lastTitle; }
 

@@ -235,7 +235,7 @@ bool Kel_POPUP::ShowPopup() {
   if (m_display == nullptr && !CreatePopup()) {
     return false;
   }
-  m_display->Form().Clear();
+  m_display->ClearForm();
   m_display->Show();
   m_shown = true;
   return true;

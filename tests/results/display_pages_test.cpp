@@ -359,6 +359,14 @@ TEST_P(DisplayStation, TheNumberingViewTakesATypedNumber) {
   w32::test::KeyDown(VK_TAB);
   w32::test::RunUntilIdle();
   EXPECT_EQ(dat->counters.counter3.Get(), 12);
+  // The next view empties the popup's form: the editor lets go of the field it had, and
+  // keys typed then reach no field of the old form.
+  ASSERT_TRUE(dat->ShowTestView(Kel_DAT::kViewResult));
+  w32::test::RunUntilIdle();
+  SendMessageA(GetFocus(), WM_CHAR, '7', 0);
+  SendMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+  w32::test::RunUntilIdle();
+  EXPECT_EQ(dat->counters.counter3.Get(), 12);
   g_Frame.Popup().HidePopup();
 }
 
