@@ -315,13 +315,23 @@ bool Kel_DAT::ShowTestView(std::int16_t kind) {
     BindFields(&form);
     // The numbers the operator may type are field group 2.
     constexpr std::int16_t kNumberGroup = 2;
+    bool typed = false;
     if (testMode != nullptr && testMode->AskNumberBeforeRun()) {
       form.UpdateEditable(kNumberGroup);
+      typed = true;
     }
     if (testMode != nullptr && testMode->NumberByGoodCounter()) {
       form.UpdateEditable(kNumberGroup);
+      typed = true;
     }
     popup->FitToForm(&form, 30, 10);
+    // The fresh form has no selection; without one the editor would take no field.
+    if (typed) {
+      form.SelectFocusable(0);
+    }
+    if (auto* pane = dynamic_cast<Kel_WP_MSK*>(popup->Body())) {
+      pane->AttachFieldEditor();
+    }
     return true;
   }
   popup->SetTitleWithNumber(kStatFile, kResultTitle, log.Block().DisplayNumber(), 2, ' ');

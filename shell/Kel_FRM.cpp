@@ -28,6 +28,14 @@ LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+// The report writer's own document window: the writer sees every message first.
+LRESULT CALLBACK DokuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (g_Doku.OnMessage(hwnd, msg, wParam, lParam)) {
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
 // The menu record of a key bar without its bar text ("$FT..."), so another can go first.
 std::string WithoutBarText(const std::string& record) {
   const std::string body = record.substr(0, record.find(';'));
@@ -119,7 +127,7 @@ bool Kel_FRM::CreateMainWindow(HINSTANCE instance, int) {
       {"KORVAT_SZ_WIN", CS_HREDRAW | CS_VREDRAW, false, COLOR_APPWORKSPACE + 1,
        &Kel_WP::PaneWindowProc},
       {"KORVAT_NAV_WIN", CS_HREDRAW | CS_VREDRAW, false, COLOR_WINDOW + 1, &PlainWindowProc},
-      {"KORVAT_DOKU_WIN", CS_HREDRAW | CS_VREDRAW, false, COLOR_WINDOW + 1, &PlainWindowProc},
+      {"KORVAT_DOKU_WIN", CS_HREDRAW | CS_VREDRAW, false, COLOR_WINDOW + 1, &DokuWindowProc},
   };
   for (const ClassRow& row : classes) {
     WNDCLASSEXA wc{};

@@ -15,6 +15,7 @@
 #include "shell/Kel_DOKU.h"
 #include "shell/Kel_FRM.h"
 #include "shell/Kel_WP_SUB.h"
+#include "shell/Kel_WP_DOKU.h"
 #include "shell/Kel_WP_SUB_RUN.h"
 
 namespace {
@@ -703,6 +704,7 @@ void Kel_InstallHelpViewer() {
   static PageSink pages;
   Kel_SetHelpSink(&pages);
   Kel_WP_MODU::SetHelpActions([] { Kel_TheHelpViewer().Close(); }, [] { g_App.ShowContextHelp(); });
+  Kel_SetDocumentHelp([] { g_App.ShowDocumentHelp(); });
   Kel_SubWindows::SetHelp(
       [](const char* reference) { Kel_TheHelpViewer().ShowReference(reference, true); });
 }

@@ -5,6 +5,7 @@
 #include "base/Kel_BLC.h"
 #include "base/Kel_BLC_View.h"
 #include "base/Kel_CFG.h"
+#include "shell/Kel_HLP.h"
 #include <string>
 
 namespace {
@@ -325,6 +326,33 @@ int Kel_WP::VScrollTrackDelta(HWND hwnd) {
     return 0;
   }
   return info.nTrackPos - info.nPos;
+}
+
+std::int32_t Kel_WP::Scroll(HWND hwnd, UINT msg, WPARAM request) {
+  const int bar = msg == WM_VSCROLL ? SB_VERT : SB_HORZ;
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_POS;
+  if (!GetScrollInfo(hwnd, bar, &info)) {
+    return 0;
+  }
+  const std::int32_t before = info.nPos;
+  m_surface.HandleScroll(hwnd, msg, request, 0);
+  const std::int32_t after =
+      bar == SB_VERT ? m_surface.VerticalOffset() : m_surface.HorizontalOffset();
+  return after - before;
+}
+
+std::int32_t Kel_WP::OnVScroll(HWND hwnd, WPARAM request) {
+  return Scroll(hwnd, WM_VSCROLL, request);
+}
+
+std::int32_t Kel_WP::OnHScroll(HWND hwnd, WPARAM request) {
+  return Scroll(hwnd, WM_HSCROLL, request);
+}
+
+std::int16_t Kel_WP::OpenSelectedHelpLink() {
+  return Kel_TheHelpViewer().OpenSelectedLink();
 }
 
 void Kel_WP::MoveInCells(int column, int row, int columns, int rows) {

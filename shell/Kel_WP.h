@@ -76,6 +76,12 @@ class Kel_WP {
                               int verticalMax);
   void SetVScrollPos(int n);
   static int VScrollTrackDelta(HWND hwnd);
+  // A scroll-bar request (SB_...) through the surface; the rows or columns scrolled, down or
+  // right positive. The vertical one turns the page at either end as the surface does.
+  std::int32_t OnVScroll(HWND hwnd, WPARAM request);
+  std::int32_t OnHScroll(HWND hwnd, WPARAM request);
+  // Opens the link selected on the help viewer's page; its result, 0 when none is selected.
+  static std::int16_t OpenSelectedHelpLink();
   void SetHook(Kel_WP_HOOK* hook, bool borrowed);
   void ReleaseHook();
 
@@ -108,6 +114,7 @@ class Kel_WP {
   static void EnsurePaneClass(const char* className);
   bool DefaultHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT SendToParent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  std::int32_t Scroll(HWND hwnd, UINT msg, WPARAM request);
 
   Kel_DC_BILD m_surface;
   Kel_WP_HOOK* m_hook = nullptr;

@@ -9,6 +9,7 @@
 #include "base/Kel_BLC.h"
 #include "base/Kel_CFG.h"
 #include "model/Kel_BOX.h"
+#include "shell/Kel_WP_MSK.h"
 
 namespace {
 
@@ -96,11 +97,18 @@ void Kel_WP_DSP::Title(const char* text) {
   SetTitle(text);
 }
 
+void Kel_WP_DSP::ClearForm() {
+  if (auto* pane = dynamic_cast<Kel_WP_MSK*>(Body())) {
+    pane->ReleaseField();
+  }
+  m_form.Clear();
+}
+
 void Kel_WP_DSP::ShowLines(const char* text) {
   if (text == nullptr) {
     return;
   }
-  m_form.Clear();
+  ClearForm();
   std::vector<std::string> parts;
   const char* start = text;
   for (const char* p = text;; ++p) {
@@ -281,3 +289,5 @@ bool Kel_WP_EXT::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   }
   return Kel_WP_SUB::HandleMessage(hwnd, msg, wParam, lParam);
 }
+
+Kel_WP_NAV::~Kel_WP_NAV() = default;

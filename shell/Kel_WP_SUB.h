@@ -1,5 +1,6 @@
 // Module panes in windows of their own: the sub-window (a captioned tool window inside the
-// main window), the popup display that shows a few lines of text, and the topmost window.
+// main window), the popup display that shows a few lines of text, and the topmost window;
+// and the navigation pane, a pane with nothing of its own.
 #ifndef SERANTO_SHELL_KEL_WP_SUB_H
 #define SERANTO_SHELL_KEL_WP_SUB_H
 
@@ -59,6 +60,8 @@ class Kel_WP_DSP : public Kel_WP_SUB {
                              std::int16_t& y);
 
   Kel_MSK& Form() { return m_form; }
+  // Empties the form; the body's field editor lets go of its field first.
+  void ClearForm();
   // The title ShowLines set last (the window may not exist).
   const char* LastTitle() const { return m_lastTitle; }
 
@@ -75,6 +78,13 @@ class Kel_WP_EXT : public Kel_WP_SUB {
   ~Kel_WP_EXT() override;
   HWND CreateWindow(HWND parent) override;
   bool HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+};
+
+// A pane kind with no behaviour beyond the pane base's; nothing in the program makes one.
+class Kel_WP_NAV : public Kel_WP {
+ public:
+  Kel_WP_NAV() = default;
+  ~Kel_WP_NAV() override;
 };
 
 #endif

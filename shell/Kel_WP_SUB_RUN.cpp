@@ -10,17 +10,12 @@
 #include "base/Kel_FILE.h"
 #include "model/Kel_BOX.h"
 #include "model/Kel_MSK.h"
-#include "shell/Kel_WP_CL.h"
+#include "shell/Kel_WP_MSK.h"
 
 namespace {
 
 constexpr const char* kDefaultFile = "MENU.TSY";
 
-Kel_WP_CL* PlainBody() {
-  return new Kel_WP_CL();
-}
-
-Kel_SubWindows::BodyFactory g_bodyFactory = &PlainBody;
 Kel_SubWindows::HelpFn g_help = nullptr;
 
 void Help(const char* reference) {
@@ -32,7 +27,7 @@ void Help(const char* reference) {
 // The body is the runner's, not the sub-window's: it goes when the runner ends.
 struct Run {
   Kel_WP_SUB sub;
-  std::unique_ptr<Kel_WP_CL> body{g_bodyFactory()};
+  std::unique_ptr<Kel_WP_MSK> body = std::make_unique<Kel_WP_MSK>();
   ~Run() {
     sub.DropBody();
     sub.DropKeyBar();
@@ -63,12 +58,6 @@ std::int16_t WaitForEnd(Kel_WP_SUB& sub) {
 
 namespace Kel_SubWindows {
 
-BodyFactory SetBodyFactory(BodyFactory factory) {
-  const BodyFactory before = g_bodyFactory;
-  g_bodyFactory = factory != nullptr ? factory : &PlainBody;
-  return before;
-}
-
 HelpFn SetHelp(HelpFn help) {
   const HelpFn before = g_help;
   g_help = help;
@@ -82,15 +71,16 @@ std::int16_t RunFormInSubWindow(HWND owner, const char* file, std::int16_t keyBa
     return 0;
   }
   Run run;
-  if (run.sub.Attach(owner) == nullptr || run.body == nullptr) {
+  if (run.sub.Attach(owner) == nullptr) {
     return 0;
   }
   Kel_FILE named;
   named.SetPath(file != nullptr && *file != 0 ? file : kDefaultFile);
   LoadBarAndTitle(&run.sub, &named, keyBarRecord, titleRecord);
   run.sub.SetFocus();
-  run.body->SetContent(form, false);
+  run.body->SetMask(form, 0, false);
   run.sub.SetBody(run.body.get(), false);
+  run.sub.RefreshBodyForm(true, true);
   run.sub.FitToForm(form, column, row);
   return WaitForEnd(run.sub);
 }
@@ -102,12 +92,10 @@ bool PrepareSubWindow(HWND owner, Kel_FILE* file, std::int16_t record, Kel_MSK* 
   }
   LoadBarAndTitle(sub, file, record, static_cast<std::int16_t>(record + 1));
   sub->SetFocus();
-  Kel_WP_CL* body = g_bodyFactory();
-  if (body == nullptr) {
-    return false;
-  }
-  body->SetContent(form, false);
+  auto* body = new Kel_WP_MSK();
+  body->SetMask(form, 0, false);
   sub->SetBody(body, true);
+  sub->RefreshBodyForm(true, true);
   sub->FitToForm(form, column, row);
   return true;
 }
@@ -155,10 +143,11 @@ std::int16_t ChooseFromFile(std::int16_t column, std::int16_t row, Kel_FILE* fil
   }
   Kel_MSK form;
   Run run;
-  if (run.body == nullptr || run.sub.Attach(ownerPane->Hwnd()) == nullptr) {
+  if (run.sub.Attach(ownerPane->Hwnd()) == nullptr) {
     return ST_NOT_HANDLED;
   }
-  run.body->SetContent(&form, false);
+  // A click on an entry's label, value or unit reaches the wait as its result.
+  run.body->SetMask(&form, MSK_REPORT_COMMITS, false);
   run.sub.SetBody(run.body.get(), false);
   if (!LoadPageIntoPane(file, record, &run.sub, &form)) {
     return ST_NOT_HANDLED;
@@ -222,8 +211,8 @@ bool Kel_POPUP::CreatePopup() {
     delete display;
     return false;
   }
-  auto* body = new Kel_WP_CL();
-  body->SetContent(&display->Form(), false);
+  auto* body = new Kel_WP_MSK();
+  body->SetMask(&display->Form(), 0, false);
   if (!display->SetBody(body, true)) {
     delete display;
     return false;
@@ -246,7 +235,7 @@ bool Kel_POPUP::ShowPopup() {
   if (m_display == nullptr && !CreatePopup()) {
     return false;
   }
-  m_display->Form().Clear();
+  m_display->ClearForm();
   m_display->Show();
   m_shown = true;
   return true;

@@ -14,14 +14,9 @@
 class Kel_BLC;
 class Kel_FILE;
 class Kel_MSK;
-class Kel_WP_CL;
 
 namespace Kel_SubWindows {
 
-// The body pane a sub-window shows its form in; the form pane of the field editor plugs
-// itself in here, the plain form view is the default.
-using BodyFactory = Kel_WP_CL* (*)();
-BodyFactory SetBodyFactory(BodyFactory factory);
 // Help for a help reference ("FILE.HTM#ANCHOR"); nothing until the help viewer installs it.
 using HelpFn = void (*)(const char* reference);
 HelpFn SetHelp(HelpFn help);

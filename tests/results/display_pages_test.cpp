@@ -344,6 +344,32 @@ TEST_P(DisplayStation, DisplayPagesRunInTheMainPaneUntilAnExitKey) {
   EXPECT_EQ(g_Frame.MainPane().Body(), nullptr);
 }
 
+// Asked for the number before a piece, the numbering view takes the typed good-part number
+// in its field editor.
+TEST_P(DisplayStation, TheNumberingViewTakesATypedNumber) {
+  Kel_TMOD_VALUES v = mode.Values();
+  v.numberFlags = 0x20;
+  mode.SetValues(v);
+  ASSERT_TRUE(mode.AskNumberBeforeRun());
+  dat->counters.counter3.Set(5, false);
+  ASSERT_TRUE(dat->ShowTestView(Kel_DAT::kViewNumbering));
+  w32::test::RunUntilIdle();
+  page_steps::Dump("test_view_number_asked_" + Lang(), &dumped)();
+  w32::test::TypeText("12");
+  w32::test::KeyDown(VK_TAB);
+  w32::test::RunUntilIdle();
+  EXPECT_EQ(dat->counters.counter3.Get(), 12);
+  // The next view empties the popup's form: the editor lets go of the field it had, and
+  // keys typed then reach no field of the old form.
+  ASSERT_TRUE(dat->ShowTestView(Kel_DAT::kViewResult));
+  w32::test::RunUntilIdle();
+  SendMessageA(GetFocus(), WM_CHAR, '7', 0);
+  SendMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+  w32::test::RunUntilIdle();
+  EXPECT_EQ(dat->counters.counter3.Get(), 12);
+  g_Frame.Popup().HidePopup();
+}
+
 TEST_P(DisplayStation, TestViewShowsTheResultOrTheNumberingInThePopup) {
   EXPECT_FALSE(dat->ShowTestView(4)) << "other kinds do nothing";
   EXPECT_FALSE(g_Frame.Popup().Shown());

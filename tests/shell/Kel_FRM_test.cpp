@@ -352,6 +352,27 @@ TEST_F(MenuFileTest, TheHomeTableBuildsTheMenuBarAndItsEntries) {
   EXPECT_EQ(GetMenuState(bar, 0x4581, MF_BYCOMMAND), none);
 }
 
+class FrameWindowClasses : public FrameTest {};
+
+// A window of the document class hands its messages to the report writer: its creation
+// clears the writer's screen output, and F3 switches it.
+TEST_F(FrameWindowClasses, TheDocumentClassGoesToTheReportWriter) {
+  const bool before = g_Doku.ScreenOutput();
+  if (!before) {
+    g_Doku.ToggleScreen();
+  }
+  HWND doku = CreateWindowExA(0, "KORVAT_DOKU_WIN", "", WS_CHILD, 0, 0, 100, 100,
+                              g_Frame.MainWindow(), nullptr, nullptr, nullptr);
+  ASSERT_NE(doku, nullptr);
+  EXPECT_FALSE(g_Doku.ScreenOutput());
+  SendMessageA(doku, WMU_COMMAND, KEY_BUTTON_BASE + 3, 0);
+  EXPECT_TRUE(g_Doku.ScreenOutput());
+  DestroyWindow(doku);
+  if (g_Doku.ScreenOutput() != before) {
+    g_Doku.ToggleScreen();
+  }
+}
+
 class LayoutTest : public FrameTest {};
 
 TEST_F(LayoutTest, StatusLineAndMinimumSize) {

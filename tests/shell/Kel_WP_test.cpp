@@ -194,4 +194,39 @@ TEST_F(PaneBase, ScrollRangesAndPosition) {
   EXPECT_EQ(Kel_WP::VScrollTrackDelta(pane.Hwnd()), v.nTrackPos - 7);
 }
 
+// The two handlers scroll as the surface does and tell how far: steps from the top of a grid
+// of 40 x 100 cells in a client area of 20 x 10.
+TEST_F(PaneBase, ScrollHandlersReturnTheDistance) {
+  Kel_WP pane;
+  ASSERT_NE(pane.Attach(m_host), nullptr);
+  Kel_DC_BILD& surface = pane.Surface();
+  surface.SetGrid(40, 100);
+  surface.SetClientSize(pane.Hwnd(),
+                        MAKELPARAM(20 * surface.CellWidth(), 10 * surface.LineHeight()));
+  surface.UpdateScrollBars(pane.Hwnd());
+  const std::int16_t firstPage = surface.Page();
+  struct Step {
+    bool vertical;
+    WPARAM request;
+    std::int32_t distance;
+    std::int16_t page;  // the surface's page after the step, from the first
+  } steps[] = {
+      {true, SB_LINEUP, 0, 0},  // at the top already
+      {true, SB_LINEDOWN, 1, 0},   {true, SB_PAGEDOWN, 10, 0},
+      {true, SB_BOTTOM, 78, 0},     // to maximum - page
+      {true, SB_PAGEDOWN, 1, 0},    // the bar stops at the last full page
+      {true, SB_PAGEDOWN, -90, 1},  // past the end: the next page from its top
+      {true, SB_PAGEUP, 90, 0},     // past the top: the page before at its end
+      {false, SB_LINERIGHT, 1, 0}, {false, SB_PAGERIGHT, 20, 0},
+      {false, SB_PAGERIGHT, 0, 0},  // no page turns sideways
+      {false, SB_LEFT, -21, 0},
+  };
+  for (const Step& s : steps) {
+    const std::int32_t distance = s.vertical ? pane.OnVScroll(pane.Hwnd(), s.request)
+                                             : pane.OnHScroll(pane.Hwnd(), s.request);
+    EXPECT_EQ(distance, s.distance) << s.vertical << " " << s.request;
+    EXPECT_EQ(surface.Page() - firstPage, s.page) << s.vertical << " " << s.request;
+  }
+}
+
 }  // namespace

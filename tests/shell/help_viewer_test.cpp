@@ -19,6 +19,7 @@
 #include "pdf_text.h"
 #include "shell/Kel_DOKU.h"
 #include "model/Kel_BOX.h"
+#include "shell/Kel_WP_DOKU.h"
 #include "shell/Kel_WP_SUB.h"
 #include "shell/frame_fixture.h"
 #include "w32/user_test.h"
@@ -297,6 +298,54 @@ TEST_F(HelpViewerTest, TheApplicationsHelpGoesToItsViewer) {
   EXPECT_TRUE(viewer.PageFile().empty());
   EXPECT_TRUE(viewer.History().empty());
   pane.DestroyWindow();
+}
+
+// F1 and its button on a document page open the document help of the installed viewer.
+TEST_F(HelpViewerTest, ADocumentPageShowsTheDocumentHelp) {
+  Kel_InstallHelpViewer();
+  Kel_HLP& viewer = Kel_TheHelpViewer();
+  const struct {
+    UINT msg;
+    WPARAM code;
+  } cases[] = {{WM_KEYDOWN, VK_F1}, {WMU_COMMAND, KEY_BUTTON_BASE + 1}};
+  for (const auto& c : cases) {
+    viewer.Close();
+    Kel_WP_DOKU pane;
+    ASSERT_NE(pane.Attach(g_Frame.MainWindow()), nullptr);
+    SendMessageA(pane.Hwnd(), c.msg, c.code, 0);
+    w32::test::RunUntilIdle();
+    EXPECT_EQ(viewer.PageFile(), "SERANTO.HTM") << c.code;
+    EXPECT_EQ(viewer.Anchor(), "DOKU") << c.code;
+    pane.DestroyWindow();
+  }
+  viewer.Close();
+}
+
+// Any pane can open the link selected on the application's help page; other boxes open
+// nothing.
+TEST_F(HelpViewerTest, APaneOpensTheSelectedLinkOfTheApplicationsViewer) {
+  Kel_HLP& viewer = Kel_TheHelpViewer();
+  const struct {
+    const char* selected;  // label or text of the box selected on F1.HTM
+    bool opens;
+  } cases[] = {{"MANUAL.HTM#START", true}, {"Choose a link with the mouse or F2.", false}};
+  for (const auto& c : cases) {
+    viewer.Show("F1.HTM", "");
+    bool found = false;
+    for (std::int32_t i = 0; i < viewer.Page().Count(); ++i) {
+      const Kel_MASKE& f = dynamic_cast<Kel_BOX0*>(viewer.Page().Peek(i))->Format();
+      for (const Kel_BLC_STR* text : {f.label, f.unit}) {
+        if (text != nullptr && std::string(text->Text()) == c.selected) {
+          viewer.Page().Select(i);
+          found = true;
+        }
+      }
+    }
+    ASSERT_TRUE(found) << c.selected;
+    EXPECT_EQ(Kel_WP::OpenSelectedHelpLink() != 0, c.opens) << c.selected;
+    EXPECT_EQ(viewer.PageFile(), c.opens ? "MANUAL.HTM" : "F1.HTM") << c.selected;
+  }
+  viewer.Close();
 }
 
 TEST_F(HelpViewerTest, FieldHelpOnlyForChecklistFields) {

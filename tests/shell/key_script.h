@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <vector>
+
 class KeyScript {
  public:
   KeyScript() {
@@ -16,9 +19,17 @@ class KeyScript {
     m_hwnd =
         CreateWindowExA(0, "KEY_SCRIPT", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   }
-  ~KeyScript() { DestroyWindow(m_hwnd); }
+  ~KeyScript() {
+    DestroyWindow(m_hwnd);
+    s_steps.clear();
+  }
   void Press(UINT msg, WPARAM key) {
     PostMessageA(m_hwnd, WM_APP + 40, msg, static_cast<LPARAM>(key));
+  }
+  // A step run when the wait takes it, with the focus window (to queue input, or to look).
+  void Do(std::function<void(HWND focus)> step) {
+    s_steps.push_back(std::move(step));
+    PostMessageA(m_hwnd, WM_APP + 41, s_steps.size() - 1, 0);
   }
 
   static inline HWND s_focus = nullptr;  // where the last key went
@@ -30,8 +41,14 @@ class KeyScript {
       SendMessageA(s_focus, static_cast<UINT>(wParam), static_cast<WPARAM>(lParam), 0);
       return 0;
     }
+    if (msg == WM_APP + 41) {
+      s_focus = GetFocus();
+      s_steps[wParam](s_focus);
+      return 0;
+    }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
+  static inline std::vector<std::function<void(HWND)>> s_steps;
   HWND m_hwnd = nullptr;
 };
 

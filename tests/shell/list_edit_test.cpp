@@ -266,22 +266,15 @@ TEST_F(ListEditPages, ARightClickInTheDetailPageOpensTheFieldsPopup) {
 
 namespace {
 
-// The edit menu in the stand-in pages' choice list, over a pane of the host, with the form
-// pane that the program's sub-windows show.
+// The edit menu in the program's choice list, over a pane of the host.
 class ListMenu : public ListEditPages {
  protected:
   void SetUp() override {
     ListEditPages::SetUp();
     ASSERT_NE(m_owner.Attach(m_host), nullptr);
-    m_body = Kel_SubWindows::SetBodyFactory([]() -> Kel_WP_CL* { return new Kel_WP_MSK; });
-  }
-  void TearDown() override {
-    Kel_SubWindows::SetBodyFactory(m_body);
-    ListEditPages::TearDown();
   }
 
   Kel_WP_CL m_owner;
-  Kel_SubWindows::BodyFactory m_body = nullptr;
 };
 
 TEST_F(ListMenu, TheChosenEntryRunsOnTheList) {

@@ -10,6 +10,7 @@
 #include "base/Kel_FILE.h"
 #include "model/Kel_BOX.h"
 #include "model/install_cfg.h"
+#include "shell/Kel_WP_CL.h"
 #include "shell/Kel_WP_SUB.h"
 #include "shell/Kel_WP_SUB_RUN.h"
 #include "shell/key_script.h"
@@ -216,6 +217,19 @@ TEST_F(SubWindowTest, TopmostWindowHasNoParentAndHandsCommandsToItsBody) {
   EXPECT_NE(GetWindowLongA(ext.Hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 }
 
+TEST_F(SubWindowTest, TheNavigationPaneIsAPlainPane) {
+  Kel_WP_NAV nav;
+  ASSERT_NE(nav.Attach(m_host), nullptr);
+  // The pane base's window: a bordered child.
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(nav.Hwnd(), GWL_STYLE)) &
+                (WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CAPTION),
+            static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_BORDER));
+  EXPECT_EQ(GetParent(nav.Hwnd()), m_host);
+  s_records.clear();
+  SendMessageA(nav.Hwnd(), WMU_COMMAND, 4, 0);
+  EXPECT_EQ(HostCodes(), std::vector<int>{4}) << "codes go up as from any pane";
+}
+
 TEST_F(SubWindowTest, FormsRunInASubWindowUntilEnterOrAnExitCode) {
   struct Case {
     std::vector<std::pair<UINT, WPARAM>> input;
@@ -252,6 +266,40 @@ TEST_F(SubWindowTest, FormsRunInASubWindowUntilEnterOrAnExitCode) {
   EXPECT_EQ(Kel_SubWindows::RunFormInSubWindow(nullptr, "DOKU.TSY", 57, 58, &form, 3, 2), 0);
 }
 
+// Both runners put the form into a form pane with its field editor on the first field, so
+// the values typed there reach what the fields are bound to.
+TEST_F(SubWindowTest, FormsInASubWindowTakeTypedValues) {
+  struct Case {
+    const char* what;
+    bool confirm;  // ConfirmInSubWindow, else RunFormInSubWindow
+  } cases[] = {{"run", false}, {"confirm", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kel_MSK form;
+    ASSERT_TRUE(form.Load("DOKU.TSY", 60));
+    std::int16_t first = 1;
+    std::int16_t last = 1;
+    form.BindShortById(&first, 11);
+    form.BindShortById(&last, 12);
+    KeyScript script;
+    script.Do([](HWND) {
+      w32::test::TypeText("3");
+      w32::test::KeyDown(VK_TAB);
+      w32::test::TypeText("5");
+      w32::test::KeyDown(VK_F2);
+    });
+    if (c.confirm) {
+      EXPECT_TRUE(Kel_SubWindows::ConfirmInSubWindow(m_host, "DOKU.TSY", 57, &form, 3, 2));
+    } else {
+      EXPECT_EQ(Kel_SubWindows::RunFormInSubWindow(m_host, "DOKU.TSY", 57, 58, &form, 3, 2),
+                KEY_F2);
+    }
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(last, 5);
+    form.UnbindAll();
+  }
+}
+
 TEST_F(SubWindowTest, ChoiceListsEndOnTheirCodes) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("seranto-choice-" + std::to_string(getpid()));
@@ -260,7 +308,8 @@ TEST_F(SubWindowTest, ChoiceListsEndOnTheirCodes) {
   {
     std::ofstream out(list, std::ios::binary);
     out << "Choice list\r\n$F2 Take$F9 Cancel\r\nChoose one\r\n"
-        << "29 1 0 0 0 3 10 2 0 0 7 20 15 0 ;First;\r\n\r\n";
+        << "29 1 0 0 0 3 10 2 0 0 7 20 15 0 ;First;\r\n"
+        << "27 7 0 2 0 3 0 2 4 0 0 7 20 15 0 ;Second;\r\n\r\n";
   }
   Kel_WP_CL owner;
   ASSERT_NE(owner.Attach(m_host), nullptr);
@@ -287,6 +336,26 @@ TEST_F(SubWindowTest, ChoiceListsEndOnTheirCodes) {
       script.Press(msg, key);
     }
     EXPECT_EQ(Kel_SubWindows::ChooseFromFileByName(5, 5, winPath.c_str(), 2, &owner), c.code);
+  }
+  // A click on an entry as the editors' menus have them chooses it: the result is its
+  // element number.
+  {
+    KeyScript script;
+    script.Do([&script](HWND focus) {
+      auto* pane = dynamic_cast<Kel_WP_CL*>(Kel_WP::FromWindow(focus));
+      ASSERT_NE(pane, nullptr);
+      ASSERT_NE(pane->Content(), nullptr);
+      auto* entry = dynamic_cast<Kel_BOX*>(pane->Content()->At(1));
+      ASSERT_NE(entry, nullptr);
+      const int cw = pane->Surface().CellWidth();
+      const int lh = pane->Surface().LineHeight();
+      const int x = (entry->Format().column - 1) * cw + cw / 2;
+      const int y = (entry->GetRow() - 1) * lh + lh / 2;
+      SendMessageA(focus, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+      // Leaves the list when the click chose nothing.
+      script.Press(WM_KEYDOWN, VK_F9);
+    });
+    EXPECT_EQ(Kel_SubWindows::ChooseFromFileByName(5, 5, winPath.c_str(), 2, &owner), 7);
   }
   EXPECT_EQ(Kel_SubWindows::ChooseFromFileByName(5, 5, winPath.c_str(), 2, nullptr),
             ST_NOT_HANDLED);
