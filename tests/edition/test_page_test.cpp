@@ -323,7 +323,10 @@ TEST_F(TestPageForms, TheFileNumberCounterSavesOnlyWhenConfirmed) {
 // With no program loaded and none to be had, the run that stores nothing does not start: item
 // 38 reports it, the items that first reset the station do not.
 TEST_F(TestPageForms, ARunWithoutStoringAndNoProgramIsReportedOnlyByItem38) {
-  ASSERT_EQ(g_Dat.prg.points.Count(), 0);
+  // Cases before in the same process may have left a program's points and the program's own
+  // choose windows (a whole start-up) behind.
+  g_Dat.prg.points.DropAll();
+  Kel_SetDatUi(nullptr);
   EXPECT_EQ(Command(38), 1u);
   EXPECT_EQ(Command(37), 0u);
 }
