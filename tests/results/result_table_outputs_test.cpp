@@ -16,9 +16,7 @@
 #include "model/Kel_BOX.h"
 #include "model/Kel_MSK.h"
 #include "results/Kel_TBL.h"
-#include "shell/doku_fixture.h"
-#include "tests/testprog/demo_points.h"
-#include "tests/testprog/demo_program.h"
+#include "tests/results/demo_result_table.h"
 
 namespace {
 
@@ -31,27 +29,8 @@ std::string UnitText(const Kel_BOX0& box) {
   return unit != nullptr && unit->Text() != nullptr ? unit->Text() : "";
 }
 
-class ResultTableOutputs : public DokuTest {
+class ResultTableOutputs : public DemoResultTable {
  protected:
-  void SetUp() override {
-    DokuTest::SetUp();
-    FillDemoPoints(m_program, m_points);
-    m_table.heads.BuildFromSteps(&m_program.steps);
-    m_table.positions.BuildFromPoints(&m_points);
-    m_table.cells.BuildFromPoints(&m_points);
-    m_table.LinkCells();
-    m_table.pointList = &m_points;
-    m_table.blockData = &m_block;
-  }
-
-  void Piece(char kind, std::int32_t running) {
-    RunDemoPiece(m_program, m_points, kind);
-    m_block.Clear();
-    m_block.running = running;
-    m_block.result = m_points.Result().flags & 0x18 ? 12 : 4;
-    m_block.SplitNumber();
-  }
-
   // The pages of the one PDF printed by print, which is removed afterwards.
   void Section(const std::string& title) { m_out << "== " << title << "\n"; }
   void PrintedSection(const std::string& title, const std::function<void()>& print) {
@@ -87,10 +66,6 @@ class ResultTableOutputs : public DokuTest {
     }
   }
 
-  DemoProgram m_program;
-  Kel_PZO_MS m_points;
-  Kel_BlockDat m_block;
-  Kel_TBL m_table;
   std::ostringstream m_out;
 };
 

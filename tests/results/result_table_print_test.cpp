@@ -11,9 +11,7 @@
 #include "base/Kel_DC_BILD.h"
 #include "model/Kel_BOX.h"
 #include "results/Kel_TBL.h"
-#include "shell/doku_fixture.h"
-#include "tests/testprog/demo_points.h"
-#include "tests/testprog/demo_program.h"
+#include "tests/results/demo_result_table.h"
 #include "w32/user_test.h"
 
 namespace {
@@ -25,26 +23,8 @@ bool LineStarts(const std::string& page, const std::string& text) {
   return page.compare(0, text.size(), text) == 0 || page.find("\n" + text) != std::string::npos;
 }
 
-class ResultTablePrintTest : public DokuTest {
+class ResultTablePrintTest : public DemoResultTable {
  protected:
-  void SetUp() override {
-    DokuTest::SetUp();
-    FillDemoPoints(m_program, m_points);
-    m_table.heads.BuildFromSteps(&m_program.steps);
-    m_table.positions.BuildFromPoints(&m_points);
-    m_table.cells.BuildFromPoints(&m_points);
-    m_table.LinkCells();
-    m_table.pointList = &m_points;
-    m_table.blockData = &m_block;
-  }
-  // One piece of the kind measured, numbered as the run log's block gives it.
-  void Piece(char kind, std::int32_t running) {
-    RunDemoPiece(m_program, m_points, kind);
-    m_block.Clear();
-    m_block.running = running;
-    m_block.result = m_points.Result().flags & 0x18 ? 12 : 4;
-    m_block.SplitNumber();
-  }
   std::string Printed(std::int16_t positionMode, char kind) {
     m_table.Layout(0, m_doku->LineWidth(), 0, 0, positionMode, 0);
     Piece(kind, 17);
@@ -55,11 +35,6 @@ class ResultTablePrintTest : public DokuTest {
     const std::vector<std::string> pages = PrintedPages();
     return pages.empty() ? std::string() : pages[0];
   }
-
-  DemoProgram m_program;
-  Kel_PZO_MS m_points;
-  Kel_BlockDat m_block;
-  Kel_TBL m_table;
 };
 
 TEST_F(ResultTablePrintTest, APrintedPiece) {
