@@ -204,10 +204,9 @@ Step Until(std::function<bool()> done, std::function<void()> act, DWORD limitMs 
 // The statistics pages, as they are numbered in the menu.
 constexpr std::int16_t kStatistics = Kel_UVT_STT::kPage;
 
-// A document page's print key, then the print form's: the document goes to the printer.
-std::vector<Step> PrintShownDocument() {
-  return {Key(VK_F2), Key(VK_F2), Key(VK_F10)};
-}
+// A document page's print key, then the print form's (the document goes to the printer), then
+// the page is left.
+const std::vector<Step> kPrintShownDocument = {Key(VK_F2), Key(VK_F2), Key(VK_F10)};
 
 // What the writers put down at the time they write: the dates and times in the text files,
 // the creation and last-piece stamps of the result file.
@@ -265,10 +264,12 @@ class ProgramRunThread : public ProgramRun {
     }
     return texts;
   }
+  static fs::path Golden(const fs::path& name) {
+    return fs::path(SERANTO_SOURCE_DIR) / "tests" / "edition" / "golden" / name;
+  }
   // The file against its golden copy, which SERANTO_WRITE_GOLDEN=1 writes instead.
   void ExpectGolden(const fs::path& file, const std::string& bytes) {
-    const fs::path golden =
-        fs::path(SERANTO_SOURCE_DIR) / "tests" / "edition" / "golden" / file.filename();
+    const fs::path golden = Golden(file.filename());
     const char* write = getenv("SERANTO_WRITE_GOLDEN");
     if (write != nullptr && std::string(write) == "1") {
       fs::create_directories(golden.parent_path());
@@ -309,17 +310,13 @@ TEST_F(ProgramRunThread, TwentyDemoPiecesAreRecordedReportedExportedAndCountedAg
       }),
       Command(kStatistics, 36),
   };
-  for (const Step& s : PrintShownDocument()) {
-    first.push_back(s);
-  }
+  first.insert(first.end(), kPrintShownDocument.begin(), kPrintShownDocument.end());
   // The CSV export of the result set chosen: the one just recorded, under the cursor.
   first.push_back(Command(kStatistics, 15));
   first.push_back(Key(VK_F2));
   // The counts of the recorded pieces, printed.
   first.push_back(Command(kStatistics, 41));
-  for (const Step& s : PrintShownDocument()) {
-    first.push_back(s);
-  }
+  first.insert(first.end(), kPrintShownDocument.begin(), kPrintShownDocument.end());
   first.push_back(kClose);
   ASSERT_EQ(Run(first), 0);
   ASSERT_EQ(g_next, g_steps.size()) << "every step ran";
@@ -340,7 +337,7 @@ TEST_F(ProgramRunThread, TwentyDemoPiecesAreRecordedReportedExportedAndCountedAg
   ExpectGolden(data / "TEST.DUS", WithoutTimes(TempFolder::ReadBytes(data / "TEST.DUS")));
   ExpectGolden(csv, WithoutTimes(TempFolder::ReadBytes(csv)));
   const std::string log = TempFolder::ReadBytes(data / "TEST.DUR");
-  const fs::path goldenLog = fs::path(SERANTO_SOURCE_DIR) / "tests/edition/golden/TEST.DUR";
+  const fs::path goldenLog = Golden("TEST.DUR");
   ExpectGolden(data / "TEST.DUR", fs::exists(goldenLog)
                                       ? RunLogWithStampsOf(log, TempFolder::ReadBytes(goldenLog))
                                       : log);
@@ -354,9 +351,7 @@ TEST_F(ProgramRunThread, TwentyDemoPiecesAreRecordedReportedExportedAndCountedAg
       Check([&] { reopened = g_Dat.pieces.total; }),
       Command(kStatistics, 41),
   };
-  for (const Step& s : PrintShownDocument()) {
-    second.push_back(s);
-  }
+  second.insert(second.end(), kPrintShownDocument.begin(), kPrintShownDocument.end());
   second.push_back(kClose);
   ASSERT_EQ(Run(second), 0);
   ASSERT_EQ(g_next, g_steps.size()) << "every step ran";

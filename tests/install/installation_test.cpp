@@ -168,7 +168,7 @@ const Record kRequiredRecords[] = {
     {"SYS.TSY", 60, 60, kMessage},     // no memory for the editor's text
     {"SYS.TSY", 68, 69, kMessage},     // the editor's text holds a 0 byte, or is too long
     {"DOKU.TSY", 2, 2, kLine},         // the base document of a menu page
-    {"DOKU.TSY", 10, 10, kLine},       // result counts: the count suffix
+    {"DOKU.TSY", 10, 10, kLine},       // the count suffix of result, diagnosis and bin counts
     {"DOKU.TSY", 20, 20, kLine},       // page label once printing
     {"DOKU.TSY", 34, 39, kLine},       // result counts: good line and labels
     {"DOKU.TSY", 50, 52, kLine},       // title, header text, page label
@@ -176,7 +176,6 @@ const Record kRequiredRecords[] = {
     {"DOKU.TSY", 60, 61, kLine},       // the print-range form: fields 11 and 12
     {"DOKU.TSY", 81, 81, kMessage},    // the document list is full
     {"RMU.TSY", 2, 5, kLine},          // key bars and title of the editor and document pages
-    {"DOKU.TSY", 10, 10, kLine},       // "parts" after a diagnosis or bin count
     {"DOKU.TSY", 28, 29, kLine},       // headings of the bin and diagnosis counts
     {"DOKU.TSY", 31, 32, kLine},       // plain statistics column head; histogram heading
     {"DOKU.TSY", 40, 44, kLine},       // printed statistics column heads
@@ -415,32 +414,9 @@ const Record kRequiredRecords[] = {
     {"PzMRK.TXF", 132, 136, kShared},  // fields 12, 17, 91, 93, 94
     {"PzMRK.TXF", 210, 211, kLine},    // characteristics table page: key bar, title, form
     {"PzMRK.TXF", 212, 212, kShared},
-    {"SYS.TSY", 67, 67, kMessage},    // the CSV export written
-    {"SYS.TSY", 105, 105, kMessage},  // a report template's line too long
-    {"STAT.TSY", 13, 13, kLine},      // statistics title
-    {"STAT.TSY", 20, 27, kLine},      // statistics pages 0-7
-    {"STAT.TSY", 50, 52, kLine},      // statistic tables
-    {"STAT.TSY", 63, 64, kLine},      // point dump: title, column head
-    {"STAT.TSY", 71, 73, kLine},      // run-log listing: title, column head, labels
-    {"STAT.TSY", 150, 159, kLine},    // report headings
-    {"DOKU.TSY", 25, 25, kLine},      // program line
-    {"Message.TXT", 34, 38, kLine},   // names block and hardware-data labels
-    {"REP0.TXR", 1, 1, kShared},      // report templates
-    {"REP1.TXR", 1, 1, kShared},
-    {"REP2.TXR", 1, 1, kShared},
-    {"REP3.TXR", 1, 1, kShared},
-    {"REP4.TXR", 1, 1, kShared},
-    {"REP5.TXR", 1, 1, kShared},
-    {"REP6.TXR", 1, 1, kShared},
-    {"REP7.TXR", 1, 1, kShared},
-    {"REP8.TXR", 1, 1, kShared},
-    {"REP9.TXR", 1, 1, kShared},
-    {"RepBLC.TXR", 1, 1, kShared},
     {"STAT.TSY", 45, 47, kLine},      // the point lists' titles: all, good, failed points
     {"STAT.TSY", 250, 251, kLine},    // a run of the run log asked for: key bar, title
     {"STAT.TSY", 252, 252, kShared},  // and its form with field 1 the test number
-    {"CFG.TSY", 10, 11, kLine},       // the test data's header form: key bar, title
-    {"CFG.TSY", 12, 19, kShared},     // and the labels of its eight lines
 
     // The run modes' pages and texts.
     {"Message.TXT", 60, 61, kMessage},  // a run not started: no program, run log missing
