@@ -100,3 +100,7 @@ bool Kel_TST_DAT::ShowTestView(std::int16_t kind) {
 void Kel_TST_DAT::EditGoodCounter() {
   Kel_CTR_DNO::EditDialog(&m_dat->counters.counter3, Kel_DAT::kTestFormFile, Kel_DAT::kCounterForm);
 }
+
+std::unique_lock<std::mutex> Kel_TST_DAT::HoldResults() {
+  return std::unique_lock<std::mutex>(m_dat->Lock());
+}

@@ -30,6 +30,7 @@ class Kel_TST_DAT : public Kel_TST_DATA {
   void IndexFields(Kel_TST_INDEX* fields) override;
   bool ShowTestView(std::int16_t kind) override;
   void EditGoodCounter() override;
+  std::unique_lock<std::mutex> HoldResults() override;
 
  private:
   Kel_DAT* m_dat;

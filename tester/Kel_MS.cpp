@@ -25,6 +25,10 @@ Kel_MS_HOST g_fallbackHost;
 
 Kel_MS_HOST::~Kel_MS_HOST() = default;
 
+std::unique_lock<std::mutex> Kel_MS_HOST::HoldResults() {
+  return {};
+}
+
 std::int16_t Kel_MS_HOST::CustomAnnounce() {
   return ST_NOT_HANDLED;
 }
@@ -468,6 +472,7 @@ std::int16_t Kel_MS::FinishPoint() {
 
 std::int16_t Kel_MS::EvaluatePoint() {
   if (Kel_PZE_MS* point = Current()) {
+    const std::unique_lock<std::mutex> hold = Host().HoldResults();
     point->Evaluate();
   }
   return ST_DONE;

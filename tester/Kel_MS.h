@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "base/Kel_UHR.h"
 
@@ -34,6 +35,9 @@ class Kel_MS_HOST {
   virtual void PostResult(std::int16_t code);
   // Status-line cell `cell` as text.
   virtual void SetStatusValue(std::int16_t cell, const Kel_BLC* text);
+  // Held while a point's results change: the interface saves the results under it. Unheld
+  // (an empty lock) where nothing saves them.
+  virtual std::unique_lock<std::mutex> HoldResults();
 };
 
 // The request record of a point: what the runner still has to do for it.

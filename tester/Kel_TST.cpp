@@ -30,6 +30,10 @@ void ReplaceAll(Kel_BLC* text, const char* mark, const std::string& by) {
 
 Kel_TST_DATA::~Kel_TST_DATA() = default;
 
+std::unique_lock<std::mutex> Kel_TST_DATA::HoldResults() {
+  return {};
+}
+
 Kel_PRG* Kel_TST_DATA::Program() {
   return nullptr;
 }
@@ -185,6 +189,7 @@ std::int16_t Kel_TST::ResetLoop() {
   m_stopLevel.store(0);
   m_listEnd.store(0);
   if (Kel_PZO_MS* points = Points()) {
+    const std::unique_lock<std::mutex> hold = HoldResults();
     points->MaskStates(0);
   }
   return ST_DONE;
@@ -343,6 +348,10 @@ void Kel_TST::SetCell(std::int16_t cell, const char* text) {
 
 void Kel_TST::SetStatusValue(std::int16_t cell, const Kel_BLC* text) {
   m_ui->SetStatusString(cell, text);
+}
+
+std::unique_lock<std::mutex> Kel_TST::HoldResults() {
+  return m_data->HoldResults();
 }
 
 void Kel_TST::SetWantedPage(std::int16_t page) {
@@ -589,6 +598,7 @@ std::int16_t Kel_TST::PhaseRun() {
   m_resultReady.store(0);
   Kel_PRG* program = m_data->Program();
   if (program != nullptr) {
+    const std::unique_lock<std::mutex> hold = HoldResults();
     program->points.Result().ClearStatus();
     program->program.ResetRunFlags();
     program->points.ResetRun();
@@ -916,6 +926,7 @@ std::int16_t Kel_TST::LoopMeasure() {
       Kel_PZE_MS* point = m_runner->Current();
       Kel_PZO_MS* points = Points();
       if (point != nullptr && points != nullptr) {
+        const std::unique_lock<std::mutex> hold = HoldResults();
         point->AddToResult(&points->Result());
       }
       RequestRefresh();
@@ -961,6 +972,7 @@ std::int16_t Kel_TST::SeqFinishPoint() {
   if (code == ST_DONE || code == ST_END) {
     previous->state = 3;
     m_runner->PreviousRequest().readPending = 0;
+    const std::unique_lock<std::mutex> hold = HoldResults();
     previous->Evaluate();
     if (Kel_PZO_MS* points = Points()) {
       previous->AddToResult(&points->Result());

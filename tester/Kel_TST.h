@@ -101,6 +101,9 @@ class Kel_TST_DATA {
   // it is not shown; the good-part counter's dialog of the hold page.
   virtual bool ShowTestView(std::int16_t kind);
   virtual void EditGoodCounter();
+  // The lock the interface saves the results under (the program's tables and counts), for
+  // the worker while it changes them; an empty lock by default.
+  virtual std::unique_lock<std::mutex> HoldResults();
 };
 
 // What the run asks of the interface, from either thread: status-line cells (the frame queues
@@ -315,6 +318,7 @@ class Kel_TST : public Kel_TST0, public Kel_MS_HOST {
   std::uint8_t RunFlags() override;
   void PostResult(std::int16_t code) override;
   void SetStatusValue(std::int16_t cell, const Kel_BLC* text) override;
+  std::unique_lock<std::mutex> HoldResults() override;
 
   // Display and keys (Kel_TST_VIEW.cpp).
   void PauseRun();

@@ -4,6 +4,7 @@
 // and the reject bins (the first of which holds three parts before the second takes over).
 #include <windows.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -143,8 +144,23 @@ TEST_F(RunDemoThread, TwentyPiecesAreCountedAndSortedAsTheDemoDataPredicts) {
       Sleep(1);
     }
   });
+  // Meanwhile the results are saved again and again, as the interface may do at any tick,
+  // whatever the worker is doing: the save takes what it writes under the results' lock.
+  std::atomic<bool> saving{true};
+  const TempFolder saves;
+  std::thread saver([&] {
+    Kel_FILE copy;
+    copy.Init(FILE_MODE_OVERWRITE, 0);
+    copy.SetPath(saves.Win("SAVED.DUS").c_str());
+    while (saving.load()) {
+      g_Dat.WriteResultBlock(&copy);
+      Sleep(1);
+    }
+  });
   EXPECT_EQ(run.StartTestRun(), ST_OK);
   watch.join();
+  saving = false;
+  saver.join();
 
   EXPECT_EQ(data.pieces.load(), 20);
   EXPECT_EQ(g_Dat.pieces.total - pieces, 20);
